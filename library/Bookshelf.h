@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Files.h"
+#include "runtime/core/Text.h"
+#include "runtime/core/TextTable.h"
+
+namespace novel {
+
+inline constexpr std::string_view kBookshelfFileName = "MyBook.xs";
+
+// The pattern that finds the records of the bookshelf file, seven groups.
+inline constexpr std::string_view kBookRecordPattern =
+    "<<<(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)>>>";
+
+// One record line, without its line break: "<<<" f1 "qzx" ... "qzx" f7 ">>>".
+// `fields` holds the seven fields of a book row.
+Text BookRecordLine(const std::vector<Text>& fields);
+
+// Appends one record (one write, flushed to disk); creates the file when
+// missing. False when the file could not be opened or written.
+bool AppendBookRecord(const Path& file, const std::vector<Text>& fields);
+
+// The records of the file, one row each, seven columns; nothing when the file
+// does not exist. A file without a complete record gives the empty table.
+std::optional<TextTable> ReadBookshelf(const Path& file);
+
+}  // namespace novel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "runtime/core/Text.h"
+
+namespace novel {
+
+// The three address splitters of HttpFetch.
+Text HostOf(std::string_view url);
+int PortOf(std::string_view url);
+Text PathOf(std::string_view url);
+
+// Limits of one request, in one place so that tests can shorten them.
+struct FetchLimits {
+    long connectTimeoutMs = 18000;
+    long receiveTimeoutMs = 18000;  // no byte for this long ends the transfer
+    long sendTimeoutMs = 18000;
+    long maxRedirects = 10;
+};
+
+struct FetchOptions {
+    // When given, http addresses go through the proxy "host:port".
+    std::optional<Text> proxy;
+    // When not null, receives the raw response header block, whole.
+    Text* responseHeaders = nullptr;
+    // Called between reads. The UI thread passes a routine that handles its
+    // pending events; a worker passes nothing and its thread never touches
+    // an event loop.
+    std::function<void()> pumpEvents;
+    FetchLimits limits;
+};
+
+// One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;
+// anything else becomes "GET" in the caller's variable. `headers` holds the
+// caller's extra lines (each ending CR LF) and on return the whole block that
+// was sent. Returns the response body up to its first zero byte; the empty
+// text when the request could not be made. HTTP error statuses are not looked
+// at. "https://" addresses are fetched over TLS.
+Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_view body = {},
+               const FetchOptions& options = {});
+
+// A plain GET with the default headers.
+Text HttpFetch(std::string_view url, const FetchOptions& options = {});
+
+}  // namespace novel

@@ -1,0 +1,121 @@
+#include "runtime/core/Settings.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "runtime/core/Text.h"
+
+namespace novel {
+namespace {
+
+std::map<std::string, std::string> ReadSettingsFile(const Path& folder) {
+    std::map<std::string, std::string> values;
+    const auto content = ReadWholeFile(JoinPath(folder, kSettingsFileName));
+    if (!content) return values;
+    std::size_t pos = 0;
+    while (pos < content->size()) {
+        auto end = content->find('\n', pos);
+        if (end == std::string::npos) end = content->size();
+        std::string line = content->substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        auto trim = [](std::string s) {
+            const auto first = s.find_first_not_of(" \t");
+            const auto last = s.find_last_not_of(" \t");
+            return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+        };
+        values[trim(line.substr(0, eq))] = trim(line.substr(eq + 1));
+    }
+    return values;
+}
+
+std::string StripTrailingSlashes(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::string Settings::NoticeServerAddress() const {
+    return "http://" + noticeHost + ":" + std::to_string(noticePort);
+}
+
+SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error) {
+    SettingsOverrides out;
+    const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> options[] = {
+        {"--site", &SettingsOverrides::site},
+        {"--notice-server", &SettingsOverrides::noticeServer},
+        {"--folder", &SettingsOverrides::folder},
+        {"--key", &SettingsOverrides::key},
+    };
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool taken = false;
+        for (const auto& [name, field] : options) {
+            const std::string flag = name;
+            if (args[i] == flag) {
+                if (i + 1 >= args.size()) {
+                    error = flag + " needs a value";
+                    return out;
+                }
+                out.*field = args[++i];
+                taken = true;
+            } else if (args[i].rfind(flag + "=", 0) == 0) {
+                out.*field = args[i].substr(flag.size() + 1);
+                taken = true;
+            }
+            if (taken) break;
+        }
+        if (!taken) rest.push_back(args[i]);
+    }
+    args = std::move(rest);
+    return out;
+}
+
+std::optional<std::string> ProcessEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+bool SplitHostPort(const std::string& text, std::string& host, int& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    const std::string digits = text.substr(colon + 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 5) return false;
+    const int value = std::atoi(digits.c_str());
+    if (value < 1 || value > 65535) return false;
+    host = text.substr(0, colon);
+    port = value;
+    return true;
+}
+
+Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
+                         const Path& defaultFolder) {
+    Settings settings;
+    settings.programFolder = commandLine.folder.value_or(environment("NOVEL_FOLDER").value_or(defaultFolder));
+    const auto file = ReadSettingsFile(settings.programFolder);
+    auto pick = [&](const std::optional<std::string>& given, const char* envName,
+                    const char* fileKey) -> std::optional<std::string> {
+        if (given) return given;
+        if (auto value = environment(envName)) return value;
+        if (auto it = file.find(fileKey); it != file.end() && !it->second.empty()) return it->second;
+        return std::nullopt;
+    };
+    if (auto site = pick(commandLine.site, "NOVEL_SITE", "site")) settings.siteBase = StripTrailingSlashes(*site);
+    if (auto server = pick(commandLine.noticeServer, "NOVEL_NOTICE_SERVER", "notice-server")) {
+        std::string host;
+        int port = 0;
+        if (SplitHostPort(*server, host, port)) {
+            settings.noticeHost = host;
+            settings.noticePort = port;
+        }
+    }
+    if (auto key = pick(commandLine.key, "NOVEL_KEY", "key")) settings.cipherKey = *key;
+    return settings;
+}
+
+}  // namespace novel

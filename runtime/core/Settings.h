@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/Files.h"
+
+namespace novel {
+
+// The built-in notice cipher key; whoever prepares notice documents shares it.
+inline constexpr const char* kDefaultCipherKey = "WaveBoat";
+
+// Name of the settings file in the program folder.
+inline constexpr const char* kSettingsFileName = "settings.ini";
+
+// What the program is configured with. An empty site or notice server means
+// the embedded demo library, started on loopback by whoever needs it.
+struct Settings {
+    std::string siteBase;     // scheme and host, no trailing "/"
+    std::string noticeHost;   // host name or address
+    int noticePort = 0;       // 0 with an empty host: the demo library
+    Path programFolder;       // holds html/ and the bookshelf file
+    std::string cipherKey = kDefaultCipherKey;
+
+    bool UsesDemoSite() const { return siteBase.empty(); }
+    bool UsesDemoNotice() const { return noticeHost.empty(); }
+    // "http://host:port" of the notice server.
+    std::string NoticeServerAddress() const;
+};
+
+// Values given on the command line; each is optional.
+struct SettingsOverrides {
+    std::optional<std::string> site;
+    std::optional<std::string> noticeServer;  // "host:port"
+    std::optional<std::string> folder;
+    std::optional<std::string> key;
+};
+
+// Takes the global options out of `args` (--site BASE, --notice-server
+// HOST:PORT, --folder DIR, --key KEY, also written --name=value) and returns
+// them; other arguments stay in order. On a malformed option `error` is set.
+SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error);
+
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// The process environment.
+std::optional<std::string> ProcessEnvironment(const char* name);
+
+// Each setting from the first place that has it: the command line, then the
+// environment (NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY), then
+// "settings.ini" in the program folder (lines "site=", "notice-server=",
+// "key="), then the built-in defaults. The program folder itself comes from
+// the command line, the environment or `defaultFolder`.
+Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
+                         const Path& defaultFolder);
+
+// Splits "host:port" (port decimal, 1 to 65535); false when malformed.
+bool SplitHostPort(const std::string& text, std::string& host, int& port);
+
+}  // namespace novel

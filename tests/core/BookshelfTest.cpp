@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "library/Bookshelf.h"
+#include "runtime/core/Files.h"
+#include "runtime/core/Gbk.h"
+
+namespace novel {
+namespace {
+
+std::vector<Text> Book(const std::string& name, const std::string& address) {
+    return {Utf8ToGbk(name), address, Utf8ToGbk("第一章"), Utf8ToGbk("作者"), "1000", "2013-01-01",
+            Utf8ToGbk("连载")};
+}
+
+class BookshelfTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("novel-shelf-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+        file_ = (folder_ / "MyBook.xs").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::filesystem::path folder_;
+    Path file_;
+};
+
+TEST_F(BookshelfTest, RecordsAreWrittenByteForByteAndReadBackInOrder) {
+    ASSERT_TRUE(AppendBookRecord(file_, Book("甲", "http://s/1/index.html")));
+    ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
+    ASSERT_TRUE(AppendBookRecord(file_, Book("甲", "http://s/1/index.html")));
+
+    const auto bytes = ReadWholeFile(file_);
+    ASSERT_TRUE(bytes);
+    const Text first = "<<<" + Utf8ToGbk("甲") + "qzxhttp://s/1/index.htmlqzx" + Utf8ToGbk("第一章") + "qzx" +
+                       Utf8ToGbk("作者") + "qzx1000qzx2013-01-01qzx" + Utf8ToGbk("连载") + ">>>\r\n";
+    EXPECT_EQ(bytes->substr(0, first.size()), first);
+
+    const auto rows = ReadBookshelf(file_);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Rows(), 3u);
+    ASSERT_EQ(rows->Columns(), 7u);
+    EXPECT_EQ(rows->At(2, 2), "http://s/2/");
+    EXPECT_EQ(rows->Row(1), rows->Row(3));  // the same book twice gives two records
+}
+
+TEST_F(BookshelfTest, MissingEmptyAndTornFiles) {
+    EXPECT_FALSE(ReadBookshelf(file_));  // no file
+
+    ASSERT_TRUE(WriteWholeFile(file_, ""));
+    auto rows = ReadBookshelf(file_);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->IsEmpty());
+
+    // Text between records is ignored; a record without its closing marker is not one.
+    ASSERT_TRUE(WriteWholeFile(file_, "junk<<<aqzxbqzxcqzxdqzxeqzxfqzxg>>>\r\nnoise<<<hqzxiqzx"));
+    rows = ReadBookshelf(file_);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Rows(), 1u);
+    EXPECT_EQ(rows->At(1, 7), "g");
+}
+
+TEST_F(BookshelfTest, AppendFailureIsReported) {
+    EXPECT_FALSE(AppendBookRecord((folder_ / "missing-dir" / "MyBook.xs").string(), Book("甲", "u")));
+}
+
+}  // namespace
+}  // namespace novel
