@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/DemoServer.h"
+#include "runtime/core/Settings.h"
+
+namespace novel::cli {
+
+// Exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNothingFound = 1;  // ran, but nothing matched
+inline constexpr int kExitFailed = 2;        // bad arguments, or the work could not be done
+inline constexpr int kExitIncomplete = 3;    // extraction stopped at the engine's limit
+
+// What a command runs with: its own arguments (global options already taken
+// out) and the resolved settings.
+struct CliContext {
+    std::vector<std::string> args;
+    Settings settings;
+    // The embedded demo library, started on first need and stopped on exit.
+    std::unique_ptr<demo::DemoServer> demo;
+
+    // The site's base address; starts the demo library when none is configured.
+    // Empty (with a message on standard error) when the demo cannot start.
+    std::string SiteBase();
+    // "http://host:port" of the notice server, the demo library by default.
+    std::string NoticeServer();
+
+private:
+    demo::DemoServer* Demo();
+};
+
+// Writes bytes to standard output unchanged.
+void WriteOut(std::string_view bytes);
+// "novel-cli: <message>" on standard error; returns `code`.
+int Fail(std::string_view message, int code = kExitFailed);
+// A usage error: the message and a hint to --help; returns kExitFailed.
+int UsageError(std::string_view message);
+// The whole of a file, or of standard input for "-"; nothing when unreadable.
+std::optional<std::string> ReadInput(const std::string& path);
+
+}  // namespace novel::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/CliContext.h"
+
+namespace novel::cli {
+
+int RunFetch(CliContext& context);
+int RunExtract(CliContext& context);
+int RunEncode(CliContext& context);
+int RunNotice(CliContext& context);
+int RunDemoSite(CliContext& context);
+
+// The text of --help.
+const char* UsageText();
+
+}  // namespace novel::cli

@@ -1,0 +1,47 @@
+#include "cli/Commands.h"
+
+namespace novel::cli {
+
+const char* UsageText() {
+    return R"(Usage: novel-cli [global options] COMMAND [arguments]
+
+Commands:
+  fetch URL [--method M] [--header LINE]... [--body TEXT] [--proxy HOST:PORT]
+            [--sent-headers FILE] [--response-headers FILE]
+      Fetches URL with the reader's HTTP routine and writes the body bytes.
+      A URL that starts with "/" is a path on the configured site.
+      --header adds LINE (CR LF is appended); --sent-headers writes the header
+      block as it was sent; --response-headers the response's header block.
+  extract PATTERN [FILE]
+      Runs PATTERN over FILE (standard input when absent or "-") byte for
+      byte; one line per match, groups separated by TAB, with backslash, TAB,
+      LF and CR written as \\, \t, \n, \r.
+  encode TEXT
+      Percent-encodes the bytes of TEXT as the search address does.
+  notice [--url URL | --file FILE]
+      Decodes a notice document (by default "/1_2.txt" on the notice server)
+      and prints latest_version=, message=, image_ad_1= to image_ad_3= and
+      text_ad= lines.
+  notice --encipher FILE
+      Prints the hex document (no line feed) for the plain GBK notice in FILE.
+  demo-site [--port N] [--chapters N] [--rows N]
+      Serves the demo library on 127.0.0.1 until interrupted; prints its base
+      address first. --chapters sizes the big book, --rows the list pages.
+
+Global options (also NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
+or site=, notice-server=, key= in settings.ini in the program folder):
+  --site BASE              the novel site (default: the embedded demo library)
+  --notice-server HOST:PORT  the notice server (default: the demo library)
+  --folder DIR             the program folder (holds settings.ini)
+  --key KEY                the notice cipher key
+  --help                   this text
+
+Texts are passed through as bytes (GBK); nothing is converted.
+Exit status: 0 done; 1 nothing matched (extract) or the document is not a
+notice (notice); 2 bad arguments or the work could not be done (for fetch:
+the request could not be made, that is no body and no response header came
+back); 3 extract stopped at the engine's match limit (rows before it shown).
+)";
+}
+
+}  // namespace novel::cli

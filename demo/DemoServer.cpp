@@ -1,0 +1,61 @@
+#include "demo/DemoServer.h"
+
+#include <chrono>
+#include <httplib.h>
+#include <thread>
+
+namespace novel::demo {
+
+struct DemoServer::Impl {
+    explicit Impl(DemoSiteOptions options, std::string_view key) : site(std::move(options), key) {}
+
+    DemoSite site;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::string base;
+    std::string error;
+};
+
+DemoServer::DemoServer(DemoSiteOptions options, std::string_view cipherKey)
+    : impl_(std::make_unique<Impl>(std::move(options), cipherKey)) {
+    Impl& d = *impl_;
+    // The raw request target keeps the query's bytes exactly as sent; the
+    // site decodes them itself.
+    d.server.Get(".*", [&d](const httplib::Request& request, httplib::Response& response) {
+        DemoResponse answer = d.site.Respond(request.target, d.base);
+        response.status = answer.status;
+        response.set_content(std::move(answer.body), answer.contentType.c_str());
+    });
+    const int wanted = d.site.Options().port;
+    if (wanted > 0) {
+        if (d.server.bind_to_port("127.0.0.1", wanted)) d.port = wanted;
+    } else {
+        d.port = d.server.bind_to_any_port("127.0.0.1");
+    }
+    if (d.port <= 0) {
+        d.port = 0;
+        d.error = "cannot listen on 127.0.0.1:" + std::to_string(wanted);
+        return;
+    }
+    d.base = "http://127.0.0.1:" + std::to_string(d.port);
+    d.thread = std::thread([&d] { d.server.listen_after_bind(); });
+    // stop() only acts on a running server, so the destructor must not reach
+    // it before the listening loop has started.
+    while (!d.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+DemoServer::~DemoServer() {
+    if (impl_->thread.joinable()) {
+        impl_->server.stop();
+        impl_->thread.join();
+    }
+}
+
+bool DemoServer::Ok() const { return impl_->port > 0; }
+const std::string& DemoServer::Error() const { return impl_->error; }
+int DemoServer::Port() const { return impl_->port; }
+const std::string& DemoServer::BaseAddress() const { return impl_->base; }
+const DemoSite& DemoServer::Site() const { return impl_->site; }
+
+}  // namespace novel::demo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "demo/DemoCatalog.h"
+#include "demo/DemoNotice.h"
+#include "runtime/core/Settings.h"
+#include "runtime/core/Text.h"
+
+namespace novel::demo {
+
+struct DemoSiteOptions {
+    DemoCatalogSize size;
+    DemoNotice notice;
+    int port = 0;  // 0: the system chooses
+};
+
+struct DemoResponse {
+    int status = 404;
+    std::string contentType;
+    Text body;
+};
+
+// The demo site without a server: answers a request target ("/path?query",
+// as it stands in the request line) with the page the site serves there.
+// Immutable after construction, so any number of threads may ask at once.
+class DemoSite {
+public:
+    explicit DemoSite(DemoSiteOptions options = {}, std::string_view cipherKey = kDefaultCipherKey);
+
+    DemoResponse Respond(std::string_view target, std::string_view baseAddress) const;
+
+    const DemoCatalog& Catalog() const { return catalog_; }
+    const DemoSiteOptions& Options() const { return options_; }
+
+private:
+    DemoResponse Search(std::string_view query, std::string_view baseAddress) const;
+    DemoResponse BookFile(std::string_view rest) const;
+
+    DemoSiteOptions options_;
+    Text key_;
+    DemoCatalog catalog_;
+};
+
+// Byte-wise decoding of a query value: "%XY" becomes the byte 0xXY and "+" a
+// blank; a "%" without two hexadecimal digits stays as it is.
+Text PercentDecode(std::string_view text);
+
+// The value of `name` in a query string ("a=1&b=2"), decoded; nothing when absent.
+std::optional<Text> QueryValue(std::string_view query, std::string_view name);
+
+}  // namespace novel::demo
