@@ -27,6 +27,12 @@ DemoServer::DemoServer(DemoSiteOptions options, std::string_view cipherKey)
         response.status = answer.status;
         response.set_content(std::move(answer.body), answer.contentType.c_str());
     });
+    // Only SO_REUSEADDR: the library's default adds SO_REUSEPORT, under which a
+    // second server on a taken port would "succeed" and share its requests.
+    d.server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     const int wanted = d.site.Options().port;
     if (wanted > 0) {
         if (d.server.bind_to_port("127.0.0.1", wanted)) d.port = wanted;
