@@ -31,6 +31,9 @@ struct FetchOptions {
     // an event loop.
     std::function<void()> pumpEvents;
     FetchLimits limits;
+    // When given, https servers are verified against the certificates in this
+    // PEM file instead of the system's store.
+    std::optional<Text> caFile;
 };
 
 // One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;

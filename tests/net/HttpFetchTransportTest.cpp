@@ -1,0 +1,267 @@
+// How HttpFetch ends: failures, time-outs, odd bodies, TLS, event pumping
+// and several fetches at once.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "LoopbackServer.h"
+#include "net/HttpFetch.h"
+
+namespace novel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Connection;
+using test::LoopbackServer;
+using test::Response;
+
+// Runs a fetch on another thread and says whether it ended within a bound far
+// above the limit under test (the default limits would overrun it).
+template <class Fetch>
+bool EndsWithin(std::chrono::seconds bound, Fetch fetch, Text& result) {
+    auto running = std::async(std::launch::async, fetch);
+    if (running.wait_for(bound) != std::future_status::ready) return false;
+    result = running.get();
+    return true;
+}
+
+FetchOptions ShortLimits() {
+    FetchOptions options;
+    options.limits.connectTimeoutMs = 500;
+    options.limits.receiveTimeoutMs = 1000;
+    options.limits.sendTimeoutMs = 1000;
+    return options;
+}
+
+// A loopback socket that is bound and closed again: nothing listens there.
+int ClosedLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A listener whose queue is full and which never accepts, so the kernel
+// drops further connection attempts and they hang until the client gives up.
+class FullListener {
+public:
+    FullListener() {
+        listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size);
+        listen(listenFd_, 0);
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        // The first connection fills the queue of a backlog of 0; the next is
+        // already left waiting.
+        for (int& fd : fillers_) {
+            fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(fd, reinterpret_cast<sockaddr*>(&address), size);
+        }
+    }
+    ~FullListener() {
+        for (const int fd : fillers_) close(fd);
+        close(listenFd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listenFd_ = -1;
+    int fillers_[2] = {-1, -1};
+    int port_ = 0;
+};
+
+TEST(HttpFetchTransport, UnreachableServerGivesTheEmptyText) {
+    const FetchOptions options = ShortLimits();
+    FullListener full;
+    const int refused = ClosedLoopbackPort();
+    for (const int port : {full.Port(), refused}) {
+        Text result = "unset";
+        Text method = "GET";
+        Text headers;
+        ASSERT_TRUE(EndsWithin(10s, [&] { return HttpFetch("http://127.0.0.1:" + std::to_string(port) + "/x", method, headers, {}, options); }, result))
+            << port;
+        EXPECT_EQ(result, "");
+        // The request had been prepared before the connection failed.
+        EXPECT_TRUE(headers.ends_with("Accept-Language: zh-cn\r\n")) << headers;
+    }
+}
+
+TEST(HttpFetchTransport, AddressesThatNameNoServerGiveTheEmptyTextUntouched) {
+    for (const char* url : {"http:///x", "http://127.0.0.1:99999/x", "http://127.0.0.1/x\r\nX: 1"}) {
+        Text method = "put";
+        Text headers = "X: 1\r\n";
+        EXPECT_EQ(HttpFetch(url, method, headers), "") << url;
+        EXPECT_EQ(method, "put");
+        EXPECT_EQ(headers, "X: 1\r\n");
+    }
+}
+
+TEST(HttpFetchTransport, SilentServerEndsAfterTheReceiveTimeOutWithTheBodySoFar) {
+    struct Case {
+        const char* sent;
+        const char* body;
+    } cases[] = {
+        {"", ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst part", "first part"},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server([&c](Connection& connection, const std::string&) {
+            connection.Send(c.sent);
+            connection.Hold();
+        });
+        Text result = "unset";
+        ASSERT_TRUE(EndsWithin(12s, [&] { return HttpFetch(server.Url("/slow"), ShortLimits()); }, result));
+        EXPECT_EQ(result, c.body);
+    }
+}
+
+TEST(HttpFetchTransport, UploadThatNeverMovesEndsAfterTheSendTimeOut) {
+    // The server never reads, so the body stalls once the socket buffers are full.
+    LoopbackServer server([](Connection& connection, const std::string&) { connection.Hold(); }, false);
+    FetchOptions options = ShortLimits();
+    options.limits.receiveTimeoutMs = 600000;
+    const std::string body(64 * 1024 * 1024, 'b');
+    Text result = "unset";
+    ASSERT_TRUE(EndsWithin(60s, [&] {
+        Text method = "POST";
+        Text headers;
+        return HttpFetch(server.Url("/up"), method, headers, body, options);
+    }, result));
+    EXPECT_EQ(result, "");
+}
+
+TEST(HttpFetchTransport, BodyEndsAtItsFirstZeroByte) {
+    const std::string big(300 * 1024, 'z');
+    struct Case {
+        std::string sent;
+        std::string body;
+    } cases[] = {
+        {std::string("abc\0def", 7), "abc"},
+        {std::string("\0abc", 4), ""},
+        {big + std::string("\0tail", 5) + big, big},
+        {big, big},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server(LoopbackServer::Reply(Response(c.sent)));
+        EXPECT_EQ(HttpFetch(server.Url("/z")), c.body);
+    }
+}
+
+TEST(HttpFetchTransport, ErrorStatusBodiesAreReturnedLikeAnyOther) {
+    LoopbackServer server(LoopbackServer::Reply(Response("no such page", "404 Not Found")));
+    EXPECT_EQ(HttpFetch(server.Url("/missing")), "no such page");
+}
+
+TEST(HttpFetchTransport, ResponseHeadersComeBackWholeHoweverLarge) {
+    std::string extra;
+    for (int i = 0; i < 60; ++i) extra += "X-Filler-" + std::to_string(i) + ": " + std::string(50, 'h') + "\r\n";
+    const std::string sent = Response("body", "200 OK", extra);
+    ASSERT_GT(sent.size(), 3000u);
+    LoopbackServer server(LoopbackServer::Reply(sent));
+    Text headers;
+    FetchOptions options;
+    options.responseHeaders = &headers;
+    EXPECT_EQ(HttpFetch(server.Url("/h"), options), "body");
+    EXPECT_EQ(headers, sent.substr(0, sent.size() - 4));
+
+    // After a redirect only the last response's block is kept.
+    LoopbackServer hop(LoopbackServer::Reply(Response("", "302 Found", "Location: " + server.Url("/h") + "\r\n")));
+    headers.clear();
+    EXPECT_EQ(HttpFetch(hop.Url("/"), options), "body");
+    EXPECT_EQ(headers, sent.substr(0, sent.size() - 4));
+}
+
+class TlsServer {
+public:
+    TlsServer() : server_(NET_TEST_DATA "/loopback-cert.pem", NET_TEST_DATA "/loopback-key.pem") {
+        server_.Get("/secure", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content("secret page; referer " + request.get_header_value("Referer"), "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    }
+    ~TlsServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string Url(std::string_view scheme = "https://") const {
+        return std::string(scheme) + "127.0.0.1:" + std::to_string(port_) + "/secure";
+    }
+
+private:
+    httplib::SSLServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(HttpFetchTransport, HttpsIsSpokenOverVerifiedTls) {
+    TlsServer server;
+    FetchOptions trusting;
+    trusting.caFile = NET_TEST_DATA "/loopback-cert.pem";
+    EXPECT_EQ(HttpFetch(server.Url(), trusting), "secret page; referer " + server.Url());
+    EXPECT_EQ(HttpFetch(server.Url("HTTPS://"), trusting), "secret page; referer " + server.Url("HTTPS://"));
+
+    // The proxy serves http addresses only.
+    LoopbackServer proxy(LoopbackServer::Reply(Response("via proxy")));
+    FetchOptions proxied = trusting;
+    proxied.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+    EXPECT_EQ(HttpFetch(server.Url(), proxied), "secret page; referer " + server.Url());
+    EXPECT_TRUE(proxy.Requests().empty());
+
+    // A certificate nobody vouches for gets no request at all.
+    EXPECT_EQ(HttpFetch(server.Url(), ShortLimits()), "");
+}
+
+TEST(HttpFetchTransport, PumpRunsWhileWaitingOnASlowTransfer) {
+    LoopbackServer server([](Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n");
+        for (const char* piece : {"one", "two", "end"}) {
+            std::this_thread::sleep_for(100ms);
+            connection.Send(piece);
+        }
+    });
+    std::atomic<int> pumped = 0;
+    std::thread::id pumpThread;
+    FetchOptions options;
+    options.pumpEvents = [&] {
+        ++pumped;
+        pumpThread = std::this_thread::get_id();
+    };
+    EXPECT_EQ(HttpFetch(server.Url("/slow"), options), "onetwoend");
+    // It waited some 300 ms in steps of a few milliseconds.
+    EXPECT_GT(pumped.load(), 3);
+    EXPECT_EQ(pumpThread, std::this_thread::get_id());
+}
+
+TEST(HttpFetchTransport, SeveralThreadsFetchAtOnce) {
+    LoopbackServer server([](Connection& connection, const std::string& request) {
+        const std::string path = request.substr(4, request.find(' ', 4) - 4);
+        connection.Send(Response("page " + path));
+    });
+    std::vector<std::future<Text>> fetches;
+    for (int i = 0; i < 6; ++i)
+        fetches.push_back(std::async(std::launch::async, [&server, i] { return HttpFetch(server.Url("/" + std::to_string(i))); }));
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(fetches[i].get(), "page /" + std::to_string(i));
+}
+
+}  // namespace
+}  // namespace novel

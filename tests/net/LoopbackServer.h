@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace novel::test {
+
+// One accepted connection, handed to the server's answer routine.
+class Connection {
+public:
+    Connection(int fd, int stopFd) : fd_(fd), stopFd_(stopFd) {}
+    // Reads one request: its head up to the blank line, then as many body
+    // bytes as its Content-Length says. Returns the bytes read.
+    std::string ReadRequest();
+    bool Send(std::string_view bytes);
+    // Keeps the connection open, saying nothing, until the client closes it
+    // or the server stops.
+    void Hold();
+
+private:
+    int fd_;
+    int stopFd_;
+};
+
+// A TCP server on 127.0.0.1 that records the exact bytes of every request and
+// answers as the test says. It serves one connection at a time on its own
+// thread and stops when destroyed.
+class LoopbackServer {
+public:
+    // Reads the request (recorded by the server) and may answer it; the
+    // connection is closed when it returns.
+    using Answer = std::function<void(Connection&, const std::string& request)>;
+    // `readRequest` false hands over the connection before anything is read.
+    explicit LoopbackServer(Answer answer, bool readRequest = true);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return port_; }
+    std::string Url(std::string_view path = "/") const;
+    std::vector<std::string> Requests() const;
+    std::string LastRequest() const;
+
+    // The answer routine for a fixed response.
+    static Answer Reply(std::string response);
+
+private:
+    void Serve();
+
+    Answer answer_;
+    bool readRequest_;
+    int listenFd_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// A whole HTTP/1.1 response that ends by closing the connection.
+std::string Response(std::string_view body, std::string_view status = "200 OK", std::string_view extraHeaders = "");
+
+}  // namespace novel::test
