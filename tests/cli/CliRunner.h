@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace novel::cli::test {
+
+struct CliResult {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs novel-cli as a child process in a clean environment (no NOVEL_*
+// variables), with `input` on its standard input and its output captured in
+// files under `workDir`.
+class CliRunner {
+public:
+    explicit CliRunner(std::string workDir) : workDir_(std::move(workDir)) {}
+
+    CliResult Run(const std::vector<std::string>& args, std::string_view input = {}) const;
+
+    // Starts novel-cli and returns at once; its standard output goes to the
+    // file OutputPath() names.
+    pid_t Start(const std::vector<std::string>& args) const;
+    std::string OutputPath() const { return workDir_ + "/out"; }
+    // The exit code of a started child, after waiting for it.
+    static int Wait(pid_t pid);
+
+private:
+    pid_t Spawn(const std::vector<std::string>& args) const;
+
+    std::string workDir_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, std::string_view bytes);
+
+}  // namespace novel::cli::test

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "CliRunner.h"
+#include "demo/DemoPages.h"
+#include "demo/DemoServer.h"
+#include "library/RemoteNotice.h"
+#include "net/RegexExtract.h"
+#include "reader/SitePatterns.h"
+#include "runtime/core/Gbk.h"
+
+namespace novel::cli::test {
+namespace {
+
+Text G(std::string_view utf8) { return Utf8ToGbk(utf8); }
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "novel-cli-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    CliResult Run(const std::vector<std::string>& args, std::string_view input = {}) const {
+        return CliRunner(dir).Run(args, input);
+    }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+
+    std::string dir;
+};
+
+TEST_F(CliTest, BadArgumentsGiveUsageAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"fetch"},
+        {"fetch", "http://127.0.0.1:1/", "--bogus"},
+        {"fetch", "http://127.0.0.1:1/", "--method"},
+        {"extract"},
+        {"extract", "(a)", "file1", "file2"},
+        {"encode", "a", "b"},
+        {"notice", "--url", "http://127.0.0.1:1/1_2.txt", "--file", "f"},
+        {"notice", "extra"},
+        {"demo-site", "--port", "abc"},
+        {"demo-site", "--port", "70000"},
+        {"--site"},
+        {"--notice-server", "nohost", "notice"},
+    };
+    for (const auto& args : cases) {
+        const CliResult r = Run(args);
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_EQ(r.exitCode, 2) << joined;
+        EXPECT_TRUE(r.out.empty()) << joined;
+        EXPECT_FALSE(r.err.empty()) << joined;
+    }
+    const CliResult help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: novel-cli", 0), 0u);
+}
+
+TEST_F(CliTest, EncodePercentEncodesTheArgumentsBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a b", "a%20b\n"},
+        {G("小说"), "%D0%A1%CB%B5\n"},
+        {"A-z_9.~", "A%2Dz%5F9%2E%7E\n"},
+        {"", "\n"},
+    };
+    for (const auto& [text, encoded] : cases) {
+        const CliResult r = Run({"encode", text});
+        EXPECT_EQ(r.exitCode, 0) << text;
+        EXPECT_EQ(r.out, encoded) << text;
+    }
+}
+
+TEST_F(CliTest, ExtractWritesOneEscapedLinePerMatch) {
+    struct Case {
+        std::string pattern, input, out;
+        int exitCode;
+    };
+    const Case cases[] = {
+        // Backslash, TAB, LF and CR inside cells are escaped; TAB separates cells.
+        {"<([^>]*)>([^;]*);", "<a\\b>x\ty;<c\nd>\r;", "a\\\\b\tx\\ty\nc\\nd\t\\r\n", 0},
+        // Escaping is byte-wise: the trail byte 5C of GBK 乗 is escaped too.
+        {"<(.*?)>", "<\x81\x5C>", "\x81\\\\\n", 0},
+        // A group that takes no part gives an empty cell.
+        {"<(x)?(.*?)>", "<y><xz>", "\ty\nx\tz\n", 0},
+        {"<(.*?)>", "no tags", "", 1},
+        {"<>", "<>", "", 1},  // no group
+        {"(", "x", "", 2},    // does not compile
+    };
+    for (const auto& c : cases) {
+        const CliResult r = Run({"extract", c.pattern}, c.input);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.pattern;
+        EXPECT_EQ(r.out, c.out) << c.pattern;
+    }
+}
+
+TEST_F(CliTest, ExtractReadsAFileAndReportsTheEnginesLimit) {
+    WriteFile(Path("page.html"), G("<li><a href=\"1.html\">第一章</a></li>\r\n<li><a href=\"2.html\">第二章</a></li>"));
+    const CliResult r = Run({"extract", std::string(kContentsItemPattern), Path("page.html")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "1.html\t" + G("第一章") + "\n2.html\t" + G("第二章") + "\n");
+
+    EXPECT_EQ(Run({"extract", "(a)", Path("missing")}).exitCode, 2);
+
+    // The rows found before the limit are still written.
+    const CliResult limited = Run({"extract", "(x\\d)|(a+)+b"}, "x1 " + std::string(40, 'a') + "c");
+    EXPECT_EQ(limited.exitCode, 3);
+    EXPECT_EQ(limited.out, "x1\t\n");
+    EXPECT_NE(limited.err.find("limit"), std::string::npos);
+}
+
+class CliWithServerTest : public CliTest {
+protected:
+    demo::DemoServer server;
+    std::string Url(std::string_view path) const { return server.BaseAddress() + std::string(path); }
+    Text Page(std::string_view path) const { return server.Site().Respond(path, server.BaseAddress()).body; }
+};
+
+TEST_F(CliWithServerTest, FetchWritesTheBodyBytesAndTheHeaderBlocks) {
+    ASSERT_TRUE(server.Ok());
+    const std::string url = Url("/book/sort1/0/1.htm");
+    const CliResult r = Run({"fetch", url, "--header", "X-Demo: 1", "--sent-headers", Path("sent"),
+                             "--response-headers", Path("received")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Page("/book/sort1/0/1.htm"));
+    const std::string sent = ReadFile(Path("sent"));
+    EXPECT_EQ(sent.rfind("X-Demo: 1\r\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("\r\nReferer: " + url + "\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nAccept-Language: zh-cn\r\n"), std::string::npos) << sent;
+    EXPECT_EQ(ReadFile(Path("received")).rfind("HTTP/1.1 200", 0), 0u);
+
+    // A path alone is fetched from the configured site.
+    const CliResult relative = Run({"--site", server.BaseAddress(), "fetch", "/book/sort1/0/1.htm"});
+    EXPECT_EQ(relative.exitCode, 0);
+    EXPECT_EQ(relative.out, r.out);
+}
+
+TEST_F(CliWithServerTest, FetchTellsAnAnswerFromNoAnswer) {
+    ASSERT_TRUE(server.Ok());
+    // A 404 is an answer: its page is the body.
+    const CliResult missing = Run({"fetch", Url("/no/such/page")});
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_EQ(missing.out, demo::NotFoundPage());
+
+    // An answer with an empty body is still an answer.
+    const CliResult post = Run({"fetch", Url("/1_2.txt"), "--method", "post", "--body", "a=1", "--header",
+                                "referer: mine", "--sent-headers", Path("sent")});
+    EXPECT_EQ(post.exitCode, 0) << post.err;
+    const std::string sent = ReadFile(Path("sent"));
+    EXPECT_NE(sent.find("Content-Length: 3\r\n"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("Referer: "), std::string::npos) << "the caller's referer line stands alone: " << sent;
+
+    // Nothing listens on port 1.
+    const CliResult refused = Run({"fetch", "http://127.0.0.1:1/x", "--sent-headers", Path("sent")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.out.empty());
+    EXPECT_NE(refused.err.find("could not be made"), std::string::npos) << refused.err;
+}
+
+std::string NoticeLines(const std::string& version, const Text& message, const std::array<Text, 3>& ads,
+                        const Text& textAd) {
+    return "latest_version=" + version + "\nmessage=" + message + "\nimage_ad_1=" + ads[0] + "\nimage_ad_2=" + ads[1] +
+           "\nimage_ad_3=" + ads[2] + "\ntext_ad=" + textAd + "\n";
+}
+
+TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
+    ASSERT_TRUE(server.Ok());
+    const std::string base = server.BaseAddress();
+    const std::string expected =
+        NoticeLines("12", "flase", {base + "/ads/a1.html", base + "/ads/a2.html", base + "/ads/a3.html"},
+                    base + "/ads/text.html");
+    const CliResult byUrl = Run({"notice", "--url", Url("/1_2.txt")});
+    EXPECT_EQ(byUrl.exitCode, 0) << byUrl.err;
+    EXPECT_EQ(byUrl.out, expected);
+
+    const CliResult byServer = Run({"--notice-server", "127.0.0.1:" + std::to_string(server.Port()), "notice"});
+    EXPECT_EQ(byServer.out, expected);
+
+    const CliResult wrongKey = Run({"notice", "--url", Url("/1_2.txt"), "--key", "OtherKey"});
+    EXPECT_EQ(wrongKey.exitCode, 1);
+    EXPECT_TRUE(wrongKey.out.empty());
+
+    // With no notice server configured the embedded demo library answers.
+    const CliResult builtIn = Run({"--folder", dir, "notice"});
+    EXPECT_EQ(builtIn.exitCode, 0) << builtIn.err;
+    EXPECT_EQ(builtIn.out.rfind("latest_version=12\nmessage=flase\nimage_ad_1=http://127.0.0.1:", 0), 0u) << builtIn.out;
+}
+
+TEST_F(CliTest, NoticeServerAndKeyComeFromTheSettingsFile) {
+    demo::DemoSiteOptions options;
+    options.notice.latestVersion = "13";
+    options.notice.message = G("新版本已发布");
+    options.notice.imageAds = {"flase", "http://ads.example/a2", "flase-x"};
+    options.notice.textAd = "flase";
+    const demo::DemoServer custom(options, "OtherKey");
+    ASSERT_TRUE(custom.Ok());
+    WriteFile(Path("settings.ini"), "notice-server=127.0.0.1:" + std::to_string(custom.Port()) + "\r\nkey=OtherKey\r\n");
+    const CliResult r = Run({"--folder", dir, "notice"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, NoticeLines("13", G("新版本已发布"), {"flase", "http://ads.example/a2", "flase"}, "flase"));
+}
+
+TEST_F(CliTest, NoticeEncipherRoundTrip) {
+    const Text plain = G("演示公告\r\n最新版本:13\r\n提示信息:请更新\r\n图片广告位A1:flase\r\n"
+                         "图片广告位A2:http://ads.example/a2\r\n图片广告位A3:flase\r\n文字广告位:http://ads.example/t");
+    WriteFile(Path("plain.txt"), plain);
+    for (const std::string& key : {std::string(kDefaultCipherKey), std::string("OtherKey")}) {
+        SCOPED_TRACE(key);
+        const CliResult hex = Run({"notice", "--encipher", Path("plain.txt"), "--key", key});
+        ASSERT_EQ(hex.exitCode, 0);
+        EXPECT_EQ(hex.out, BytesToHex(NoticeCipher(plain, key)));
+        EXPECT_EQ(hex.out.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        WriteFile(Path("1_2.txt"), hex.out);
+        const CliResult back = Run({"notice", "--file", Path("1_2.txt"), "--key", key});
+        EXPECT_EQ(back.exitCode, 0) << back.err;
+        EXPECT_EQ(back.out, NoticeLines("13", G("请更新"), {"flase", "http://ads.example/a2", "flase"},
+                                        "http://ads.example/t"));
+    }
+    WriteFile(Path("garbled.txt"), "0123456789ABCDEFXY");
+    EXPECT_EQ(Run({"notice", "--file", Path("garbled.txt")}).exitCode, 1);
+    EXPECT_EQ(Run({"notice", "--file", Path("missing.txt")}).exitCode, 2);
+    EXPECT_EQ(Run({"notice", "--encipher", Path("missing.txt")}).exitCode, 2);
+}
+
+TEST_F(CliTest, DemoSiteServesUntilItIsSignalled) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        CliRunner runner(dir);
+        const pid_t pid = runner.Start({"demo-site", "--chapters", "3", "--rows", "4"});
+        ASSERT_GT(pid, 0);
+        // Wait for the announced address (a generous bound, not a timing check).
+        std::string line;
+        for (int i = 0; i < 2000 && line.find('\n') == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            line = ReadFile(runner.OutputPath());
+        }
+        ASSERT_EQ(line.rfind("http://127.0.0.1:", 0), 0u) << line;
+        ASSERT_EQ(line.find('\n'), line.size() - 1) << "one line";
+        const int port = std::stoi(line.substr(17));
+
+        httplib::Client client("127.0.0.1", port);
+        const auto contents = client.Get("/book/1001/index.html");
+        ASSERT_TRUE(contents);
+        TextTable items;
+        RegexExtract(contents->body, kContentsItemPattern, items);
+        EXPECT_EQ(items.Rows(), 3u);
+        const auto list = client.Get(CategoryPath(4).c_str());
+        ASSERT_TRUE(list);
+        TextTable rows;
+        RegexExtract(list->body, kCategoryRowPattern, rows);
+        EXPECT_EQ(rows.Rows(), 4u);
+
+        kill(pid, signal);
+        EXPECT_EQ(CliRunner::Wait(pid), 0);
+    }
+}
+
+}  // namespace
+}  // namespace novel::cli::test
