@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QString>
+
+#include "gdiplus/GpFontFamily.h"
+#include "gdiplus/GpObject.h"
+#include "gdiplus/GpTypes.h"
+
+namespace novel::gdiplus {
+
+// The collection of installed font families.
+class GpFontCollection : public GpObject {
+public:
+    GpFontCollection() = default;
+    ~GpFontCollection() override;
+    GpFontCollection(GpFontCollection&&) noexcept = default;
+
+    bool NewInstalledFontCollection();
+    bool DeleteFontCollection();
+    std::int32_t GetFontCollectionFamilyCount() const;
+    // Fills `families` with `count` wrappers, the first ones holding the
+    // families found; returns how many were found. A count below 1 sets
+    // InvalidParameter and returns 0.
+    std::int32_t GetFontCollectionFamilyList(std::int32_t count, std::vector<GpFontFamily>& families) const;
+
+    bool Contains(const QString& family) const;
+    FontCollectionNative* Native() const { return static_cast<FontCollectionNative*>(GetNative()); }
+};
+
+}  // namespace novel::gdiplus

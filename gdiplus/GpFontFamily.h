@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "gdiplus/GpObject.h"
+#include "gdiplus/GpTypes.h"
+#include "runtime/core/Text.h"
+
+namespace novel::gdiplus {
+
+class GpFontCollection;
+
+// A font family. Names are GBK texts; the system's well-known CJK names
+// resolve to installed stand-ins (FontResolver.h). A name no installed family
+// has fails with FontFamilyNotFound.
+class GpFontFamily : public GpObject {
+public:
+    GpFontFamily() = default;
+    ~GpFontFamily() override;
+    GpFontFamily(GpFontFamily&&) noexcept = default;
+
+    bool DeleteFontFamily();
+    bool CreateFontFamilyFromName(std::string_view name);
+    // The collection, when given, must hold the family.
+    bool CreateFontFamilyFromName(std::string_view name, const GpFontCollection& collection);
+    bool GetGenericFontFamilySansSerif();
+    bool GetGenericFontFamilySerif();
+    bool GetGenericFontFamilyMonospace();
+    bool CloneFontFamily(GpFontFamily& clone) const;
+    // The family's name in GBK; empty when there is none.
+    Text GetFamilyName() const;
+    bool IsStyleAvailable(std::int32_t style) const;
+
+    FontFamilyNative* Native() const { return static_cast<FontFamilyNative*>(GetNative()); }
+
+private:
+    friend class GpFontCollection;
+    bool Adopt(FontFamilyNative* native, Status status);
+};
+
+}  // namespace novel::gdiplus

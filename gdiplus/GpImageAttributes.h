@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gdiplus/GpObject.h"
+#include "gdiplus/GpTypes.h"
+
+namespace novel::gdiplus {
+
+// How colours of a picture are changed while it is drawn: a colour matrix.
+class GpImageAttributes : public GpObject {
+public:
+    GpImageAttributes() = default;
+    ~GpImageAttributes() override;
+    GpImageAttributes(GpImageAttributes&&) noexcept = default;
+
+    bool DisposeImageAttributes();
+    bool CreateImageAttributes();
+    bool CloneImageAttributes(GpImageAttributes& clone) const;
+    bool ResetImageAttributes();
+    // The three shapes of the matrix setter: colour matrix only, with a grey
+    // matrix (kept for the call's shape; grey pixels use the colour matrix),
+    // and clearing the matrix.
+    bool SetImageAttributesColorMatrix(const ColorMatrix& colour);
+    bool SetImageAttributesColorMatrix(const ColorMatrix& colour, const ColorMatrix& grey, std::int32_t flags);
+    bool ClearImageAttributesColorMatrix();
+
+    ImageAttributesNative* Native() const { return static_cast<ImageAttributesNative*>(GetNative()); }
+};
+
+}  // namespace novel::gdiplus

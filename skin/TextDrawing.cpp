@@ -1,0 +1,127 @@
+#include "skin/TextDrawing.h"
+
+#include <cmath>
+
+#include "gdiplus/GpBitmap.h"
+#include "gdiplus/GpFont.h"
+#include "gdiplus/GpFontFamily.h"
+#include "gdiplus/GpGraphics.h"
+#include "gdiplus/GpPath.h"
+#include "gdiplus/GpPen.h"
+#include "gdiplus/GpSolidBrush.h"
+#include "runtime/core/Texts.h"
+#include "skin/Colour.h"
+
+namespace novel::skin {
+namespace {
+
+using namespace gdiplus;
+
+// Truncation toward zero; a value no bitmap could have becomes 0.
+std::int32_t Truncate(double value) {
+    if (!std::isfinite(value) || value <= -2147483648.0 || value >= 2147483647.0) return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+void SetQualityModes(GpGraphics& g) {
+    g.SetSmoothingMode(SmoothingModeHighQuality);
+    g.SetInterpolationMode(InterpolationModeHighQuality);
+    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+    g.SetCompositingQuality(CompositingQualityAssumeLinear);
+}
+
+}  // namespace
+
+RectF MeasureText(GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::int32_t size, std::int32_t style,
+                  std::string_view fontName, std::string_view text) {
+    GpFont font;
+    const auto em = static_cast<float>(size);
+    if (!font.CreateFontByName(fontName, em, style, UnitWorld) &&
+        !font.CreateFontByName(texts::kFontYahei, em, style, UnitWorld)) {
+        font.CreateFontByName(texts::kFontSong, em, style, UnitWorld);
+    }
+    AttachedGraphics g(graphics);
+    RectF measured;
+    g.MeasureString(text, font, RectF{0, 0, 0, 0}, nullptr, measured);
+    return RectF{static_cast<float>(x), static_cast<float>(y), measured.width, measured.height};
+}
+
+void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, std::optional<Argb> colour,
+                  std::optional<std::int32_t> style, std::optional<std::int32_t> size, Text* fontName,
+                  std::optional<Argb> haloColour, std::optional<float> glowWidth, std::optional<float> glowScale) {
+    const Argb textColour = colour.value_or(ColourToArgb(0, 230));
+    const std::int32_t fontStyle = style.value_or(0);
+    const std::int32_t emSize = size.value_or(12);
+    const Argb halo = haloColour.value_or(ColourToArgb(0xFFFFFF, 200));
+    const float width = glowWidth.value_or(1.5f);
+    const float scale = glowScale.value_or(3.5f);
+    Text name = fontName != nullptr && !fontName->empty() ? *fontName : Text(texts::kFontYahei);
+
+    GpFontFamily family;
+    if (!family.CreateFontFamilyFromName(name)) {
+        name = Text(texts::kFontSong);
+        family.CreateFontFamilyFromName(name);
+    }
+    if (fontName != nullptr) *fontName = name;
+
+    RectF r;
+    if (rect == nullptr) {
+        r = MeasureText(graphics, 0, 0, emSize, fontStyle, name, text);
+    } else {
+        r = *rect;
+        if (std::abs(r.width) < 1e-7 || std::abs(r.height) < 1e-7) {
+            r = MeasureText(graphics, Truncate(r.x), Truncate(r.y), emSize, fontStyle, name, text);
+        }
+        *rect = r;
+    }
+
+    // The letters' outlines, widened by the halo pen.
+    GpPath path;
+    path.CreatePath(FillModeAlternate);
+    path.AddPathString(text, family, fontStyle, static_cast<float>(emSize), RectF{0, 0, r.width, r.height});
+    GpPen pen;
+    pen.CreatePen1(halo, width, UnitWorld);
+    path.WidenPath(pen, 1.0f);
+
+    // The outline drawn into a picture of the text's size, then softened by
+    // shrinking it and enlarging it again.
+    const std::int32_t fullW = Truncate(r.width);
+    const std::int32_t fullH = Truncate(r.height);
+    GpBitmap full;
+    full.CreateBitmapFromScan0(fullW, fullH, PixelFormat32bppARGB);
+    GpGraphics fullG;
+    fullG.GetImageGraphicsContext(full);
+    SetQualityModes(fullG);
+    fullG.DrawPath(pen, path);
+
+    const std::int32_t smallW = Truncate(r.width / scale);
+    const std::int32_t smallH = Truncate(r.height / scale);
+    GpBitmap small;
+    small.CreateBitmapFromScan0(smallW, smallH, PixelFormat32bppARGB);
+    GpGraphics smallG;
+    smallG.GetImageGraphicsContext(small);
+    smallG.SetInterpolationMode(InterpolationModeHighQuality);
+    smallG.DrawImageRectRect(full, 0, 0, static_cast<float>(smallW), static_cast<float>(smallH), 0, 0,
+                             static_cast<float>(fullW), static_cast<float>(fullH));
+    fullG.GraphicsClear(0);
+    fullG.DrawImageRectRect(small, 0, 0, static_cast<float>(fullW), static_cast<float>(fullH), 0, 0,
+                            static_cast<float>(smallW), static_cast<float>(smallH));
+
+    AttachedGraphics g(graphics);
+    SetQualityModes(g);
+    g.DrawImageRectRect(full, r.x, r.y, static_cast<float>(fullW), static_cast<float>(fullH), 0, 0,
+                        static_cast<float>(fullW), static_cast<float>(fullH));
+
+    GpFont font;
+    font.CreateFontByName(name, static_cast<float>(emSize), fontStyle, UnitWorld);
+    GpSolidBrush brush;
+    brush.CreateSolidFill(textColour);
+    g.DrawString(text, font, r, nullptr, brush);
+
+    g.SetSmoothingMode(SmoothingModeDefault);
+    g.SetTextRenderingHint(TextRenderingHintSystemDefault);
+    g.SetCompositingQuality(CompositingQualityDefault);
+    g.SetInterpolationMode(InterpolationModeDefault);
+}
+
+}  // namespace novel::skin
