@@ -34,7 +34,6 @@ QImage PaintButtonFace(int state) {
   }
   QLinearGradient fill(0, 1, 0, 25);
   fill.setColorAt(0.0, look.top);
-  fill.setColorAt(0.5, state == 3 ? look.top : look.top);
   fill.setColorAt(1.0, look.bottom);
   p.setBrush(fill);
   p.setPen(QPen(look.border, 1.0));

@@ -23,9 +23,9 @@ bool Save(const QImage& image, const QString& path) {
   return false;
 }
 
-// GIF keeps one transparent colour only: pixels more than half covered are
-// blended onto white (the list view the indicator is shown over), the rest
-// become fully transparent.
+// GIF keeps one transparent colour only: every visibly covered pixel is
+// blended onto white (the list view the indicator is shown over) and made
+// opaque; the faintest edge pixels become fully transparent.
 QImage MatteOntoWhite(const QImage& frame) {
   QImage out(frame.size(), QImage::Format_ARGB32);
   const QImage src = frame.convertToFormat(QImage::Format_ARGB32);
