@@ -67,6 +67,12 @@ DemoSite::DemoSite(DemoSiteOptions options, std::string_view cipherKey)
     : options_(std::move(options)), key_(cipherKey), catalog_(options_.size) {}
 
 DemoResponse DemoSite::Respond(std::string_view target, std::string_view baseAddress) const {
+    // A request sent through a proxy names the whole address; the site answers
+    // it like its own path, so the demo server can stand in as a proxy.
+    if (Consume(target, "http://")) {
+        const auto slash = target.find('/');
+        target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+    }
     const auto question = target.find('?');
     std::string_view path = target.substr(0, question);
     const std::string_view query = question == std::string_view::npos ? "" : target.substr(question + 1);

@@ -24,7 +24,8 @@ struct DemoResponse {
 };
 
 // The demo site without a server: answers a request target ("/path?query",
-// as it stands in the request line) with the page the site serves there.
+// as it stands in the request line, or a whole "http://" address as a proxy
+// receives it) with the page the site serves there.
 // Immutable after construction, so any number of threads may ask at once.
 class DemoSite {
 public:

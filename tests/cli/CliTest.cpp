@@ -138,6 +138,13 @@ TEST_F(CliWithServerTest, FetchWritesTheBodyBytesAndTheHeaderBlocks) {
     EXPECT_NE(sent.find("\r\nAccept-Language: zh-cn\r\n"), std::string::npos) << sent;
     EXPECT_EQ(ReadFile(Path("received")).rfind("HTTP/1.1 200", 0), 0u);
 
+    // Through a proxy: the demo server answers whole addresses too, so a host
+    // that does not exist proves the request went through it.
+    const CliResult proxied = Run({"fetch", "http://no-such-host.invalid/book/sort1/0/1.htm", "--proxy",
+                                   "127.0.0.1:" + std::to_string(server.Port())});
+    EXPECT_EQ(proxied.exitCode, 0) << proxied.err;
+    EXPECT_EQ(proxied.out, r.out);
+
     // A path alone is fetched from the configured site.
     const CliResult relative = Run({"--site", server.BaseAddress(), "fetch", "/book/sort1/0/1.htm"});
     EXPECT_EQ(relative.exitCode, 0);

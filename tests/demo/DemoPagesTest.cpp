@@ -219,6 +219,11 @@ TEST_F(DemoPagesTest, NoticeContentAndKeyAreConfigurable) {
     EXPECT_EQ(DemoSite(options).Respond("/1_2.txt", kBase).body, "ZZ not hex");
 }
 
+TEST_F(DemoPagesTest, WholeAddressesAreAnsweredAsTheirPaths) {
+    EXPECT_EQ(Get("http://elsewhere:81/book/1001/index.html").body, Get("/book/1001/index.html").body);
+    EXPECT_EQ(Get("http://elsewhere").status, 404);
+}
+
 TEST_F(DemoPagesTest, UnknownAddressesAre404) {
     for (const char* target : {"/", "/index.html", "/book/sort0/0/1.htm", "/book/sort8/0/1.htm", "/book/sort1/0/2.htm",
                                "/book/sort1/0/1.htmx", "/book/999/index.html", "/book/1001/", "/book/1001/1.html",
