@@ -14,8 +14,7 @@ namespace {
 
 Status Write(const QImage& image, QIODevice& device, const ImageCodecInfo& codec) {
     QImageWriter writer(&device, QByteArray::fromStdString(codec.writerFormat));
-    // Encoders without an alpha channel get the picture over black, as a
-    // 32-bit picture without alpha would be written.
+    // Formats without an alpha channel are written without it.
     const bool alpha = codec.writerFormat == "png" || codec.writerFormat == "tiff";
     const QImage out = alpha ? image.convertToFormat(QImage::Format_ARGB32)
                              : image.convertToFormat(QImage::Format_RGB32);
