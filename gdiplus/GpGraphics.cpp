@@ -52,11 +52,6 @@ QImage Recolour(const QImage& source, const ColorMatrix& m) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-bool HighQuality(InterpolationMode mode) {
-    return mode == InterpolationModeHighQuality || mode == InterpolationModeBicubic ||
-           mode == InterpolationModeHighQualityBilinear || mode == InterpolationModeHighQualityBicubic;
-}
-
 template <typename T>
 bool Valid(T value, T low, T high) {
     return value >= low && value <= high;
@@ -347,14 +342,20 @@ bool GpGraphics::DrawImageRectRect(const GpImage& image, float dstX, float dstY,
             piece = Recolour(piece, m);
         }
     }
-    // Downscaling with a high-quality mode averages the pixels first; a
-    // painter's bilinear filter alone would skip most of them.
-    const int outW = static_cast<int>(std::lround(std::abs(target.width())));
-    const int outH = static_cast<int>(std::lround(std::abs(target.height())));
-    if (HighQuality(Native()->interpolation) && Native()->world.isAffine() && !Native()->world.isRotating() &&
-        outW > 0 && outH > 0 && (outW < piece.width() || outH < piece.height())) {
-        piece = piece.scaled(outW, outH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        pieceSource = QRectF(piece.rect());
+    // Without rotation or shear the piece is resized to its size on the
+    // surface first and then drawn pixel for pixel: downscaling averages the
+    // pixels (a painter's bilinear filter alone would skip most of them), and
+    // a side whose length does not change is copied exactly.
+    if (Native()->world.type() <= QTransform::TxScale && pieceSource == QRectF(piece.rect())) {
+        const QRectF onSurface = Native()->world.mapRect(target.normalized());
+        const int outW = static_cast<int>(std::lround(onSurface.width()));
+        const int outH = static_cast<int>(std::lround(onSurface.height()));
+        if (outW > 0 && outH > 0 && (outW != piece.width() || outH != piece.height())) {
+            const bool nearest = Native()->interpolation == InterpolationModeNearestNeighbor;
+            piece = piece.scaled(outW, outH, Qt::IgnoreAspectRatio,
+                                 nearest ? Qt::FastTransformation : Qt::SmoothTransformation);
+            pieceSource = QRectF(piece.rect());
+        }
     }
     SurfacePainter p(*Native());
     if (!p.Active()) return Report(GenericError);

@@ -14,6 +14,8 @@ struct SkinCanvas::Surface {
     platform::DeviceContext memDC;
 };
 
+SkinCanvas::SkinCanvas() = default;
+
 SkinCanvas::~SkinCanvas() { ReleaseSurface(); }
 
 SkinCanvas::SkinCanvas(SkinCanvas&& other) noexcept

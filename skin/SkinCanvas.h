@@ -17,7 +17,7 @@ namespace novel::skin {
 // destroyed; it can be moved but not copied, so no surface is released twice.
 class SkinCanvas : public gdiplus::GpGraphics {
 public:
-    SkinCanvas() = default;
+    SkinCanvas();
     ~SkinCanvas() override;
     SkinCanvas(SkinCanvas&& other) noexcept;
 
