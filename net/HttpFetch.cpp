@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -347,6 +348,8 @@ Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_vi
             continue;
         }
         if (options.responseHeaders) *options.responseHeaders = std::move(response.headers);
+        // A body much shorter than announced gives back the room kept for it.
+        if (response.body.capacity() > 2 * response.body.size() + 4096) response.body.shrink_to_fit();
         return std::move(response.body);
     }
 }

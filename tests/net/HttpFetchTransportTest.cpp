@@ -89,7 +89,10 @@ private:
 };
 
 TEST(HttpFetchTransport, UnreachableServerGivesTheEmptyText) {
-    const FetchOptions options = ShortLimits();
+    // Only the connect time-out can end these in time.
+    FetchOptions options = ShortLimits();
+    options.limits.receiveTimeoutMs = 600000;
+    options.limits.sendTimeoutMs = 600000;
     FullListener full;
     const int refused = ClosedLoopbackPort();
     for (const int port : {full.Port(), refused}) {
