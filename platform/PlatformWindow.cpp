@@ -159,6 +159,8 @@ void PlatformWindow::resizeEvent(QResizeEvent* event) {
 
 void PlatformWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The native window sees the pointer before it is handed to a child.
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
     AskTrackLimits();
 }
 
@@ -252,8 +254,24 @@ void PlatformWindow::enterEvent(QEnterEvent* event) {
 }
 
 void PlatformWindow::leaveEvent(QEvent* event) {
-    pointerInside_ = false;
     QWidget::leaveEvent(event);
+    PointerLeft();
+}
+
+bool PlatformWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A pointer that moves onto a child widget (a list, a browser pane) has
+    // left this window's own surface, though Qt sends this widget no leave
+    // for it. While a button is held the moves keep coming here, so the
+    // pointer still counts as ours.
+    if (watched == windowHandle() && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<const QMouseEvent*>(event);
+        if (move->buttons() == Qt::NoButton && childAt(move->position().toPoint()) != nullptr) PointerLeft();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlatformWindow::PointerLeft() {
+    pointerInside_ = false;
     if (trackingLeave_) {
         trackingLeave_ = false;
         Dispatch(WM_MOUSELEAVE, 0, 0);

@@ -75,6 +75,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -95,6 +96,7 @@ private:
 
     void EnsureSurface();
     void SendMouse(MSGID message, QMouseEvent* event);
+    void PointerLeft();
     void AskTrackLimits();
     bool MoveWithPointer(QMouseEvent* event);
 

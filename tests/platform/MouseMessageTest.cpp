@@ -127,6 +127,29 @@ TEST_F(MouseMessages, LeaveArrivesOnceAfterTracking) {
     EXPECT_EQ(leaves[0].lParam, 0);
 }
 
+TEST_F(MouseMessages, MovingOntoAChildWidgetLeavesTheWindow) {
+    QWidget child(&window);
+    child.setGeometry(150, 0, 150, 200);
+    child.show();
+    recorder.react = [](const Message& m) -> std::optional<LRESULT> {
+        if (m.message == WM_MOUSEMOVE) {
+            TRACKMOUSEEVENT track;
+            track.dwFlags = TME_LEAVE;
+            track.hwndTrack = m.window;
+            TrackMouseEvent(track);
+        }
+        return std::nullopt;
+    };
+    QTest::mouseMove(window.windowHandle(), QPoint(20, 20));
+    QTest::mouseMove(window.windowHandle(), QPoint(200, 20));
+    QTest::mouseMove(window.windowHandle(), QPoint(210, 20));
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.Of(WM_MOUSELEAVE).size(), 1u);
+    // Back on the window's own surface, moves are messages again.
+    QTest::mouseMove(window.windowHandle(), QPoint(30, 20));
+    EXPECT_EQ(GET_X_LPARAM(recorder.Mouse().back().lParam), 30);
+}
+
 TEST_F(MouseMessages, TrackingWhileThePointerIsOutsidePostsTheLeave) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&window, &leave);

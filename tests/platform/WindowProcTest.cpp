@@ -141,3 +141,40 @@ TEST(WindowProc, DefaultAnswersTheSmallIcon) {
 
 }  // namespace
 }  // namespace novel::platform
+
+namespace novel::platform {
+namespace {
+
+TEST(WindowProc, ShowCommandsAskForLimitsAndTakeEffectFromTheEventLoop) {
+    Recorder recorder;
+    PlatformWindow window;
+    window.setGeometry(50, 50, 300, 200);
+    recorder.Install(&window);
+    recorder.react = [](const testing::Message& m) -> std::optional<LRESULT> {
+        if (m.message != WM_GETMINMAXINFO) return std::nullopt;
+        auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
+        info->ptMinTrackSize = POINT{100, 100};
+        return 1;
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(recorder.Of(WM_GETMINMAXINFO).empty());
+    EXPECT_EQ(window.minimumSize(), QSize(100, 100));
+
+    ASSERT_TRUE(ShowWindowAsync(&window, SW_SHOWMAXIMIZED));
+    EXPECT_FALSE(window.isMaximized());  // queued, not done yet
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isMaximized());
+    ASSERT_FALSE(recorder.Of(WM_SIZE).empty());
+    EXPECT_EQ(recorder.Of(WM_SIZE).back().wParam, SIZE_MAXIMIZED);
+
+    ShowWindowAsync(&window, SW_SHOWNORMAL);
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isMaximized());
+
+    EXPECT_TRUE(CloseWindow(&window));
+    EXPECT_TRUE(window.isMinimized());
+}
+
+}  // namespace
+}  // namespace novel::platform
