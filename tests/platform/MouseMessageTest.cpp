@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Recorder.h"
 #include "platform/Cursor.h"
 #include "platform/Messages.h"
@@ -16,6 +18,9 @@ namespace {
 using testing::Message;
 using testing::Recorder;
 
+// Pointer events go in through the native window (QTest's window overloads),
+// as the platform would deliver them; the widget overloads move the real
+// cursor and deliver nothing when it is already in place.
 class MouseMessages : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,26 +59,34 @@ void ExpectMessages(const std::vector<Message>& seen, const std::vector<Expected
 }
 
 TEST_F(MouseMessages, PointerEventsBecomeMessagesWithPackedPointAndKeys) {
-    QTest::mouseMove(&window, QPoint(12, 34));
-    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
-    QTest::mouseMove(&window, QPoint(15, 36));
-    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(15, 36));
-    QTest::mousePress(&window, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(299, 199));
-    QTest::mouseRelease(&window, Qt::RightButton, Qt::NoModifier, QPoint(299, 199));
+    QTest::mouseMove(window.windowHandle(), QPoint(12, 34));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
+    QTest::mouseMove(window.windowHandle(), QPoint(15, 36));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(15, 36));
+    QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(299, 199));
+    QTest::mouseRelease(window.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(299, 199));
     // Middle clicks are not part of the skin's messages.
-    QTest::mouseClick(&window, Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(window.windowHandle(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
 
-    std::vector<Message> seen;
+    // The pointer may also report a move wherever it lands; the moves that
+    // matter are checked on their own.
+    std::vector<Message> buttons;
     for (const Message& m : recorder.Mouse())
-        if (m.message != WM_MOUSEMOVE || GET_X_LPARAM(m.lParam) != 5) seen.push_back(m);
-    ExpectMessages(seen, {
-                             {WM_MOUSEMOVE, 0, 12, 34},
-                             {WM_LBUTTONDOWN, MK_LBUTTON, 12, 34},
-                             {WM_MOUSEMOVE, MK_LBUTTON, 15, 36},
-                             {WM_LBUTTONUP, 0, 15, 36},
-                             {WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT | MK_CONTROL, 299, 199},
-                             {WM_RBUTTONUP, 0, 299, 199},
-                         });
+        if (m.message != WM_MOUSEMOVE) buttons.push_back(m);
+    ExpectMessages(buttons, {
+                                {WM_LBUTTONDOWN, MK_LBUTTON, 12, 34},
+                                {WM_LBUTTONUP, 0, 15, 36},
+                                {WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT | MK_CONTROL, 299, 199},
+                                {WM_RBUTTONUP, 0, 299, 199},
+                            });
+    const auto moves = recorder.Of(WM_MOUSEMOVE);
+    const auto moved = [&](WPARAM keys, int x, int y) {
+        return std::any_of(moves.begin(), moves.end(), [&](const Message& m) {
+            return m.wParam == keys && GET_X_LPARAM(m.lParam) == x && GET_Y_LPARAM(m.lParam) == y;
+        });
+    };
+    EXPECT_TRUE(moved(0, 12, 34));
+    EXPECT_TRUE(moved(MK_LBUTTON, 15, 36));
     for (const Message& m : recorder.Mouse()) EXPECT_EQ(m.window, &window);
 }
 
@@ -113,8 +126,8 @@ TEST_F(MouseMessages, LeaveArrivesOnceAfterTracking) {
         }
         return std::nullopt;
     };
-    QTest::mouseMove(&window, QPoint(20, 20));
-    QTest::mouseMove(&window, QPoint(21, 20));
+    QTest::mouseMove(window.windowHandle(), QPoint(20, 20));
+    QTest::mouseMove(window.windowHandle(), QPoint(21, 20));
     EXPECT_TRUE(recorder.Of(WM_MOUSELEAVE).empty());
 
     QEvent leave(QEvent::Leave);
@@ -167,11 +180,11 @@ TEST_F(MouseMessages, CursorIsTheHandOnlyWhileTheProcedureKeepsSettingIt) {
         if (m.message == WM_MOUSEMOVE && GET_X_LPARAM(m.lParam) < 50) SetCursor(LoadCursor(IDC_HAND));
         return std::nullopt;
     };
-    QTest::mouseMove(&window, QPoint(10, 10));
+    QTest::mouseMove(window.windowHandle(), QPoint(10, 10));
     EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(&window, QPoint(20, 10));
+    QTest::mouseMove(window.windowHandle(), QPoint(20, 10));
     EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(&window, QPoint(100, 10));
+    QTest::mouseMove(window.windowHandle(), QPoint(100, 10));
     EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
 
     // Outside a mouse message the cursor changes at once.
