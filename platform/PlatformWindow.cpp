@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/CursorTracking.h"
 #include "platform/Messages.h"
