@@ -1,0 +1,12 @@
+#include "runtime/gui/BrowserPage.h"
+
+namespace novel::gui {
+
+BrowserPage::BrowserPage(QWebEngineProfile* profile, Decision decide, QObject* parent)
+    : QWebEnginePage(profile, parent), decide_(std::move(decide)) {}
+
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+    return decide_ ? decide_(url, isMainFrame) : true;
+}
+
+}  // namespace novel::gui

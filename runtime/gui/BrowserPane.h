@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "runtime/core/Text.h"
+#include "runtime/gui/Control.h"
+
+class QWebEngineView;
+
+namespace novel::gui {
+
+struct BrowserOptions {
+    bool javaScript = true;
+    bool contextMenu = true;
+    // Only http:// and https:// addresses, for panes whose addresses come
+    // from outside the program.
+    bool webAddressesOnly = false;
+};
+
+// A web-browser pane. The browser view behind it is made only when the pane
+// is first navigated: each view costs a large amount of memory, and panes
+// that are never used should not pay it. Until then the pane is transparent,
+// so whatever its parent shows stays visible.
+class BrowserPane : public QWidget, public Control {
+    Q_OBJECT
+public:
+    explicit BrowserPane(QWidget* parent = nullptr, BrowserOptions options = {});
+    ~BrowserPane() override;
+
+    // Starts loading `address` (GBK). False, and nothing loaded, when the
+    // address is empty or is refused by the pane's options. Called while the
+    // pane reports a navigation (from onBeforeNavigate), it replaces that
+    // navigation: the reported target is not loaded, this address is.
+    bool Navigate(std::string_view address);
+
+    bool HasView() const { return view_ != nullptr; }
+    QWebEngineView* View() const { return view_; }
+    const BrowserOptions& Options() const { return options_; }
+
+    // Before any navigation of the pane's page: the target address, GBK,
+    // percent escapes decoded (see NavigationAddress.h).
+    std::function<void(const Text& address)> onBeforeNavigate;
+    // The page's title changed (GBK).
+    std::function<void(const Text& title)> onTitleChanged;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void MakeView();
+    bool Allowed(const QUrl& url) const;
+    bool DecideNavigation(const QUrl& url, bool isMainFrame);
+
+    BrowserOptions options_;
+    QWebEngineView* view_ = nullptr;
+    bool reporting_ = false;
+    std::optional<QUrl> replacement_;
+};
+
+}  // namespace novel::gui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QTreeView>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/Text.h"
+#include "runtime/core/TextTable.h"
+#include "runtime/gui/Control.h"
+#include "runtime/gui/Fonts.h"
+
+namespace novel::gui {
+
+class ListViewModel;
+
+struct ListColumn {
+    std::string_view caption;  // GBK
+    int width = 80;
+};
+
+// A list view in report mode: captioned columns, whole-row single selection,
+// white background. Rows and columns count from 0. Every operation belongs
+// to the UI thread.
+class ListView : public QTreeView, public Control {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    void SetColumns(std::span<const ListColumn> columns);
+    void SetListFont(const FontSpec& font);
+
+    int RowCount() const;
+    // Appends an empty row and returns its index.
+    int AppendRow();
+    // False when there is no such row.
+    bool DeleteRow(int row);
+    bool SetCellText(int row, int column, std::string_view gbk);
+    Text CellText(int row, int column) const;
+
+    // The selected row, -1 when none.
+    int SelectedRow() const;
+    void SetSelectedRow(int row);
+
+    // Replaces every row at once. Column c of list row i shows cell
+    // (i + 1, sourceColumns[c]) of `table`, or the running number i + 1 where
+    // sourceColumns[c] is 0. The list always ends up holding exactly the rows
+    // of `table`.
+    void SetRowsFromTable(const TextTable& table, std::span<const int> sourceColumns);
+
+    // Events: a double click on a row (its index); a right click anywhere in
+    // the list (the row under the pointer or -1, and the pointer's global
+    // position).
+    std::function<void(int row)> onItemDoubleClicked;
+    std::function<void(int row, QPoint globalPosition)> onItemRightClicked;
+
+private:
+    ListViewModel* model_;
+};
+
+}  // namespace novel::gui

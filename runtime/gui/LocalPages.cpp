@@ -1,0 +1,81 @@
+#include "runtime/gui/LocalPages.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlScheme>
+
+#include "runtime/gui/LocalPageScheme.h"
+
+namespace novel::gui {
+namespace {
+
+QByteArray SchemeName() { return QByteArray(kLocalPageScheme.data(), static_cast<qsizetype>(kLocalPageScheme.size())); }
+
+bool EndsWithNoCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
+}  // namespace
+
+void RegisterLocalPageScheme() {
+    if (QWebEngineUrlScheme::schemeByName(SchemeName()).name() == SchemeName()) return;
+    QWebEngineUrlScheme scheme(SchemeName());
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Local: web pages cannot load or link to these files. Secure: a page of
+    // the program is not treated as mixed content.
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::SecureScheme |
+                    QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void ServeLocalPages(const Path& htmlFolder) {
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    const QByteArray name = SchemeName();
+    if (const QWebEngineUrlSchemeHandler* old = profile->urlSchemeHandler(name)) {
+        profile->removeUrlSchemeHandler(const_cast<QWebEngineUrlSchemeHandler*>(old));
+        delete old;
+    }
+    profile->installUrlSchemeHandler(name, new LocalPageScheme(htmlFolder, profile));
+}
+
+Text LocalFolderAddress() {
+    return Text(kLocalPageScheme) + "://" + Text(kLocalPageHost) + "/";
+}
+
+Text LocalPageAddress(std::string_view name) { return LocalFolderAddress() + Text(name); }
+
+std::optional<Path> ResolveLocalPagePath(const Path& root, std::string_view requestPath) {
+    if (requestPath.empty() || requestPath.front() != '/') return std::nullopt;
+    std::string_view rest = requestPath.substr(1);
+    if (rest.empty() || rest.find('\\') != std::string_view::npos || rest.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t end = std::min(rest.find('/', start), rest.size());
+        const std::string_view segment = rest.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+        start = end + 1;
+    }
+
+    // Symbolic links may not lead out of the folder either.
+    const QString canonicalRoot = QFileInfo(QString::fromStdString(root)).canonicalFilePath();
+    const QFileInfo file(QString::fromStdString(JoinPath(root, rest)));
+    const QString canonicalFile = file.canonicalFilePath();
+    if (canonicalRoot.isEmpty() || canonicalFile.isEmpty() || !file.isFile()) return std::nullopt;
+    if (!canonicalFile.startsWith(canonicalRoot + QLatin1Char('/'))) return std::nullopt;
+    return canonicalFile.toStdString();
+}
+
+const char* LocalPageContentType(std::string_view fileName) {
+    if (EndsWithNoCase(fileName, ".html") || EndsWithNoCase(fileName, ".htm")) return "text/html;charset=gbk";
+    if (EndsWithNoCase(fileName, ".css")) return "text/css;charset=gbk";
+    if (EndsWithNoCase(fileName, ".js")) return "text/javascript;charset=gbk";
+    if (EndsWithNoCase(fileName, ".txt")) return "text/plain;charset=gbk";
+    if (EndsWithNoCase(fileName, ".png")) return "image/png";
+    if (EndsWithNoCase(fileName, ".gif")) return "image/gif";
+    if (EndsWithNoCase(fileName, ".jpg") || EndsWithNoCase(fileName, ".jpeg")) return "image/jpeg";
+    if (EndsWithNoCase(fileName, ".ico")) return "image/x-icon";
+    return "application/octet-stream";
+}
+
+}  // namespace novel::gui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/gui/WindowResource.h"
+
+namespace novel::gui {
+
+class EditBox;
+class PictureBox;
+class PopupMenu;
+
+// Names of the main window's ordinary controls.
+namespace main_window {
+inline constexpr std::string_view kResultList = "resultList";
+inline constexpr std::string_view kSearchBox = "searchBox";
+inline constexpr std::string_view kAdPane[3] = {"adPane1", "adPane2", "adPane3"};
+inline constexpr std::string_view kAdBrowser[3] = {"adBrowser1", "adBrowser2", "adBrowser3"};
+inline constexpr std::string_view kTextAdStrip = "textAdStrip";
+inline constexpr std::string_view kTextAdBrowser = "textAdBrowser";
+inline constexpr std::string_view kLoadingIndicator = "loadingIndicator";
+inline constexpr std::string_view kMenu = "menu";
+
+// Menu items, numbered as the menu reports them.
+inline constexpr int kMenuItemRead = 0;
+inline constexpr int kMenuItemAddToShelf = 1;
+
+// Where the list goes on every size change of the window.
+inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;
+
+// The grey of the search box's hint.
+inline constexpr ColourRef kHintColour = Rgb(128, 128, 128);
+}  // namespace main_window
+
+// The main window: 714 x 527 at 50, 50, its caption, and its controls.
+const WindowResource& MainWindowResource();
+
+// The pictures the main window's picture boxes show (they come from the
+// program's assets): the three ad placeholders as encoded images, and the
+// loading indicator's frames.
+struct MainWindowPictures {
+    std::array<std::string, 3> adPlaceholders;
+    std::vector<QImage> loadingFrames;
+    int loadingFrameDelayMs = 20;
+};
+
+// The main window's ordinary controls, made on `window`.
+struct MainWindowControls {
+    ListView* resultList = nullptr;
+    EditBox* searchBox = nullptr;
+    std::array<PictureBox*, 3> adPanes{};
+    std::array<BrowserPane*, 3> adBrowsers{};
+    PictureBox* textAdStrip = nullptr;
+    BrowserPane* textAdBrowser = nullptr;
+    PictureBox* loadingIndicator = nullptr;
+    PopupMenu* menu = nullptr;
+};
+
+MainWindowControls CreateMainWindowControls(QWidget& window, const MainWindowPictures& pictures);
+
+}  // namespace novel::gui

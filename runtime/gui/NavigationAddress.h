@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <string_view>
+
+#include "runtime/core/Text.h"
+
+namespace novel::gui {
+
+// The address a browser reports, as GBK text with its percent escapes
+// decoded. `encoded` is the address in its encoded form (QUrl::toEncoded).
+// Everything but the query is UTF-8 once decoded (the browser escapes paths
+// and fragments that way) and becomes GBK; the query is escaped in the
+// charset of the page that made the link, which for the program's own
+// pages is GBK, so its bytes are kept as they are.
+Text DecodeNavigationAddress(const QByteArray& encoded);
+
+// True for an address that starts with "http://" or "https://" (any letter
+// case) and has something after it.
+bool IsWebAddress(std::string_view address);
+
+}  // namespace novel::gui

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/Files.h"
+#include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/LocalPages.h"
+
+namespace novel::gui {
+namespace {
+
+// GBK texts of the pages below.
+const Text kContents = "\xC4\xBF\xC2\xBC";               // 目录: valid UTF-8 bytes too ("Ŀ¼")
+const Text kPrevious = "\xC9\xCF\xD2\xBB\xD2\xB3";       // 上一页
+const Text kWaiting = "\xB5\xC8\xB4\xFD";                // 等待
+
+// Browser panes start processes of their own: allow them time.
+constexpr int kDeadlineMs = 90000;
+
+bool Contains(const std::vector<Text>& seen, const Text& what) {
+    return std::find(seen.begin(), seen.end(), what) != seen.end();
+}
+
+class BrowserPaneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        const Path html = dir_.path().toStdString();
+        // Like the program's own pages: GBK, no charset declaration.
+        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "toc.html"),
+                                   "<html><head><title>" + kContents + "</title></head><body>" + kContents +
+                                       "</body></html>"));
+        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "wait.html"), "<html><title>" + kWaiting + "</title>"));
+        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "chapter.html"),
+                                   "<html><title>c</title><meta http-equiv=\"refresh\" content=\"0;url=12345678id:5\">"));
+        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "next.html"),
+                                   "<html><title>n</title><meta http-equiv=\"refresh\" content=\"0;url=" + kPrevious +
+                                       "\">"));
+        ServeLocalPages(html);
+
+        window_.resize(400, 300);
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    }
+
+    BrowserPane* MakePane(BrowserOptions options) {
+        auto* pane = new BrowserPane(&window_, options);
+        pane->Move(0, 0, 400, 300);
+        pane->show();
+        pane->onBeforeNavigate = [this](const Text& address) { addresses_.push_back(address); };
+        pane->onTitleChanged = [this](const Text& title) { titles_.push_back(title); };
+        return pane;
+    }
+
+    QTemporaryDir dir_;
+    QWidget window_;
+    std::vector<Text> addresses_;
+    std::vector<Text> titles_;
+};
+
+TEST_F(BrowserPaneTest, LocalGbkPageShowsItsTitleAndTheViewComesOnlyWithIt) {
+    BrowserPane* pane = MakePane({.javaScript = false, .contextMenu = false});
+    EXPECT_FALSE(pane->HasView());
+    EXPECT_FALSE(pane->Navigate(""));
+    EXPECT_FALSE(pane->HasView());
+
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("toc.html")));
+    ASSERT_TRUE(pane->HasView());
+    EXPECT_EQ(pane->View()->geometry(), QRect(0, 0, 400, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kContents), kDeadlineMs);
+    // The program's own navigation passes before-navigate too.
+    EXPECT_TRUE(Contains(addresses_, LocalPageAddress("toc.html")));
+
+    // The view follows the pane's size.
+    pane->Move(0, 0, 200, 100);
+    EXPECT_EQ(pane->View()->size(), QSize(200, 100));
+}
+
+TEST_F(BrowserPaneTest, RelativeLinksArriveDecodedAndCanBeRedirected) {
+    BrowserPane* pane = MakePane({.javaScript = false, .contextMenu = false});
+    // Like the reader: a chapter link is answered with a page of our own.
+    pane->onBeforeNavigate = [&](const Text& address) {
+        addresses_.push_back(address);
+        if (address.find("id:") != Text::npos) pane->Navigate(LocalPageAddress("wait.html"));
+    };
+
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("chapter.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kWaiting), kDeadlineMs);
+    EXPECT_TRUE(Contains(addresses_, LocalFolderAddress() + "12345678id:5"));
+    // The link's own target was dropped for the page the handler chose.
+    EXPECT_EQ(pane->View()->url(), QUrl(QString::fromStdString(LocalPageAddress("wait.html"))));
+
+    // A link in Chinese reaches the handler as GBK text.
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("next.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(addresses_, LocalFolderAddress() + kPrevious), kDeadlineMs);
+}
+
+TEST_F(BrowserPaneTest, WebOnlyPaneRefusesOtherAddresses) {
+    BrowserPane* pane = MakePane({.contextMenu = false, .webAddressesOnly = true});
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "localpage://html/toc.html",
+                                "data:text/html,<title>x</title>", "about:blank", "www.example.com"})
+        EXPECT_FALSE(pane->Navigate(refused)) << refused;
+    EXPECT_FALSE(pane->HasView());
+
+    httplib::Server server;
+    server.Get("/ad.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><title>ad</title>", "text/html");
+    });
+    server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+
+    EXPECT_TRUE(pane->Navigate("http://127.0.0.1:" + IntToText(port) + "/ad.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, "ad"), kDeadlineMs);
+
+    server.stop();
+    serving.join();
+}
+
+}  // namespace
+}  // namespace novel::gui

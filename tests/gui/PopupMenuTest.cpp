@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "runtime/core/Texts.h"
+#include "runtime/gui/PopupMenu.h"
+
+namespace novel::gui {
+namespace {
+
+TEST(PopupMenuTest, ChosenItemArrivesByItsNumber) {
+    PopupMenu menu;
+    EXPECT_EQ(menu.AddItem(texts::kMenuRead), 0);
+    EXPECT_EQ(menu.AddItem(texts::kMenuAddToShelf), 1);
+    EXPECT_EQ(menu.actions().at(1)->text(), QString::fromUtf8("加入书库"));
+
+    std::vector<int> clicked;
+    menu.onItemClicked = [&](int item) { clicked.push_back(item); };
+
+    // Choose the second item with the keyboard, as a user would.
+    menu.PopupAt(QPoint(100, 100));
+    QTRY_VERIFY(menu.isVisible());
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    QTRY_VERIFY(!menu.isVisible());
+    EXPECT_EQ(clicked, std::vector<int>{1});
+
+    // Escape closes it without a choice.
+    menu.PopupAtMouse();
+    QTRY_VERIFY(menu.isVisible());
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu.isVisible());
+    EXPECT_EQ(clicked, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace novel::gui
