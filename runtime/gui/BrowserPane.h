@@ -24,7 +24,8 @@ struct BrowserOptions {
 // A web-browser pane. The browser view behind it is made only when the pane
 // is first navigated: each view costs a large amount of memory, and panes
 // that are never used should not pay it. Until then the pane is transparent,
-// so whatever its parent shows stays visible.
+// so whatever its parent shows stays visible. Like every control, it is used
+// on the UI thread only; a worker hands its navigation over (UiThread.h).
 class BrowserPane : public QWidget, public Control {
     Q_OBJECT
 public:

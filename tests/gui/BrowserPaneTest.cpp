@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
 #include <memory>
@@ -76,6 +77,10 @@ TEST_F(BrowserPaneTest, LocalGbkPageShowsItsTitleAndTheViewComesOnlyWithIt) {
     ASSERT_TRUE(pane->HasView());
     EXPECT_EQ(pane->View()->geometry(), QRect(0, 0, 400, 300));
     QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kContents), kDeadlineMs);
+    // The text of the page is read as GBK too.
+    QString shown;
+    pane->View()->page()->toPlainText([&](const QString& text) { shown = text; });
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QString::fromUtf8("目录"), kDeadlineMs);
     // The program's own navigation passes before-navigate too.
     EXPECT_TRUE(Contains(addresses_, LocalPageAddress("toc.html")));
 
