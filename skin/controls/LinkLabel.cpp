@@ -1,0 +1,137 @@
+#include "skin/controls/LinkLabel.h"
+
+#include "assets/Pictures.h"
+#include "platform/OpenUrl.h"
+#include "runtime/core/Texts.h"
+#include "skin/PictureDrawing.h"
+#include "skin/TextDrawing.h"
+
+namespace novel::skin {
+namespace {
+
+using platform::MethodOf;
+
+constexpr Rect kFrameSource = MakeRect(8, 8, 16, 56);
+constexpr Rect kFrameCentre = MakeRect(13, 13, 2, 39);
+
+}  // namespace
+
+LinkLabel::LinkLabel() : cursor_(platform::LoadCursor(platform::IDC_HAND)) {
+    mouseEntry_ = platform::BindMethod(this, 3, 3);
+}
+
+LinkLabel::~LinkLabel() { Destroy(); }
+
+std::span<const platform::MethodSlot> LinkLabel::Methods() {
+    static constexpr auto& table =
+        ControlMethods<LinkLabel, nullptr, nullptr, MethodOf<LinkLabel, &LinkLabel::Destroy>,
+                       MethodOf<LinkLabel, &LinkLabel::SetFrame>, nullptr, nullptr>;
+    return table;
+}
+
+std::string_view LinkLabel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
+
+Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
+                       std::string_view url, std::optional<gdiplus::Argb> normalColour,
+                       std::optional<gdiplus::Argb> hoverColour, std::optional<gdiplus::Argb> visitedColour,
+                       std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
+                       std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
+                       std::optional<float> glowWidth, std::optional<std::int32_t> glowScale) {
+    if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
+    text_ = Text(text);
+    url_ = Text(url);
+    fontStyle_ = fontStyle.value_or(0);
+    normalColour_ = normalColour.value_or(kDefaultNormalColour);
+    currentColour_ = normalColour_;
+    hoverColour_ = hoverColour.value_or(kDefaultHoverColour);
+    visitedColour_ = visitedColour.value_or(kDefaultVisitedColour);
+    fontSize_ = fontSize.value_or(12);
+    fontName_ = Text(fontName);
+    effect_ = effect == 1 ? 1 : 0;
+    glowColour_ = glowColour.value_or(0xC8FFFFFFu);
+    glowWidth_ = glowWidth.value_or(1.5f);
+    glowScale_ = glowScale.value_or(3);
+    Register(containerIndex, rect);
+    RenderAndRedraw();
+    return {};
+}
+
+void LinkLabel::Render() {
+    if (!IsAlive()) return;
+    const std::int32_t width = FaceWidth(), height = FaceHeight();
+    SkinCanvas& canvas = Entry()->Canvas;
+    canvas.ReleaseSurface();
+    canvas.CreateSurface(width, height);
+    RectF layout = MakeRectF(0, 0, static_cast<float>(width), static_cast<float>(height));
+    if (effect_ == 1) {
+        Text fontName = fontName_;  // the routine writes back the name it used
+        DrawGlowText(canvas.GraphicsHandle(), text_, &layout, currentColour_, fontStyle_, fontSize_, &fontName,
+                     glowColour_, glowWidth_, static_cast<float>(glowScale_));
+    } else {
+        DrawSkinText(canvas.GraphicsHandle(), text_, &layout, currentColour_, fontStyle_, fontSize_, fontName_);
+    }
+    if (frame_ != 0) {
+        DrawNineGrid(canvas.GraphicsHandle(), assets::PictureBytes(assets::PictureId::FrameImage),
+                     MakeRect(0, 0, width, height), kFrameCentre, kFrameSource);
+    }
+    HandleEvent(kEventRendered, 0, 0);
+}
+
+void LinkLabel::ShowColour(gdiplus::Argb colour) {
+    currentColour_ = colour;
+    Render();
+    Redraw();
+}
+
+std::int32_t LinkLabel::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+    if (!IsAlive()) return 0;
+    // Before the hook, so that no hook can keep the hand away.
+    if (event >= kEventLeave && event <= kEventRightDoubleClick) platform::SetCursor(cursor_);
+    if (HookConsumes(event, x, y)) return 1;
+    switch (event) {
+    case kEventEnter:
+        ShowColour(hoverColour_);
+        break;
+    case kEventLeave:
+        ShowColour(visited_ == 1 ? visitedColour_ : normalColour_);
+        break;
+    case kEventPress:
+        // The hook learns of the press before the address opens; its answer
+        // does not matter here. The visited colour shows once the pointer leaves.
+        HookConsumes(kEventLinkPressed, 0, 0);
+        platform::OpenUrl(url_);
+        visited_ = 1;
+        break;
+    case kEventHostGone:
+        return Destroy() ? 1 : 0;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool LinkLabel::Destroy() { return SkinControl::Destroy(); }
+
+bool LinkLabel::SetFrame(std::int32_t frame) {
+    if (!IsAlive()) return false;
+    frame_ = frame;
+    Render();
+    RedrawIfShown();
+    return true;
+}
+
+bool LinkLabel::SetText(std::string_view text) {
+    if (!IsAlive()) return false;
+    text_ = Text(text);
+    Render();
+    RedrawIfShown();
+    return true;
+}
+
+bool LinkLabel::SetUrl(std::string_view url) {
+    if (!IsAlive()) return false;
+    url_ = Text(url);
+    return true;
+}
+
+}  // namespace novel::skin

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "gdiplus/GpTypes.h"
+#include "platform/BindMethod.h"
+#include "platform/Cursor.h"
+#include "runtime/core/Text.h"
+#include "skin/Rects.h"
+#include "skin/controls/SkinControl.h"
+
+namespace novel::skin {
+
+// A text that behaves like a hyperlink: the hand cursor over it, a hover
+// colour while the pointer is on it, a visited colour once it was used, and
+// a web address opened in the default browser when it is pressed. Its text
+// is drawn as a SkinLabel's, plain or with a glow.
+class LinkLabel : public SkinControl {
+public:
+    static constexpr gdiplus::Argb kDefaultNormalColour = 0xE60000FFu;   // blue
+    static constexpr gdiplus::Argb kDefaultHoverColour = 0xE6FF0000u;    // red
+    static constexpr gdiplus::Argb kDefaultVisitedColour = 0xE6800000u;  // dark red
+
+    LinkLabel();
+    ~LinkLabel() override;
+
+    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;  // 3
+    void Render() override;                                                                  // 7
+
+    // 20: "" or the failure text. `effect` 1 draws with a glow, anything else
+    // plainly. Colours are ARGB; an empty font name means "微软雅黑".
+    Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
+                std::string_view url, std::optional<gdiplus::Argb> normalColour = std::nullopt,
+                std::optional<gdiplus::Argb> hoverColour = std::nullopt,
+                std::optional<gdiplus::Argb> visitedColour = std::nullopt,
+                std::optional<std::int32_t> fontSize = std::nullopt,
+                std::optional<std::int32_t> fontStyle = std::nullopt, std::string_view fontName = {},
+                std::optional<gdiplus::Argb> glowColour = std::nullopt, std::optional<float> glowWidth = std::nullopt,
+                std::optional<std::int32_t> glowScale = std::nullopt);
+    bool Destroy() override;                 // 21
+    bool SetFrame(std::int32_t frame);       // 22
+    bool SetText(std::string_view text);     // 23
+    bool SetUrl(std::string_view url);       // 24; no redraw
+
+    const Text& Url() const { return url_; }
+    bool Visited() const { return visited_ != 0; }
+    gdiplus::Argb CurrentColour() const { return currentColour_; }
+
+    static std::span<const platform::MethodSlot> Methods();
+
+protected:
+    std::string_view AlreadyCreatedMessage() const override;
+
+private:
+    void ShowColour(gdiplus::Argb colour);
+
+    Text text_;
+    Text url_;
+    std::int32_t fontStyle_ = 0;
+    gdiplus::Argb currentColour_ = kDefaultNormalColour;
+    gdiplus::Argb normalColour_ = kDefaultNormalColour;
+    gdiplus::Argb hoverColour_ = kDefaultHoverColour;
+    gdiplus::Argb visitedColour_ = kDefaultVisitedColour;
+    std::int32_t fontSize_ = 12;
+    Text fontName_;
+    gdiplus::Argb glowColour_ = 0xC8FFFFFFu;
+    float glowWidth_ = 1.5f;
+    std::int32_t glowScale_ = 3;
+    std::int32_t frame_ = 0;
+    std::int32_t effect_ = 0;
+    std::int32_t visited_ = 0;
+    platform::HCURSOR cursor_ = nullptr;
+};
+
+}  // namespace novel::skin

@@ -1,0 +1,181 @@
+#include "skin/controls/SkinButton.h"
+
+#include "assets/Pictures.h"
+#include "platform/Window.h"
+#include "runtime/core/Texts.h"
+#include "skin/PictureDrawing.h"
+
+namespace novel::skin {
+namespace {
+
+using assets::PictureId;
+using platform::MethodOf;
+
+// The faces are 74 x 27 pictures; their 7-pixel sides and 9-pixel top and
+// bottom keep their size, the middle stretches.
+constexpr Rect kFaceSource = MakeRect(0, 0, 74, 27);
+constexpr Rect kFaceCentre = MakeRect(7, 9, 60, 9);
+
+constexpr PictureId kFacePictures[4] = {PictureId::ButtonFaceNormal, PictureId::ButtonFaceHover,
+                                        PictureId::ButtonFacePressed, PictureId::ButtonFacePressed};
+
+// The face (1-based) that shows a MouseState at rest. Double clicks and the
+// right button leave the pointer over the button, so they show hover.
+int FaceForState(std::int32_t state) {
+    if (state == 0) return 1;
+    if (state == kEventPress) return 3;
+    return 2;
+}
+
+// The fade started by event k goes from face `from` to face `to`.
+struct Fade {
+    std::int32_t k;
+    int from;
+    int to;
+};
+// In the order the identifiers are compared.
+constexpr Fade kFades[] = {{kEventEnter, 1, 2}, {kEventPress, 2, 3}, {kEventClick, 3, 2}, {kEventLeave, 2, 1}};
+
+}  // namespace
+
+SkinButton::SkinButton() {
+    mouseEntry_ = platform::BindMethod(this, 3, 3);
+    timerEntry_ = platform::BindMethod(this, 4, 4);
+}
+
+SkinButton::~SkinButton() {
+    if (IsAlive()) Destroy();
+}
+
+std::span<const platform::MethodSlot> SkinButton::Methods() {
+    static constexpr auto& table =
+        ControlMethods<SkinButton, MethodOf<SkinButton, &SkinButton::OnTimer>, nullptr, nullptr,
+                       MethodOf<SkinButton, &SkinButton::Destroy>, MethodOf<SkinButton, &SkinButton::SetSelected>,
+                       nullptr, nullptr>;
+    return table;
+}
+
+std::string_view SkinButton::AlreadyCreatedMessage() const { return texts::kButtonAlreadyCreated; }
+
+Text SkinButton::Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
+                        platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour,
+                        std::optional<std::int32_t> fontStyle, std::optional<std::int32_t> fontSize,
+                        std::string_view fontName) {
+    if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
+    caption_ = Text(caption);
+    textColour_ = textColour.value_or(0xB4000000u);
+    fontStyle_ = fontStyle.value_or(0);
+    fontSize_ = fontSize.value_or(13);
+    fontName_ = Text(fontName);
+    clickRoutine_ = clickRoutine;
+    Register(containerIndex, rect);
+    RenderAndRedraw();
+    return {};
+}
+
+RectF SkinButton::GetTextRect() const {
+    return CentredTextRect(faces_[0].GraphicsHandle(), caption_, fontSize_, fontStyle_, fontName_);
+}
+
+void SkinButton::Render() {
+    if (!IsAlive()) return;
+    const std::int32_t width = FaceWidth(), height = FaceHeight();
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        SkinCanvas& face = faces_[i];
+        face.ReleaseSurface();
+        face.CreateSurface(width, height);
+        DrawNineGrid(face.GraphicsHandle(), assets::PictureBytes(kFacePictures[i]), MakeRect(0, 0, width, height),
+                     kFaceCentre, kFaceSource);
+        if (!caption_.empty()) {
+            RectF textRect = GetTextRect();
+            DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_, fontName_);
+        }
+    }
+    ControlEntry* entry = Entry();
+    entry->Canvas.ReleaseSurface();
+    entry->Canvas.CreateSurface(width, height);
+    faces_[FaceForState(entry->MouseState) - 1].BltToGraphics(entry->Canvas, 0, 0, width, height);
+    HandleEvent(kEventRendered, 0, 0);
+}
+
+std::int32_t SkinButton::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+    if (!IsAlive()) return 0;
+    if (HookConsumes(event, x, y)) return 1;
+    if (event == kEventHostGone) return Destroy() ? 1 : 0;
+    if (selected_ != 0) return 0;
+    if (event == kEventEnter || event == kEventPress || event == kEventClick || event == kEventLeave) {
+        // A failing timer only leaves the face as it is.
+        platform::SetTimer(HostWindow(), TimerId(containerIndex_, controlIndex_, event), kFadeInterval,
+                           reinterpret_cast<platform::TIMERPROC>(timerEntry_));
+    }
+    if (event == kEventClick && clickRoutine_ != 0)
+        return static_cast<std::int32_t>(platform::CallEntry(clickRoutine_, controlIndex_));
+    return 0;
+}
+
+void SkinButton::OnTimer(platform::HWND, platform::MSGID, std::uintptr_t timerId, std::uintptr_t) {
+    if (!IsAlive()) return;
+    const platform::HWND window = HostWindow();
+    if (timerId != animTimerId_) {
+        // A new fade takes over: the old one stops at the new one's first tick.
+        if (animTimerId_ != 0) platform::KillTimer(window, animTimerId_);
+        animStep_ = 1;
+    }
+    const Fade* fade = nullptr;
+    for (const Fade& candidate : kFades) {
+        if (timerId == TimerId(containerIndex_, controlIndex_, candidate.k)) {
+            fade = &candidate;
+            break;
+        }
+    }
+    if (fade == nullptr) return;
+
+    // Each fade starts from the face of its own row, not from what is shown.
+    const std::int32_t width = FaceWidth(), height = FaceHeight();
+    SkinCanvas& canvas = Entry()->Canvas;
+    canvas.GraphicsClear(0);
+    const auto fromAlpha = static_cast<std::uint8_t>(255.0 - animStep_ * 25.5);
+    const auto toAlpha = static_cast<std::uint8_t>(animStep_ * 25.5);
+    faces_[fade->from - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt, fromAlpha);
+    faces_[fade->to - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt, toAlpha);
+    Redraw();
+
+    if (animStep_ >= kFadeSteps) {
+        animStep_ = 0;
+        animTimerId_ = 0;
+        platform::KillTimer(window, timerId);
+    } else {
+        ++animStep_;
+        animTimerId_ = timerId;
+    }
+}
+
+bool SkinButton::Destroy() {
+    if (!IsAlive()) return false;
+    KillControlTimers();
+    SetVisible(false);
+    ReleaseEntry();
+    for (SkinCanvas& face : faces_) face.ReleaseSurface();
+    animStep_ = 0;
+    animTimerId_ = 0;
+    return true;
+}
+
+bool SkinButton::SetSelected(std::int32_t selected) {
+    if (!IsAlive()) return false;
+    ControlEntry* entry = Entry();
+    faces_[selected == 1 ? 3 : 0].BltToGraphics(entry->Canvas, 0, 0, FaceWidth(), FaceHeight());
+    RedrawIfShown();
+    selected_ = selected;
+    return true;
+}
+
+bool SkinButton::SetCaption(std::string_view caption) {
+    if (!IsAlive()) return false;
+    caption_ = Text(caption);
+    Render();
+    RedrawIfShown();
+    return true;
+}
+
+}  // namespace novel::skin
