@@ -9,6 +9,11 @@ int RunExtract(CliContext& context);
 int RunEncode(CliContext& context);
 int RunNotice(CliContext& context);
 int RunDemoSite(CliContext& context);
+int RunList(CliContext& context);
+int RunSearch(CliContext& context);
+int RunToc(CliContext& context);
+int RunChapter(CliContext& context);
+int RunShelf(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

@@ -1,25 +1,9 @@
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/TableOutput.h"
 #include "net/RegexExtract.h"
 
 namespace novel::cli {
-namespace {
-
-// Cells go one row per line, TAB between them, so the bytes that would break
-// that shape are escaped. Byte-wise: a GBK trail byte is never one of these.
-void AppendEscaped(std::string& out, std::string_view cell) {
-    for (const char c : cell) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
-
-}  // namespace
 
 // extract PATTERN [FILE]
 int RunExtract(CliContext& context) {
@@ -37,15 +21,7 @@ int RunExtract(CliContext& context) {
 
     TextTable table;
     const ScanStatus status = ExtractWithStatus(*text, pattern, table);
-    std::string out;
-    for (std::size_t row = 1; row <= table.Rows(); ++row) {
-        for (std::size_t column = 1; column <= table.Columns(); ++column) {
-            if (column > 1) out += '\t';
-            AppendEscaped(out, table.At(row, column));
-        }
-        out += '\n';
-    }
-    WriteOut(out);
+    WriteRows(table);
     if (status == ScanStatus::LimitHit)
         return Fail("extract: the engine hit its match limit; only the rows before it are shown", kExitIncomplete);
     if (status == ScanStatus::Error)

@@ -24,6 +24,19 @@ Commands:
       text_ad= lines.
   notice --encipher FILE
       Prints the hex document (no line feed) for the plain GBK notice in FILE.
+  list N
+      The rows of category tab N (2 to 9): name, address, latest chapter,
+      author, words, updated, status, escaped as for extract.
+  search KEYWORD
+      The rows a search for KEYWORD gives (the result table, or the single
+      row built from a novel's own page).
+  toc NAME URL
+      Opens a book: writes html/zebko.html in the program folder and prints
+      each chapter's absolute address and title.
+  chapter TITLE URL
+      Writes html/xs_zj.html in the program folder for that chapter.
+  shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list
+      Appends a record to MyBook.xs in the program folder, or lists them.
   demo-site [--port N] [--chapters N] [--rows N]
       Serves the demo library on 127.0.0.1 until interrupted; prints its base
       address first. --chapters sizes the big book, --rows the list pages.
@@ -37,7 +50,7 @@ or site=, notice-server=, key= in settings.ini in the program folder):
   --help                   this text
 
 Texts are passed through as bytes (GBK); nothing is converted.
-Exit status: 0 done; 1 nothing matched (extract) or the document is not a
+Exit status: 0 done; 1 nothing matched (extract, list, search) or the document is not a
 notice (notice); 2 bad arguments or the work could not be done (for fetch:
 the request could not be made, that is no body and no response header came
 back); 3 extract stopped at the engine's match limit (rows before it shown).

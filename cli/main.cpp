@@ -44,5 +44,10 @@ int main(int argc, char** argv) {
     if (command == "encode") return RunEncode(context);
     if (command == "notice") return RunNotice(context);
     if (command == "demo-site") return RunDemoSite(context);
+    if (command == "list") return RunList(context);
+    if (command == "search") return RunSearch(context);
+    if (command == "toc") return RunToc(context);
+    if (command == "chapter") return RunChapter(context);
+    if (command == "shelf") return RunShelf(context);
     return UsageError("unknown command " + command);
 }

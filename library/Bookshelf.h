@@ -17,7 +17,9 @@ inline constexpr std::string_view kBookRecordPattern =
     "<<<(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)>>>";
 
 // One record line, without its line break: "<<<" f1 "qzx" ... "qzx" f7 ">>>".
-// `fields` holds the seven fields of a book row.
+// `fields` holds the seven fields of a book row. A "qzx" or ">" inside a
+// field is written as "qz&#120;" or "&#62;", so no field can end its record
+// early; reading turns them back.
 Text BookRecordLine(const std::vector<Text>& fields);
 
 // Appends one record (one write, flushed to disk); creates the file when

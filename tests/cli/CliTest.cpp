@@ -273,3 +273,111 @@ TEST_F(CliTest, DemoSiteServesUntilItIsSignalled) {
 
 }  // namespace
 }  // namespace novel::cli::test
+
+namespace novel::cli::test {
+namespace {
+
+// The reading commands against the demo server, with the program folder in
+// the test's own directory.
+class CliReadingTest : public CliWithServerTest {
+protected:
+    CliResult RunOnSite(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--site", server.BaseAddress(), "--folder", dir});
+        return Run(args);
+    }
+    static std::vector<std::string> Lines(const std::string& out) {
+        std::vector<std::string> lines;
+        std::size_t pos = 0;
+        while (pos < out.size()) {
+            const auto end = out.find('\n', pos);
+            lines.push_back(out.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        return lines;
+    }
+    static std::vector<std::string> Cells(const std::string& line) {
+        std::vector<std::string> cells;
+        std::size_t pos = 0;
+        for (;;) {
+            const auto tab = line.find('\t', pos);
+            cells.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+            if (tab == std::string::npos) return cells;
+            pos = tab + 1;
+        }
+    }
+};
+
+TEST_F(CliReadingTest, ListPrintsTheRowsOfEachTab) {
+    ASSERT_TRUE(server.Ok());
+    struct Case { int tab; std::string path; } cases[] = {
+        {2, "/book/sort1/0/1.htm"}, {8, "/book/sort7/0/1.htm"}, {9, "/modules/article/articlelist.php?fullflag=1"}};
+    for (const auto& c : cases) {
+        const CliResult r = RunOnSite({"list", std::to_string(c.tab)});
+        EXPECT_EQ(r.exitCode, 0) << c.tab;
+        TextTable expected;
+        ASSERT_TRUE(RegexExtract(Page(c.path), kCategoryRowPattern, expected));
+        const auto lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), expected.Rows()) << c.tab;
+        EXPECT_EQ(Cells(lines[0]), expected.Row(1));
+        EXPECT_EQ(Cells(lines.back()), expected.Row(expected.Rows()));
+    }
+    EXPECT_EQ(RunOnSite({"list", "1"}).exitCode, 2);
+    EXPECT_EQ(RunOnSite({"list", "10"}).exitCode, 2);
+}
+
+TEST_F(CliReadingTest, SearchGivesTheTableTheSingleRowOrNothing) {
+    ASSERT_TRUE(server.Ok());
+    const std::string title = server.Site().Catalog().Books().front().title;  // unique whole title
+    const CliResult one = RunOnSite({"search", G(title)});
+    EXPECT_EQ(one.exitCode, 0);
+    const auto lines = Lines(one.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto cells = Cells(lines[0]);
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[0], G(title));
+    EXPECT_EQ(cells[6], G("无法读取，请直接双击阅读"));
+
+    const CliResult none = RunOnSite({"search", "zzzz"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "");
+}
+
+TEST_F(CliReadingTest, TocWritesTheContentsPageAndChapterWritesTheChapterPage) {
+    ASSERT_TRUE(server.Ok());
+    const CliResult toc = RunOnSite({"toc", G("书名"), "/book/1001/index.html"});
+    ASSERT_EQ(toc.exitCode, 0) << toc.err;
+    const auto lines = Lines(toc.out);
+    ASSERT_FALSE(lines.empty());
+    const auto first = Cells(lines[0]);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].rfind(Url("/book/1001/"), 0), 0u);  // "index.html" gone, address absolute
+    const std::string page = ReadFile(dir + "/html/zebko.html");
+    EXPECT_EQ(page.rfind("<TITLE>" + G("书名") + "</TITLE>", 0), 0u);
+    EXPECT_NE(page.find("id:" + std::to_string(lines.size()) + "\">"), std::string::npos);
+
+    const CliResult chapter = RunOnSite({"chapter", first[1], first[0]});
+    ASSERT_EQ(chapter.exitCode, 0) << chapter.err;
+    EXPECT_EQ(chapter.out, "");
+    const std::string chapterPage = ReadFile(dir + "/html/xs_zj.html");
+    EXPECT_NE(chapterPage.find("<DIV id=title><div id=\"content\">"), std::string::npos);
+    EXPECT_NE(chapterPage.find(first[1] + "</TITLE>"), std::string::npos);
+}
+
+TEST_F(CliTest, ShelfAddsAndListsRecordsInFileOrder) {
+    const std::vector<std::string> folder = {"--folder", dir};
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), folder.begin(), folder.end());
+        return Run(args);
+    };
+    EXPECT_EQ(run({"shelf", "list"}).out, "");  // no file yet
+    EXPECT_EQ(run({"shelf", "add", "a", "http://s/1/", "c", "d", "e", "f", "g"}).exitCode, 0);
+    EXPECT_EQ(run({"shelf", "add", "b\tx", "http://s/2/", "c", "d", "e", "f", "g>>>"}).exitCode, 0);
+    const CliResult list = run({"shelf", "list"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, "a\thttp://s/1/\tc\td\te\tf\tg\nb\\tx\thttp://s/2/\tc\td\te\tf\tg>>>\n");
+    EXPECT_EQ(ReadFile(dir + "/MyBook.xs").substr(0, 43), "<<<aqzxhttp://s/1/qzxcqzxdqzxeqzxfqzxg>>>\r\n");
+    EXPECT_EQ(run({"shelf", "add", "too", "few"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace novel::cli::test

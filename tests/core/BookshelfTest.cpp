@@ -63,6 +63,17 @@ TEST_F(BookshelfTest, MissingEmptyAndTornFiles) {
     EXPECT_EQ(rows->At(1, 7), "g");
 }
 
+TEST_F(BookshelfTest, FieldsHoldingTheMarkersRoundTrip) {
+    std::vector<Text> fields = {"aqzxb", "http://s/1/", "c>>>d", "qzx", "e", "f", "g>"};
+    ASSERT_TRUE(AppendBookRecord(file_, fields));
+    ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
+    const auto rows = ReadBookshelf(file_);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Rows(), 2u);
+    EXPECT_EQ(rows->Row(1), fields);
+    EXPECT_EQ(rows->At(2, 2), "http://s/2/");
+}
+
 TEST_F(BookshelfTest, AppendFailureIsReported) {
     EXPECT_FALSE(AppendBookRecord((folder_ / "missing-dir" / "MyBook.xs").string(), Book("甲", "u")));
 }
