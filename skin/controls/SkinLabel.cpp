@@ -1,0 +1,80 @@
+#include "skin/controls/SkinLabel.h"
+
+#include "assets/Pictures.h"
+#include "runtime/core/Texts.h"
+#include "skin/PictureDrawing.h"
+#include "skin/TextDrawing.h"
+
+namespace novel::skin {
+
+SkinLabel::SkinLabel() { mouseEntry_ = platform::BindMethod(this, 3, 3); }
+
+// The entry must not outlive the label: its host would call a freed object.
+SkinLabel::~SkinLabel() { SkinLabel::Destroy(); }
+
+std::string_view SkinLabel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
+
+Text SkinLabel::Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
+                       std::optional<gdiplus::Argb> textColour, std::optional<std::int32_t> fontSize,
+                       std::optional<std::int32_t> fontStyle, std::string_view fontName,
+                       std::optional<gdiplus::Argb> glowColour, std::optional<float> glowWidth,
+                       std::optional<std::int32_t> glowScale) {
+    if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
+    text_ = Text(text);
+    fontStyle_ = fontStyle.value_or(0);
+    textColour_ = textColour.value_or(0xE6000000u);
+    fontSize_ = fontSize.value_or(12);
+    fontName_ = Text(fontName);
+    effect_ = effect == 1 ? 1 : 0;
+    glowColour_ = glowColour.value_or(0xC8FFFFFFu);
+    glowWidth_ = glowWidth.value_or(1.5f);
+    // The customary default is written 3.5 and stored in an integer: 3.
+    glowScale_ = glowScale.value_or(3);
+    Register(containerIndex, rect);
+    RenderAndRedraw();
+    return {};
+}
+
+void SkinLabel::Render() {
+    if (!IsAlive()) return;
+    const std::int32_t width = FaceWidth();
+    const std::int32_t height = FaceHeight();
+    SkinCanvas& canvas = Entry()->Canvas;
+    canvas.ReleaseSurface();
+    canvas.CreateSurface(width, height);
+    const gdiplus::GraphicsHandle graphics = canvas.GraphicsHandle();
+
+    RectF layout{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    if (effect_ == 1) {
+        Text name = fontName_;
+        DrawGlowText(graphics, text_, &layout, textColour_, fontStyle_, fontSize_, &name, glowColour_, glowWidth_,
+                     static_cast<float>(glowScale_));
+    } else {
+        DrawSkinText(graphics, text_, &layout, textColour_, fontStyle_, fontSize_, fontName_);
+    }
+    if (frame_ != 0) {
+        // Borders of 5 pixels left and top, 9 right and 12 at the bottom.
+        DrawNineGrid(graphics, assets::PictureBytes(assets::PictureId::FrameImage), Rect{0, 0, width, height},
+                     Rect{13, 13, 2, 39}, Rect{8, 8, 16, 56}, 100);
+    }
+
+    HandleEvent(kEventRendered, 0, 0);
+}
+
+bool SkinLabel::SetFrame(std::int32_t frame) {
+    if (!IsAlive()) return false;
+    frame_ = frame;
+    Render();
+    RedrawIfShown();
+    return true;
+}
+
+bool SkinLabel::SetText(std::string_view text) {
+    if (!IsAlive()) return false;
+    text_ = Text(text);
+    Render();
+    RedrawIfShown();
+    return true;
+}
+
+}  // namespace novel::skin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "gdiplus/GpTypes.h"
+#include "platform/BindMethod.h"
+#include "runtime/core/Text.h"
+#include "skin/controls/SkinControl.h"
+
+namespace novel::skin {
+
+// One text in a rectangle, drawn plainly or with a soft glow around the
+// letters, optionally under the nine-grid frame picture. It has no states
+// and sets no cursor; the mouse reaches it only through its event hook.
+class SkinLabel : public SkinControl {
+public:
+    SkinLabel();
+    ~SkinLabel() override;
+
+    void Render() override;  // 7
+
+    // From 20 on, in table order.
+    // effect 1 turns the glow on, any other value draws plainly. Defaults:
+    // colour 0xE6000000, size 12, style 0, font "微软雅黑" (empty name), glow
+    // colour 0xC8FFFFFF, glow width 1.5, glow scale 3.
+    Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
+                std::optional<gdiplus::Argb> textColour = std::nullopt,
+                std::optional<std::int32_t> fontSize = std::nullopt,
+                std::optional<std::int32_t> fontStyle = std::nullopt, std::string_view fontName = {},
+                std::optional<gdiplus::Argb> glowColour = std::nullopt, std::optional<float> glowWidth = std::nullopt,
+                std::optional<std::int32_t> glowScale = std::nullopt);
+    // Destroy: the common one.
+    bool SetFrame(std::int32_t frame);
+    bool SetText(std::string_view text);
+    Text GetText() const { return text_; }
+
+    static std::span<const platform::MethodSlot> Methods() {
+        return ControlMethods<SkinLabel, nullptr,
+                              nullptr,  // Create
+                              platform::MethodOf<SkinLabel, &SkinLabel::Destroy>,
+                              platform::MethodOf<SkinLabel, &SkinLabel::SetFrame>,
+                              nullptr,   // SetText
+                              nullptr>;  // GetText
+    }
+
+protected:
+    std::string_view AlreadyCreatedMessage() const override;
+
+private:
+    Text text_;
+    std::int32_t fontStyle_ = 0;
+    gdiplus::Argb textColour_ = 0xE6000000u;
+    std::int32_t fontSize_ = 12;
+    Text fontName_;
+    gdiplus::Argb glowColour_ = 0xC8FFFFFFu;
+    float glowWidth_ = 1.5f;
+    std::int32_t glowScale_ = 3;
+    std::int32_t frame_ = 0;
+    std::int32_t effect_ = 0;
+};
+
+}  // namespace novel::skin
