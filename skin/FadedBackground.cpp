@@ -1,0 +1,51 @@
+#include "skin/FadedBackground.h"
+
+#include "gdiplus/GpGraphics.h"
+#include "gdiplus/GpLinearGradientBrush.h"
+
+namespace novel::skin {
+
+using namespace gdiplus;
+
+ColorRef AverageImageColour(std::string_view picture) {
+    GpBitmap pixel;
+    GpGraphics graphics;
+    GpBitmap image;
+    if (!pixel.CreateBitmapFromScan0(1, 1, PixelFormat32bppARGB) || !graphics.GetImageGraphicsContext(pixel))
+        return 0;
+    graphics.SetInterpolationMode(InterpolationModeBicubic);
+    if (image.CreateBitmapFromStream(picture)) graphics.DrawImageRect(image, 0, 0, 1, 1);
+    Argb argb = 0;
+    pixel.BitmapGetPixel(0, 0, argb);
+    std::uint8_t alpha = 0;
+    return ArgbToColour(argb, alpha);
+}
+
+void FillWithFadedImage(GpBitmap& target, std::string_view picture, std::int32_t fadeWidth) {
+    const ColorRef average = AverageImageColour(picture);
+    GpBitmap image;
+    GpGraphics graphics;
+    image.CreateBitmapFromStream(picture);
+    if (!graphics.GetImageGraphicsContext(target)) return;
+    graphics.GraphicsClear(ColourToArgb(average, 255));
+    if (image.GetNative() == nullptr) return;
+
+    const auto pw = static_cast<std::int32_t>(image.GetImageWidth());
+    const auto ph = static_cast<std::int32_t>(image.GetImageHeight());
+    const auto fw = static_cast<float>(fadeWidth);
+    graphics.DrawImageRect(image, 0, 0, static_cast<float>(pw), static_cast<float>(ph));
+    if (pw < static_cast<std::int32_t>(target.GetImageWidth())) {
+        GpLinearGradientBrush band;
+        if (band.CreateLineBrush(PointF{pw - fw, 0}, PointF{static_cast<float>(pw), 0}, ColourToArgb(average, 0),
+                                 ColourToArgb(average, 255), WrapModeTile))
+            graphics.FillRectangle(band, pw - fw, 0, fw, static_cast<float>(ph));
+    }
+    if (ph < static_cast<std::int32_t>(target.GetImageHeight())) {
+        GpLinearGradientBrush band;
+        if (band.CreateLineBrush(PointF{0, ph - fw}, PointF{0, static_cast<float>(ph)}, ColourToArgb(average, 0),
+                                 ColourToArgb(average, 255), WrapModeTile))
+            graphics.FillRectangle(band, 0, ph - fw, static_cast<float>(pw), fw);
+    }
+}
+
+}  // namespace novel::skin

@@ -1,0 +1,451 @@
+#include "skin/SkinWindow.h"
+
+#include <limits>
+
+#include "platform/Messages.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
+#include "runtime/core/Texts.h"
+#include "skin/WindowRegistry.h"
+
+// Attaching and detaching, the window procedure and the mouse. The layers,
+// the caption button pictures and the setters are in SkinWindowDrawing.cpp.
+namespace novel::skin {
+namespace {
+
+using namespace platform;
+
+// Event codes a host sends to its controls.
+enum ControlEvent : std::int32_t {
+    kLeft = 0,
+    kEntered = 1,
+    kClicked = 2,
+    kPressed = 3,
+    kMoved = 4,
+    kDoubleClicked = 5,
+    kRightReleased = 6,
+    kRightPressed = 7,
+    kRightDoubleClicked = 8,
+    kHostGoing = 9,
+};
+
+constexpr MSGID kRepaintControl = WM_USER + 1;
+constexpr MSGID kRecomposeDirtyPart = WM_USER + 2;
+constexpr MSGID kNcActivateAlso = 0xAE;  // a non-client drawing message with no name of its own
+
+// Entries reached through a bound entry get machine words; an optional
+// value travels as a pointer to it, null when it is omitted.
+template <class T>
+std::optional<T> Given(std::intptr_t word) {
+    if (word == 0) return std::nullopt;
+    return *reinterpret_cast<const T*>(word);
+}
+
+std::intptr_t RecomposeSlot(void* self, std::span<const std::intptr_t> args) {
+    static_cast<SkinWindow*>(self)->Recompose(Given<RectF>(args.empty() ? 0 : args[0]));
+    return 0;
+}
+
+std::intptr_t PresentSlot(void* self, std::span<const std::intptr_t> args) {
+    static_cast<SkinWindow*>(self)->Present(Given<RectF>(args.empty() ? 0 : args[0]));
+    return 0;
+}
+
+// (window, icon picture*, background picture*, colour*, five int32 flags*):
+// null on success, otherwise the message as a zero-terminated GBK text.
+std::intptr_t AttachWindowSlot(void* self, std::span<const std::intptr_t> args) {
+    auto word = [&](std::size_t i) -> std::intptr_t { return i < args.size() ? args[i] : 0; };
+    auto flag = [&](std::size_t i) -> std::optional<bool> {
+        const auto value = Given<std::int32_t>(word(i));
+        return value ? std::optional<bool>(*value != 0) : std::nullopt;
+    };
+    const Text result = static_cast<SkinWindow*>(self)->AttachWindow(
+        reinterpret_cast<HWND>(word(0)), Given<gdiplus::Bytes>(word(1)).value_or(gdiplus::Bytes{}),
+        Given<gdiplus::Bytes>(word(2)), Given<ColorRef>(word(3)), flag(4), flag(5), flag(6), flag(7), flag(8));
+    if (result.empty()) return 0;
+    // The messages are the program's constant texts, which end in a zero byte.
+    if (result == texts::kInvalidWindowHandle) return reinterpret_cast<std::intptr_t>(texts::kInvalidWindowHandle.data());
+    return reinterpret_cast<std::intptr_t>(texts::kWindowAlreadyCreated.data());
+}
+
+std::intptr_t SetBackgroundImageSlot(void* self, std::span<const std::intptr_t> args) {
+    const auto picture = Given<gdiplus::Bytes>(args.empty() ? 0 : args[0]);
+    return static_cast<SkinWindow*>(self)->SetBackgroundImage(picture.value_or(gdiplus::Bytes{}));
+}
+
+std::intptr_t SetIconSlot(void* self, std::span<const std::intptr_t> args) {
+    return static_cast<SkinWindow*>(self)->SetIcon(Given<gdiplus::Bytes>(args.empty() ? 0 : args[0]));
+}
+
+std::intptr_t SetTitleSlot(void* self, std::span<const std::intptr_t> args) {
+    return static_cast<SkinWindow*>(self)->SetTitle(Given<Text>(args.empty() ? 0 : args[0]).value_or(Text{}));
+}
+
+}  // namespace
+
+std::span<const MethodSlot> SkinWindow::Methods() {
+    static constexpr MethodSlot kMethods[] = {
+        nullptr,                                                      // 1 release
+        nullptr,                                                      // 2 copy
+        MethodOf<SkinWindow, &SkinWindow::HandleMessage>,             // 3
+        MethodOf<SkinWindow, &SkinWindow::LoadCaptionImages>,         // 4
+        MethodOf<SkinWindow, &SkinWindow::LayoutCaptionButtons>,      // 5
+        MethodOf<SkinWindow, &SkinWindow::ApplyRegion>,               // 6
+        &RecomposeSlot,                                               // 7
+        MethodOf<SkinWindow, &SkinWindow::RebuildLayers>,             // 8
+        MethodOf<SkinWindow, &SkinWindow::DrawIconAndTitle>,          // 9
+        MethodOf<SkinWindow, &SkinWindow::OnMouse>,                   // 10
+        MethodOf<SkinWindow, &SkinWindow::AnimateCaptionButton>,      // 11
+        MethodOf<SkinWindow, &SkinWindow::DetachWindow>,              // 12
+        &PresentSlot,                                                 // 13
+        &AttachWindowSlot,                                            // 14
+        &SetBackgroundImageSlot,                                      // 15
+        MethodOf<SkinWindow, &SkinWindow::SetBackgroundColour>,       // 16
+        &SetIconSlot,                                                 // 17
+        &SetTitleSlot,                                                // 18
+        MethodOf<SkinWindow, &SkinWindow::GetRegistryIndex>,          // 19
+        MethodOf<SkinWindow, &SkinWindow::SetMouseHook>,              // 20
+    };
+    return kMethods;
+}
+
+SkinWindow::SkinWindow() {
+    wndProcEntry = BindMethod(this, 3, 4);
+    LoadCaptionImages();
+}
+
+SkinWindow::~SkinWindow() { DetachWindow(); }
+
+HWND SkinWindow::Hwnd() const {
+    const WindowEntry* entry = WindowRegistry::Instance().Entry(registryIndex);
+    return entry != nullptr ? entry->Hwnd : nullptr;
+}
+
+Text SkinWindow::AttachWindow(HWND hwnd, const gdiplus::Bytes& iconPicture,
+                              std::optional<gdiplus::Bytes> backgroundPicture, std::optional<ColorRef> colour,
+                              std::optional<bool> close, std::optional<bool> maximize, std::optional<bool> minimize,
+                              std::optional<bool> frame, std::optional<bool> fade) {
+    if (!IsWindow(hwnd)) return Text(texts::kInvalidWindowHandle);
+    if (registryIndex != -1) return Text(texts::kWindowAlreadyCreated);
+
+    registryIndex = WindowRegistry::Instance().Append(hwnd, wndProcEntry);
+    iconImage = iconPicture;
+    if (backgroundPicture) backgroundImage = std::move(*backgroundPicture);
+    else backgroundColour = colour.value_or(0);
+    showClose = close.value_or(true);
+    showMaximize = maximize.value_or(true);
+    showMinimize = minimize.value_or(true);
+    drawFrame = frame.value_or(true);
+    fadeEdges = fade.value_or(true);
+    minTrackSize = {100, 100};
+    backgroundDirty = 1;
+    oldWndProc = SetWindowProc(hwnd, reinterpret_cast<WNDPROC>(wndProcEntry));
+
+    // The first WM_SIZE goes through the new procedure and builds the
+    // layers, the caption buttons and the region.
+    RECT rect;
+    GetWindowRect(hwnd, rect);
+    const std::int32_t w = rect.right - rect.left;
+    const std::int32_t h = rect.bottom - rect.top;
+    SendMessage(hwnd, WM_SIZE, 0, static_cast<LPARAM>(w) + static_cast<LPARAM>(h) * 65536);
+    return {};
+}
+
+void SkinWindow::DetachWindow() {
+    if (registryIndex == -1) return;
+    WindowRegistry& registry = WindowRegistry::Instance();
+    const std::int32_t host = registryIndex;
+    SetWindowProc(Hwnd(), oldWndProc);
+
+    // Each control destroys itself on event 9; while it does, it may still
+    // ask this window to repaint it, so the record and layers stay until
+    // every control has been told.
+    const WindowEntry* entry = registry.Entry(host);
+    const auto count = entry != nullptr ? static_cast<std::int32_t>(entry->Controls.size()) : 0;
+    for (std::int32_t i = 1; i <= count; ++i) SendControlEvent(host, i, kHostGoing, 0, 0);
+
+    registry.Blank(host);
+    registryIndex = -1;
+    backgroundImage.clear();
+    backgroundColour = 0;
+    for (SkinCanvas& layer : layers) layer.ReleaseSurface();
+}
+
+CodeAddress SkinWindow::SetMouseHook(CodeAddress routine) {
+    mouseHook = routine;
+    return routine;
+}
+
+LRESULT SkinWindow::HandleMessage(HWND hwnd, MSGID message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCCALCSIZE:
+            if (wParam == 1) return 1;  // the whole window is client area
+            break;
+        case WM_NCPAINT:
+        case WM_NCACTIVATE:
+        case kNcActivateAlso:
+            return 1;  // no system frame or caption
+        case WM_PAINT:
+            return Paint(hwnd);
+        case WM_DESTROY:
+            DetachWindow();
+            break;  // and on to the old procedure
+        case WM_GETMINMAXINFO:
+            return FillLimits(lParam);
+        case WM_SIZE:
+            Resize(lParam);
+            break;  // and on to the old procedure
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MOUSELEAVE: {
+            if (message == WM_MOUSEMOVE) {
+                TRACKMOUSEEVENT track;
+                track.cbSize = 16;
+                track.dwFlags = TME_LEAVE;
+                track.hwndTrack = hwnd;
+                track.dwHoverTime = 0;
+                TrackMouseEvent(track);
+            }
+            return OnMouse(message, static_cast<std::int32_t>(LOWORD(lParam)),
+                           static_cast<std::int32_t>(HIWORD(lParam)));
+        }
+        case kRepaintControl:
+            return RepaintControl(wParam);
+        case kRecomposeDirtyPart:
+            return RecomposeDirtyPart(wParam);
+        default:
+            break;
+    }
+    return CallWindowProc(oldWndProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT SkinWindow::Paint(HWND hwnd) {
+    PAINTSTRUCT paint;
+    BeginPaint(hwnd, paint);
+    if (HDC dc = GetDC(hwnd)) {
+        const RECT& r = paint.rcPaint;
+        layers[kComposedLayer].BltTo(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top);
+        ReleaseDC(hwnd, dc);
+    }
+    EndPaint(hwnd, paint);
+    return 1;
+}
+
+LRESULT SkinWindow::FillLimits(LPARAM lParam) {
+    // A maximised window ends one pixel short of the right edge and at the
+    // top of the task bar; the largest tracking size stays the system's.
+    const RECT taskbar = GetTaskbarRect();
+    if (auto* info = reinterpret_cast<MINMAXINFO*>(lParam)) {
+        info->ptReserved = POINT{0, 0};
+        info->ptMaxSize = POINT{taskbar.right - 1, taskbar.top};
+        info->ptMaxPosition = POINT{0, 0};
+        info->ptMinTrackSize = POINT{minTrackSize[0], minTrackSize[1]};
+    }
+    return 1;
+}
+
+void SkinWindow::Resize(LPARAM lParam) {
+    width = static_cast<std::int32_t>(LOWORD(lParam));
+    height = static_cast<std::int32_t>(HIWORD(lParam));
+    LayoutCaptionButtons();
+    RebuildLayers();
+    ApplyRegion();
+    Present();
+}
+
+namespace {
+
+// The control at `controlIndex` of `host`, or null when the index is not one.
+ControlEntry* ControlAt(std::int32_t host, WPARAM controlIndex) {
+    if (controlIndex > static_cast<WPARAM>(std::numeric_limits<std::int32_t>::max())) return nullptr;
+    return WindowRegistry::Instance().Control(host, static_cast<std::int32_t>(controlIndex));
+}
+
+}  // namespace
+
+LRESULT SkinWindow::RepaintControl(WPARAM controlIndex) {
+    ControlEntry* entry = ControlAt(registryIndex, controlIndex);
+    if (entry == nullptr) return 0;
+    if (const CodeAddress hook = entry->EventHook; hook != 0) {
+        CallEntry(hook, static_cast<std::intptr_t>(kRepaintControl), entry->Canvas.GraphicsHandle(),
+                  static_cast<std::intptr_t>(0));
+        // The hook may have added controls (moving the list) or ended the host.
+        entry = ControlAt(registryIndex, controlIndex);
+        if (entry == nullptr) return 1;
+    }
+    Recompose(entry->Bounds);
+    return 1;
+}
+
+LRESULT SkinWindow::RecomposeDirtyPart(WPARAM controlIndex) {
+    const ControlEntry* entry = ControlAt(registryIndex, controlIndex);
+    if (entry == nullptr) return 0;
+    const RectF& b = entry->Bounds;
+    const RectF& d = entry->DirtyRect;
+    Recompose(RectF{b.x + d.x, b.y + d.y, d.width, d.height});
+    return 1;
+}
+
+std::int32_t SkinWindow::OnMouse(MSGID message, std::int32_t x, std::int32_t y) {
+    if (mouseHook != 0) CallEntry(mouseHook, static_cast<std::intptr_t>(message), x, y);
+    bool closed = false;
+    const bool onCaptionButton = MouseOnCaptionButtons(message, x, y, closed);
+    if (closed) return 0;
+    if (!onCaptionButton && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK))
+        MouseOnFreeSurface(message, x, y);
+    RouteToControls(message, x, y);
+    return 0;
+}
+
+bool SkinWindow::MouseOnCaptionButtons(MSGID message, std::int32_t x, std::int32_t y, bool& closed) {
+    bool hit = false;
+    for (int b = kClose; b <= kMinimize; ++b) {
+        std::int32_t& state = buttonStates[static_cast<std::size_t>(b - 1)];
+        if (!PointInRect(buttonRects[static_cast<std::size_t>(b - 1)], x, y)) {
+            // Anything away from a button, a leave included, brings it back.
+            if (state == kHover) AnimateCaptionButton(b, kHover, kNormal);
+            if (state == kPressed) AnimateCaptionButton(b, kPressed, kNormal);
+            continue;
+        }
+        hit = true;
+        if (message == WM_MOUSEMOVE) {
+            if (state == kNormal) AnimateCaptionButton(b, kNormal, kHover);
+        } else if (message == WM_LBUTTONDOWN) {
+            if (state != kPressed) AnimateCaptionButton(b, kHover, kPressed);
+        } else if (message == WM_LBUTTONUP) {
+            // A release acts whatever the button's state: the press may have
+            // happened anywhere.
+            if (b == kClose) {
+                // The old procedure decides what closing means.
+                HandleMessage(Hwnd(), WM_CLOSE, 0, 0);
+                closed = true;
+                return true;
+            }
+            if (b == kMaximize) {
+                const bool wasMaximized = maximized != 0;
+                maximized = wasMaximized ? 0 : 1;
+                LoadCaptionImages();
+                state = kNormal;
+                ShowWindowAsync(Hwnd(), wasMaximized ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+            } else {
+                CloseWindow(Hwnd());  // minimises
+            }
+        }
+    }
+    return hit;
+}
+
+void SkinWindow::MouseOnFreeSurface(MSGID message, std::int32_t x, std::int32_t y) {
+    // A spot under a visible control is not free.
+    if (WindowEntry* entry = WindowRegistry::Instance().Entry(registryIndex)) {
+        for (auto i = entry->Controls.size(); i-- > 0;) {
+            const ControlEntry& control = entry->Controls[i];
+            if (control.Hidden == 0 && PointInRectF(control.Bounds, static_cast<float>(x), static_cast<float>(y)))
+                return;
+        }
+    }
+    if (maximized == 0) {
+        if (message == WM_LBUTTONDOWN) {
+            // The old procedure runs the move loop: any free spot drags the window.
+            HandleMessage(Hwnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        } else if (showMaximize != 0) {
+            SetMaximized(true);
+        }
+    } else if (message == WM_LBUTTONDBLCLK) {
+        // A maximised window cannot be dragged; a double click restores it
+        // even when the maximise button is hidden.
+        SetMaximized(false);
+    }
+}
+
+void SkinWindow::SetMaximized(bool on) {
+    maximized = on ? 1 : 0;
+    LoadCaptionImages();
+    ShowWindowAsync(Hwnd(), on ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+void SkinWindow::RouteToControls(MSGID message, std::int32_t x, std::int32_t y) {
+    const std::int32_t host = registryIndex;
+    WindowRegistry& registry = WindowRegistry::Instance();
+    const WindowEntry* window = registry.Entry(host);
+    if (window == nullptr) return;
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+
+    // Each step looks the entry up again: a control's handler may add
+    // controls (moving the list) or close the window.
+    auto at = [&](std::int32_t i) -> ControlEntry* {
+        return registryIndex == host ? registry.Control(host, i) : nullptr;
+    };
+    auto send = [&](std::int32_t i, std::int32_t event) {
+        const ControlEntry* c = at(i);
+        if (c == nullptr) return;
+        SendControlEvent(host, i, event, static_cast<std::int32_t>(fx - c->Bounds.x),
+                         static_cast<std::int32_t>(fy - c->Bounds.y));
+    };
+    auto inside = [&](const ControlEntry& c) { return PointInRectF(c.Bounds, fx, fy); };
+
+    std::int32_t event = -1;  // the one event of a press, release or double click
+    switch (message) {
+        case WM_LBUTTONDOWN: event = kPressed; break;
+        case WM_LBUTTONDBLCLK: event = kDoubleClicked; break;
+        case WM_RBUTTONDOWN: event = kRightPressed; break;
+        case WM_RBUTTONUP: event = kRightReleased; break;
+        case WM_RBUTTONDBLCLK: event = kRightDoubleClicked; break;
+        default: break;
+    }
+
+    for (auto i = static_cast<std::int32_t>(window->Controls.size()); i >= 1; --i) {
+        ControlEntry* c = at(i);
+        if (c == nullptr) return;
+        if (c->Hidden != 0) continue;
+        switch (message) {
+            case WM_MOUSEMOVE:
+                if (inside(*c)) {
+                    send(i, kMoved);
+                    c = at(i);
+                    if (c != nullptr && c->MouseState == 0) {
+                        c->MouseState = kEntered;
+                        send(i, kEntered);
+                    }
+                    return;
+                }
+                if (c->MouseState != 0) {
+                    c->MouseState = kLeft;
+                    send(i, kLeft);
+                }
+                break;
+            case WM_MOUSELEAVE:
+                // The pointer left the window: the topmost control that
+                // still thinks it is under the pointer learns it.
+                if (c->MouseState != 0) {
+                    c->MouseState = kLeft;
+                    send(i, kLeft);
+                    return;
+                }
+                break;
+            case WM_LBUTTONUP:
+                // A click needs the press on this control.
+                if (inside(*c) && c->MouseState == kPressed) {
+                    c->MouseState = kClicked;
+                    send(i, kClicked);
+                    return;
+                }
+                break;
+            default:
+                if (event >= 0 && inside(*c)) {
+                    c->MouseState = event;
+                    send(i, event);
+                    return;
+                }
+                break;
+        }
+    }
+}
+
+}  // namespace novel::skin
