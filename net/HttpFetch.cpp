@@ -98,6 +98,7 @@ struct Response {
     curl_off_t uploaded = 0;
     Clock::time_point lastUpload;
     Clock::time_point lastReceive;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The body ends at its first zero byte; the transfer stops there because
@@ -138,6 +139,7 @@ std::size_t OnHeader(char* data, std::size_t, std::size_t size, void* user) {
 // seconds, so it would end a stalled transfer only some seconds late.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
     auto& response = *static_cast<Response*>(user);
+    if (response.cancel != nullptr && response.cancel->load()) return 1;
     const auto now = Response::Clock::now();
     if (!response.connected) {
         curl_off_t ready = 0;
@@ -327,7 +329,9 @@ Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_vi
     for (long redirects = 0;; ++redirects) {
         const HeaderList list = HeaderListOf(hop.post ? plainHeaders + contentLines : plainHeaders,
                                              hop.post && body.empty());
+        if (options.cancel != nullptr && options.cancel->load()) return {};
         Response response;
+        response.cancel = options.cancel;
         const Easy easy = Prepare(hop, list.get(), method, body, options, response);
         if (!easy) return {};
         // Failures end in the body received so far, possibly empty; only a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -34,6 +35,9 @@ struct FetchOptions {
     // When given, https servers are verified against the certificates in this
     // PEM file instead of the system's store.
     std::optional<Text> caFile;
+    // When set and it turns true, the transfer ends within about a second
+    // with what was received (a program that is closing stops its workers).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;

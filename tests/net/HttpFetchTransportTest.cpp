@@ -136,6 +136,28 @@ TEST(HttpFetchTransport, SilentServerEndsAfterTheReceiveTimeOutWithTheBodySoFar)
     }
 }
 
+TEST(HttpFetchTransport, CancelEndsAWaitingFetchLongBeforeItsTimeOut) {
+    LoopbackServer server([](Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
+        connection.Hold();
+    });
+    std::atomic<bool> cancel{false};
+    FetchOptions options;  // the full 18 s limits
+    options.cancel = &cancel;
+    std::thread stopper([&cancel] {
+        std::this_thread::sleep_for(300ms);
+        cancel = true;
+    });
+    Text result = "unset";
+    EXPECT_TRUE(EndsWithin(10s, [&] { return HttpFetch(server.Url("/slow"), options); }, result));
+    stopper.join();
+
+    // Already cancelled: nothing is sent at all.
+    const LoopbackServer idle([](Connection&, const std::string&) {});
+    EXPECT_EQ(HttpFetch(idle.Url("/x"), options), "");
+    EXPECT_TRUE(idle.Requests().empty());
+}
+
 TEST(HttpFetchTransport, UploadThatNeverMovesEndsAfterTheSendTimeOut) {
     // The server never reads, so the body stalls once the socket buffers are full.
     LoopbackServer server([](Connection& connection, const std::string&) { connection.Hold(); }, false);
