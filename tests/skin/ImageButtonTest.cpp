@@ -7,9 +7,11 @@
 #include "ControlTestHost.h"
 #include "Pictures.h"
 #include "platform/Cursor.h"
+#include "platform/Messages.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Window.h"
 #include "runtime/core/Texts.h"
+#include "skin/SkinWindow.h"
 #include "skin/controls/ImageButton.h"
 
 namespace novel::skin {
@@ -204,6 +206,13 @@ TEST_F(ImageButtonTest, CaptionIsCentredAndRedrawn) {
     EXPECT_TRUE(button.SetCaption(""));
     EXPECT_EQ(host->RepaintsOf(1), 1);
     EXPECT_EQ(darkPixels(true), 0);
+
+    // A button without area has no faces to draw on; it still registers.
+    ImageButton flat;
+    ASSERT_EQ(flat.Create(host->Index(), "\xCA\xD7\xD2\xB3", RectF{0, 0, 0, 30}, images, 1, 0), "");
+    EXPECT_EQ(flat.GetWidth(), 0);
+    EXPECT_TRUE(flat.SetCaption("x"));
+    EXPECT_EQ(Send(flat, 3), 0);
 }
 
 TEST_F(ImageButtonTest, DestroyKillsItsTimersAndFreesTheFaces) {
@@ -229,6 +238,38 @@ TEST_F(ImageButtonTest, ReleasingACreatedButtonLeavesABlankEntry) {
     EXPECT_EQ(host->Control(1).MouseCallback, 0);
     EXPECT_EQ(host->Control(1).Hidden, 1);
     EXPECT_EQ(SendControlEvent(host->Index(), 1, 1, 0, 0), 0);
+}
+
+TEST(ImageButtonOnAWindowTest, TheWindowRoutesTheMouseAndShowsTheFaces) {
+    WindowRegistry::Instance().Clear();
+    // The window goes first, and its going away tells the button.
+    ClickRecorder clicks;
+    ImageButton button;
+    SkinWindow skin;
+    platform::PlatformWindow window;
+    window.resize(400, 300);
+    ASSERT_EQ(skin.AttachWindow(&window, {}), "");
+    const std::vector<gdiplus::Bytes> images = {SolidPng(4, 4, kNormal), SolidPng(4, 4, kHover),
+                                                SolidPng(4, 4, kPressed), SolidPng(4, 4, kSelected)};
+    ASSERT_EQ(button.Create(skin.GetRegistryIndex(), "", RectF{100, 100, 40, 20}, images, 1, clicks.entry), "");
+    auto shown = [&] { return CanvasImage(skin.ComposedLayer()).pixel(120, 110); };
+    auto send = [&](platform::MSGID message) {
+        platform::SendMessage(&window, message, 0, platform::MAKELPARAM(120, 110));
+    };
+    EXPECT_EQ(shown(), kNormal);
+    send(platform::WM_MOUSEMOVE);
+    EXPECT_EQ(shown(), kHover);
+    send(platform::WM_LBUTTONDOWN);
+    EXPECT_EQ(shown(), kPressed);
+    send(platform::WM_LBUTTONUP);
+    EXPECT_EQ(shown(), kHover);
+    EXPECT_EQ(clicks.clicks, std::vector<std::int32_t>{1});
+
+    button.SetVisible(false);
+    EXPECT_NE(shown(), kHover);
+    skin.DetachWindow();
+    EXPECT_FALSE(button.IsAlive());
+    WindowRegistry::Instance().Clear();
 }
 
 }  // namespace
