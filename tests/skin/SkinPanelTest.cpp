@@ -5,6 +5,10 @@
 
 #include "gdiplus/GpGraphics.h"
 #include "runtime/core/Texts.h"
+#include "platform/Messages.h"
+#include "platform/PlatformWindow.h"
+#include "platform/Window.h"
+#include "skin/SkinWindow.h"
 #include "skin/controls/SkinPanel.h"
 #include "RecordingHost.h"
 
@@ -299,6 +303,35 @@ TEST_F(SkinPanelTest, AHookCanKeepThePanelAlive) {
     EXPECT_TRUE(child.seen.empty());
     EXPECT_TRUE(panel.IsAlive());
     EXPECT_TRUE(child.IsAlive());
+}
+
+TEST_F(SkinPanelTest, OnASkinWindowChildrenShowAndTakeTheMouse) {
+    // Declared so that the window goes first: its WM_DESTROY detaches the
+    // skin, which sends event 9 to the panel, which destroys its child.
+    Probe child;
+    SkinPanel onWindow;
+    SkinWindow skin;
+    platform::PlatformWindow window;
+    window.resize(300, 200);
+    ASSERT_EQ(skin.AttachWindow(&window, {}), "");
+    ASSERT_EQ(onWindow.Create(skin.GetRegistryIndex(), MakeRectF(10, 20, 200, 100), 0xFF0000FF), "");
+    ASSERT_EQ(child.Create(onWindow.GetRegistryIndex(), MakeRectF(30, 40, 20, 10), 0xFFFF0000), "");
+
+    EXPECT_EQ(CanvasImage(skin.ComposedLayer()).pixel(45, 65), 0xFFFF0000u);
+    EXPECT_EQ(CanvasImage(skin.ComposedLayer()).pixel(15, 25), 0xFF0000FFu);
+
+    using platform::MAKELPARAM;
+    platform::SendMessage(&window, platform::WM_MOUSEMOVE, 0, MAKELPARAM(45, 65));
+    platform::SendMessage(&window, platform::WM_LBUTTONDOWN, 0, MAKELPARAM(45, 65));
+    platform::SendMessage(&window, platform::WM_LBUTTONUP, 0, MAKELPARAM(46, 66));
+    EXPECT_EQ(child.seen, (std::vector<Seen>{{4, 5, 5}, {1, 5, 5}, {3, 5, 5}, {2, 6, 6}}));
+
+    // Hiding the panel hides its children from painting and from the mouse.
+    child.seen.clear();
+    ASSERT_TRUE(onWindow.SetVisible(false));
+    EXPECT_NE(CanvasImage(skin.ComposedLayer()).pixel(45, 65), 0xFFFF0000u);
+    platform::SendMessage(&window, platform::WM_LBUTTONDOWN, 0, MAKELPARAM(45, 65));
+    EXPECT_TRUE(child.seen.empty());
 }
 
 }  // namespace
