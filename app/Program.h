@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/ProgramState.h"
+#include "app/Workers.h"
+#include "runtime/gui/MainWindowResource.h"
+
+namespace novel::demo {
+class DemoServer;
+}
+namespace novel::platform {
+class PlatformWindow;
+}
+
+namespace novel::app {
+
+class ReaderWindow;
+
+// One run of the reader: the program-wide state, the windows and the
+// workers. Made by the entry; every member function runs on the UI thread.
+struct Program {
+    ProgramState state;
+    Workers workers;
+
+    // The embedded demo library, when no site or notice server is configured.
+    std::unique_ptr<demo::DemoServer> demo;
+
+    // The main window (a platform window the skin takes over) and its
+    // ordinary controls; the reader window while it is open.
+    std::unique_ptr<platform::PlatformWindow> mainWindow;
+    gui::MainWindowControls controls;
+    QPointer<ReaderWindow> readerWindow;
+
+    // Test seams: the tick count the search's 30-second rule reads, and
+    // whether message boxes are shown (tests record them instead).
+    std::function<std::uint32_t()> tickCount;
+    std::function<void(const Text& text, bool informationIcon)> showMessage;
+};
+
+// --- Start-up (Program.cpp) ---------------------------------------------
+
+// Builds the state from the settings, starts the demo library when needed,
+// writes the installed pages into the html folder when they are missing.
+// False with `error` set when the program cannot run.
+bool PrepareProgram(Program& program, const Settings& settings, std::string& error);
+
+// --- Main window (MainWindow.cpp) ------------------------------------------
+
+// Creates the main window and its controls and runs MainWindowCreated.
+void CreateMainWindow(Program& program);
+void MainWindowCreated(Program& program);
+void SearchBoxFocused(Program& program);
+void SearchBoxLeft(Program& program);
+
+// --- Browsing and search (Browsing.cpp, Search.cpp) ------------------------
+
+void SelectCategory(Program& program, std::int32_t n);
+void FillResultList(Program& program);
+void RequestSearch(Program& program, std::int32_t index);
+void SearchBoxKey(Program& program, std::int32_t code);
+
+// --- Bookshelf and notice (BookshelfFlows.cpp, NoticeFlow.cpp) -------------
+
+void AddToBookshelf(Program& program);
+void LoadBookshelf(Program& program);
+void StartNoticeWorker(Program& program);
+
+// --- Reading (Reading.cpp, ReaderWindow.cpp) ---------------------------------
+
+void OpenSelectedBook(Program& program);
+
+// --- Messages -----------------------------------------------------------------
+
+// A message box on the UI thread (or the test seam).
+void ShowMessage(Program& program, const Text& text, bool informationIcon);
+
+}  // namespace novel::app

@@ -1,0 +1,33 @@
+#include "app/ProgramState.h"
+
+namespace novel::app {
+
+std::array<std::unique_ptr<skin::ImageButton>, 9> MainWindowSkin::MakeTabs() {
+    std::array<std::unique_ptr<skin::ImageButton>, 9> tabs;
+    for (auto& tab : tabs) tab = std::make_unique<skin::ImageButton>();
+    return tabs;
+}
+
+void MainWindowSkin::Release() {
+    mainSkin.reset();
+    for (auto& tab : categoryTabs) tab.reset();
+    for (auto& face : tabFaces) gdiplus::Bytes().swap(face);
+    homePanel.reset();
+    searchTitle.reset();
+    searchButton.reset();
+    statusLabel.reset();
+    footerLabel.reset();
+    blogLink.reset();
+    qzoneLink.reset();
+    bookshelfLink.reset();
+}
+
+void ProgramState::Release() {
+    ResultRows = TextTable();
+    ChapterList = TextTable();
+    categoryCaptions = {};
+    skin.Release();
+    notice = RemoteNotice();
+}
+
+}  // namespace novel::app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <thread>
+
+namespace novel::app {
+
+// The worker threads of the program: category, search, chapter and notice
+// workers. A worker does its slow work off the UI thread and hands its result
+// to the UI thread in one queued call; it never touches a widget or the
+// program-wide state itself. At exit every worker is told to stop (its
+// fetches end within about a second) and waited for while the UI thread
+// keeps handling events, so a worker waiting on the UI thread can finish.
+class Workers {
+public:
+    Workers() = default;
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // Runs `work` on a new thread; `stop` turns true when the program closes.
+    void Start(std::function<void(const std::atomic<bool>& stop)> work);
+
+    // Tells every worker to stop and waits for all of them, handling the UI
+    // thread's events meanwhile. No worker can be started afterwards.
+    void StopAll();
+
+    const std::atomic<bool>& Stopping() const { return stopping_; }
+    // Workers that have not finished yet.
+    int Running() const;
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    void JoinFinished();
+
+    std::atomic<bool> stopping_{false};
+    std::list<std::unique_ptr<Worker>> workers_;
+};
+
+}  // namespace novel::app
