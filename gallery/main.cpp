@@ -1,0 +1,160 @@
+// The skin gallery: one skin window with every control in its states, for
+// looking at the skin under a display (or Xvfb) and driving it with the mouse.
+//
+//   skin-gallery                 shows the window until it is closed
+//   skin-gallery --screenshot F  saves a picture of the window to F and exits
+
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "assets/Pictures.h"
+#include "assets/WindowIcon.h"
+#include "gdiplus/Startup.h"
+#include "platform/BindMethod.h"
+#include "platform/Messages.h"
+#include "platform/PlatformWindow.h"
+#include "platform/Window.h"
+#include "runtime/core/Gbk.h"
+#include "skin/SkinWindow.h"
+#include "skin/TabFaces.h"
+#include "skin/WindowRegistry.h"
+#include "skin/controls/ImageButton.h"
+#include "skin/controls/LinkLabel.h"
+#include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinLabel.h"
+#include "skin/controls/SkinPanel.h"
+
+using namespace novel;
+
+namespace {
+
+Text G(const char* utf8) { return Utf8ToGbk(utf8); }
+
+// The click routines of the gallery's controls: they write what happened
+// into the status line, so a click can be seen.
+class GalleryRoutines {
+public:
+    explicit GalleryRoutines(skin::SkinLabel& status) : status_(status) {}
+
+    std::int32_t TabClicked(std::int32_t index) {
+        status_.SetText(G("点击了标签 ") + std::to_string(index));
+        return 0;
+    }
+    std::int32_t ButtonClicked(std::int32_t index) {
+        status_.SetText(G("点击了按钮 ") + std::to_string(index));
+        return 0;
+    }
+
+    static std::span<const platform::MethodSlot> Methods() {
+        static constexpr platform::MethodSlot kMethods[] = {
+            nullptr,
+            nullptr,
+            platform::MethodOf<GalleryRoutines, &GalleryRoutines::TabClicked>,
+            platform::MethodOf<GalleryRoutines, &GalleryRoutines::ButtonClicked>,
+        };
+        return kMethods;
+    }
+
+private:
+    skin::SkinLabel& status_;
+};
+
+skin::RectF R(float x, float y, float w, float h) { return skin::MakeRectF(x, y, w, h); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::string screenshot;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--screenshot") screenshot = argv[i + 1];
+
+    std::uintptr_t token = 0;
+    gdiplus::GdiplusStartup(token);
+
+    platform::PlatformWindow window;
+    window.setWindowIcon(assets::WindowIcon());
+    window.setGeometry(80, 80, 600, 420);
+    platform::SetWindowText(&window, G("澜舟皮肤控件一览"));
+
+    skin::SkinWindow skinWindow;
+    const auto faces = skin::BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
+    skinWindow.AttachWindow(&window, {}, assets::PictureBytes(assets::PictureId::MainBackground));
+    const int host = skinWindow.GetRegistryIndex();
+
+    skin::SkinLabel status;
+    GalleryRoutines routines(status);
+    const auto tabClicked = platform::BindMethod(&routines, 3, 1);
+    const auto buttonClicked = platform::BindMethod(&routines, 4, 1);
+
+    // Tabs: selected, free, one the pointer will hover, one to click.
+    const char* captions[] = {"已选中", "未选中", "悬停", "点我"};
+    skin::ImageButton tabs[4];
+    for (int i = 0; i < 4; ++i) {
+        tabs[i].Create(host, G(captions[i]), R(10 + 81.0f * i, 40, 80, 34), faces, 0, tabClicked, std::nullopt,
+                       std::nullopt, 15, G("华文行楷"));
+        tabs[i].SetOpacity(210);
+    }
+    tabs[0].SetSelected();
+
+    // Labels: plain, glowing, framed.
+    skin::SkinLabel plain, glowing, framed;
+    plain.Create(host, G("普通标签"), R(14, 92, 120, 24), 0, 0xFF1B3A57u, 14);
+    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), 1, 0xFFFFFFFFu, 28, 0, G("华文行楷"), 0x96000000u,
+                   0.5f);
+    framed.Create(host, G("带框标签"), R(350, 88, 120, 34), 0, 0xFF1B3A57u, 14);
+    framed.SetFrame(1);
+
+    // A translucent panel with children of its own.
+    skin::SkinPanel panel;
+    panel.Create(host, R(10, 140, 300, 230), 0xD2FFFFFFu);
+    panel.SetFrame(1);
+    const int inner = panel.GetRegistryIndex();
+    skin::SkinLabel panelTitle;
+    panelTitle.Create(inner, G("面板里的控件"), R(16, 14, 200, 30), 1, 0xFFFFFFFFu, 20, 0, G("华文行楷"),
+                      0x96000000u, 0.5f);
+    skin::SkinButton panelButton;
+    panelButton.Create(inner, G("搜索"), R(16, 60, 80, 25), buttonClicked);
+    skin::LinkLabel panelLink;
+    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu, 13,
+                     std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    skin::SkinLabel panelNote;
+    panelNote.Create(inner, G("面板：白色，透明度 210，带框；\n子控件由面板合成后交给窗口。"), R(16, 100, 270, 60), 0,
+                     0xFF35556Eu, 12);
+
+    // Buttons and links on the window itself.
+    skin::SkinButton button, selectedButton;
+    button.Create(host, G("按钮"), R(330, 150, 80, 25), buttonClicked);
+    selectedButton.Create(host, G("选中"), R(420, 150, 80, 25), buttonClicked);
+    selectedButton.SetSelected();
+    skin::LinkLabel blog, hovered;
+    blog.Create(host, ">Blog", R(330, 200, 60, 20), 0, "lanzhou-reader.example/blog", 0xFFFFFFFFu, std::nullopt,
+                std::nullopt, 13);
+    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu, 13,
+                   std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    status.Create(host, G("状态栏：点击控件试试"), R(330, 240, 250, 20), 1, 0xFFFFFFFFu, 12, std::nullopt, {},
+                  0x32000000u, 0.5f);
+    skinWindow.Recompose();
+
+    window.show();
+
+    if (screenshot.empty()) return app.exec();
+
+    // Press one tab and put the pointer over another, as a user would (the
+    // real pointer moves, so the window sees real mouse events), then take
+    // the picture.
+    QTimer::singleShot(300, [&] {
+        QCursor::setPos(window.mapToGlobal(QPoint(293, 57)));
+        platform::SendMessage(&window, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(293, 57));
+    });
+    QTimer::singleShot(500, [&] { QCursor::setPos(window.mapToGlobal(QPoint(212, 57))); });
+    QTimer::singleShot(900, [&] {
+        const bool saved = window.grab().save(QString::fromStdString(screenshot), "PNG");
+        if (!saved) std::fprintf(stderr, "skin-gallery: cannot save %s\n", screenshot.c_str());
+        app.exit(saved ? 0 : 1);
+    });
+    return app.exec();
+}
