@@ -87,9 +87,15 @@ TEST(SkinWindowDrawing, FadedPictureMeltsIntoItsAverageColourOnlyWhereTheTargetI
         EXPECT_TRUE(Near(PixelOf(target, 10, 251), k.verticalBand ? Mix(kRed, c, 0.5) : kRed, 4));
         EXPECT_TRUE(Near(PixelOf(target, 10, 300), k.verticalBand ? c : kRed, 4));
         // Everything beyond the picture is the colour.
-        if (k.width > 702) EXPECT_EQ(PixelOf(target, 800, 100), c | 0xFF000000u);
-        if (k.height > 301) EXPECT_EQ(PixelOf(target, 100, 350), c | 0xFF000000u);
-        if (k.width > 702 && k.height > 301) EXPECT_EQ(PixelOf(target, k.width - 1, k.height - 1), c | 0xFF000000u);
+        if (k.width > 702) {
+            EXPECT_EQ(PixelOf(target, 800, 100), c | 0xFF000000u);
+        }
+        if (k.height > 301) {
+            EXPECT_EQ(PixelOf(target, 100, 350), c | 0xFF000000u);
+        }
+        if (k.width > 702 && k.height > 301) {
+            EXPECT_EQ(PixelOf(target, k.width - 1, k.height - 1), c | 0xFF000000u);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -498,6 +499,58 @@ TEST_F(SkinWindowTest, HoverBelowIsLeftOnlyWhenAMoveWalksPastIt) {
     TakeLog();
     Send(WM_MOUSEMOVE, 300, 250);
     EXPECT_EQ(TakeLog(), (std::vector<Event>{{2, 0, 250, 170}, {1, 0, 290, 210}}));
+}
+
+// A control whose handler does something to its host when it hears `event`.
+class ReactingControl {
+public:
+    std::vector<int> events;
+    int trigger = -1;
+    std::function<void()> reaction;
+    std::int32_t HandleEvent(std::int32_t event, std::int32_t, std::int32_t) {
+        events.push_back(event);
+        if (event == trigger && reaction) reaction();
+        return 0;
+    }
+    CodeAddress Entry() { return BindMethod(this, 1, 3); }
+    static std::span<const MethodSlot> Methods() {
+        static constexpr MethodSlot kMethods[] = {MethodOf<ReactingControl, &ReactingControl::HandleEvent>};
+        return kMethods;
+    }
+};
+
+TEST_F(SkinWindowTest, AHandlerThatAddsControlsOrClosesTheWindowEndsTheWalkSafely) {
+    Attach();
+    AddControl({10, 40, 100, 100}, 1);
+    ReactingControl top;
+    {
+        ControlEntry entry;
+        entry.MouseCallback = top.Entry();
+        entry.Bounds = RectF{50, 80, 100, 100};
+        WindowRegistry::Instance().Entry(1)->Controls.push_back(std::move(entry));
+    }
+    // Entering the top control adds many controls, moving the list.
+    top.trigger = 4;
+    top.reaction = [&] {
+        for (int i = 0; i < 64; ++i) AddControl({0, 0, 1, 1}, 100 + i);
+    };
+    Send(WM_MOUSEMOVE, 60, 90);
+    EXPECT_EQ(top.events, (std::vector<int>{4, 1}));
+    EXPECT_EQ(Control(2).MouseState, 1);
+
+    // Leaving it closes the window: the control below hears only that its
+    // host is going.
+    Control(1).MouseState = 1;
+    TakeLog();
+    top.trigger = 0;
+    top.reaction = [&] { DestroyWindow(&window); };
+    Send(WM_MOUSEMOVE, 300, 250);
+    EXPECT_FALSE(IsWindow(&window));
+    EXPECT_EQ(skin.GetRegistryIndex(), -1);
+    const std::vector<Event> heard = TakeLog();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), (Event{1, 9, 0, 0}));
+    for (const Event& e : heard) EXPECT_EQ(std::get<1>(e), 9);
 }
 
 TEST_F(SkinWindowTest, TheMouseHookSeesEveryMouseMessageFirst) {
