@@ -169,6 +169,10 @@ void SkinWindow::DetachWindow() {
     backgroundImage.clear();
     backgroundColour = 0;
     for (SkinCanvas& layer : layers) layer.ReleaseSurface();
+    // The caption buttons belonged to that window: a later attach without
+    // some of them must not find the old rectangles still drawn and hit.
+    buttonRects = {};
+    buttonStates = {kNormal, kNormal, kNormal};
 }
 
 CodeAddress SkinWindow::SetMouseHook(CodeAddress routine) {

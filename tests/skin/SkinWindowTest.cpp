@@ -396,6 +396,8 @@ TEST_F(SkinWindowTest, DoubleClickRestoresEvenWithoutTheMaximiseButton) {
     SetWindowProc(&window, old.entry);
     Attach(true, false, true);
     EXPECT_EQ(skin.GetRegistryIndex(), 2);
+    EXPECT_EQ(skin.ButtonRect(2), Rect{});  // the earlier window's button is gone
+    EXPECT_EQ(skin.ButtonRect(3), (Rect{333, -1, 28, 20}));
     Send(WM_LBUTTONDBLCLK, 200, 200);
     EXPECT_FALSE(skin.IsMaximized());
     // And a normal window without it does not maximise.
