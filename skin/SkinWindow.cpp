@@ -31,83 +31,9 @@ enum ControlEvent : std::int32_t {
 
 constexpr MSGID kRepaintControl = WM_USER + 1;
 constexpr MSGID kRecomposeDirtyPart = WM_USER + 2;
-constexpr MSGID kNcActivateAlso = 0xAE;  // a non-client drawing message with no name of its own
-
-// Entries reached through a bound entry get machine words; an optional
-// value travels as a pointer to it, null when it is omitted.
-template <class T>
-std::optional<T> Given(std::intptr_t word) {
-    if (word == 0) return std::nullopt;
-    return *reinterpret_cast<const T*>(word);
-}
-
-std::intptr_t RecomposeSlot(void* self, std::span<const std::intptr_t> args) {
-    static_cast<SkinWindow*>(self)->Recompose(Given<RectF>(args.empty() ? 0 : args[0]));
-    return 0;
-}
-
-std::intptr_t PresentSlot(void* self, std::span<const std::intptr_t> args) {
-    static_cast<SkinWindow*>(self)->Present(Given<RectF>(args.empty() ? 0 : args[0]));
-    return 0;
-}
-
-// (window, icon picture*, background picture*, colour*, five int32 flags*):
-// null on success, otherwise the message as a zero-terminated GBK text.
-std::intptr_t AttachWindowSlot(void* self, std::span<const std::intptr_t> args) {
-    auto word = [&](std::size_t i) -> std::intptr_t { return i < args.size() ? args[i] : 0; };
-    auto flag = [&](std::size_t i) -> std::optional<bool> {
-        const auto value = Given<std::int32_t>(word(i));
-        return value ? std::optional<bool>(*value != 0) : std::nullopt;
-    };
-    const Text result = static_cast<SkinWindow*>(self)->AttachWindow(
-        reinterpret_cast<HWND>(word(0)), Given<gdiplus::Bytes>(word(1)).value_or(gdiplus::Bytes{}),
-        Given<gdiplus::Bytes>(word(2)), Given<ColorRef>(word(3)), flag(4), flag(5), flag(6), flag(7), flag(8));
-    if (result.empty()) return 0;
-    // The messages are the program's constant texts, which end in a zero byte.
-    if (result == texts::kInvalidWindowHandle) return reinterpret_cast<std::intptr_t>(texts::kInvalidWindowHandle.data());
-    return reinterpret_cast<std::intptr_t>(texts::kWindowAlreadyCreated.data());
-}
-
-std::intptr_t SetBackgroundImageSlot(void* self, std::span<const std::intptr_t> args) {
-    const auto picture = Given<gdiplus::Bytes>(args.empty() ? 0 : args[0]);
-    return static_cast<SkinWindow*>(self)->SetBackgroundImage(picture.value_or(gdiplus::Bytes{}));
-}
-
-std::intptr_t SetIconSlot(void* self, std::span<const std::intptr_t> args) {
-    return static_cast<SkinWindow*>(self)->SetIcon(Given<gdiplus::Bytes>(args.empty() ? 0 : args[0]));
-}
-
-std::intptr_t SetTitleSlot(void* self, std::span<const std::intptr_t> args) {
-    return static_cast<SkinWindow*>(self)->SetTitle(Given<Text>(args.empty() ? 0 : args[0]).value_or(Text{}));
-}
+constexpr MSGID kNcDrawCaption = 0xAE;  // the themed caption's own drawing message
 
 }  // namespace
-
-std::span<const MethodSlot> SkinWindow::Methods() {
-    static constexpr MethodSlot kMethods[] = {
-        nullptr,                                                      // 1 release
-        nullptr,                                                      // 2 copy
-        MethodOf<SkinWindow, &SkinWindow::HandleMessage>,             // 3
-        MethodOf<SkinWindow, &SkinWindow::LoadCaptionImages>,         // 4
-        MethodOf<SkinWindow, &SkinWindow::LayoutCaptionButtons>,      // 5
-        MethodOf<SkinWindow, &SkinWindow::ApplyRegion>,               // 6
-        &RecomposeSlot,                                               // 7
-        MethodOf<SkinWindow, &SkinWindow::RebuildLayers>,             // 8
-        MethodOf<SkinWindow, &SkinWindow::DrawIconAndTitle>,          // 9
-        MethodOf<SkinWindow, &SkinWindow::OnMouse>,                   // 10
-        MethodOf<SkinWindow, &SkinWindow::AnimateCaptionButton>,      // 11
-        MethodOf<SkinWindow, &SkinWindow::DetachWindow>,              // 12
-        &PresentSlot,                                                 // 13
-        &AttachWindowSlot,                                            // 14
-        &SetBackgroundImageSlot,                                      // 15
-        MethodOf<SkinWindow, &SkinWindow::SetBackgroundColour>,       // 16
-        &SetIconSlot,                                                 // 17
-        &SetTitleSlot,                                                // 18
-        MethodOf<SkinWindow, &SkinWindow::GetRegistryIndex>,          // 19
-        MethodOf<SkinWindow, &SkinWindow::SetMouseHook>,              // 20
-    };
-    return kMethods;
-}
 
 SkinWindow::SkinWindow() {
     wndProcEntry = BindMethod(this, 3, 4);
@@ -187,7 +113,7 @@ LRESULT SkinWindow::HandleMessage(HWND hwnd, MSGID message, WPARAM wParam, LPARA
             break;
         case WM_NCPAINT:
         case WM_NCACTIVATE:
-        case kNcActivateAlso:
+        case kNcDrawCaption:
             return 1;  // no system frame or caption
         case WM_PAINT:
             return Paint(hwnd);

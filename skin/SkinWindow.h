@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "gdiplus/GpTypes.h"
 #include "platform/BindMethod.h"
