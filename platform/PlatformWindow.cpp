@@ -129,9 +129,12 @@ bool PlatformWindow::ReleaseDC(HDC dc) {
                                       : rect();
     contexts_.erase(found);
     drawn_ += drawn;
-    // During a paint the surface is shown right after the procedure
-    // returns; asking for another paint from inside one would never end.
-    if (!inPaint_ && !drawn.isEmpty()) update(drawn);
+    // What was drawn reaches the screen now, as it does on a window device
+    // context: a handler that draws several frames while it blocks (the
+    // caption buttons' cross-fade) must show each of them. During a paint
+    // the surface is shown right after the procedure returns; asking for
+    // another paint from inside one would never end.
+    if (!inPaint_ && !drawn.isEmpty() && isVisible()) repaint(drawn);
     return true;
 }
 
