@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +22,18 @@ class PlatformWindow;
 namespace novel::app {
 
 class ReaderWindow;
+class MainWindowRoutines;
 
 // One run of the reader: the program-wide state, the windows and the
 // workers. Made by the entry; every member function runs on the UI thread.
 struct Program {
+    Program();
+    // Stops the workers, then closes the windows while the state they use
+    // is still there.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
     ProgramState state;
     Workers workers;
 
@@ -34,11 +45,22 @@ struct Program {
     std::unique_ptr<platform::PlatformWindow> mainWindow;
     gui::MainWindowControls controls;
     QPointer<ReaderWindow> readerWindow;
+    // True while a book's contents are fetched: the fetch handles events,
+    // and a second double click must not open another book meanwhile.
+    bool opening = false;
 
     // Test seams: the tick count the search's 30-second rule reads, and
     // whether message boxes are shown (tests record them instead).
     std::function<std::uint32_t()> tickCount;
     std::function<void(const Text& text, bool informationIcon)> showMessage;
+
+    // The bound entries the main window's skin objects call back through
+    // (tab and button clicks, the bookshelf link's hook, the window
+    // procedure).
+    std::unique_ptr<MainWindowRoutines> routines;
+    // What workers hand their results to: a call queued on it is dropped
+    // once the program has gone.
+    std::unique_ptr<QObject> handOverContext;
 };
 
 // --- Start-up (Program.cpp) ---------------------------------------------
@@ -72,6 +94,17 @@ void StartNoticeWorker(Program& program);
 // --- Reading (Reading.cpp, ReaderWindow.cpp) ---------------------------------
 
 void OpenSelectedBook(Program& program);
+
+// --- Hand-over from workers (Program.cpp) ------------------------------------
+
+// Runs `apply` on the UI thread at its next turn; dropped when the program
+// is stopping by then. Any thread.
+void HandOver(Program& program, std::function<void()> apply);
+// The same, and waits until it has run or been dropped. Workers only.
+void HandOverAndWait(Program& program, std::function<void()> apply);
+
+// The tick count of the search's 30-second rule (the seam, or the clock).
+std::uint32_t CurrentTick(const Program& program);
 
 // --- Messages -----------------------------------------------------------------
 

@@ -60,6 +60,9 @@ struct ProgramState {
     std::string siteBase;        // the configured site, or the demo library's address
     std::string noticeServer;    // "http://host:port"
     Random random;
+    // List workers (categories, search) still fetching: the loading
+    // indicator stays up until the last of them has handed its rows over.
+    int listWorkersInFlight = 0;
 
     // Releases the state at exit: the tables, the skin objects in their
     // order, the notice.

@@ -46,6 +46,7 @@ TEXTS = [
     ("kNextPage", "下一页"),
     # Bookshelf
     ("kAddedToShelfTail", "  已加入我的书库！！！       "),
+    ("kShelfWriteFailed", "     无法写入我的书库，书没有加入！！！       "),
     # Notice
     ("kNoticeVersionKey", "最新版本:"),
     ("kNoticeMessageKey", "提示信息:"),

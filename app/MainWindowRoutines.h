@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/BindMethod.h"
+#include "platform/Types.h"
+
+namespace novel::app {
+
+struct Program;
+
+// The callbacks the main window's skin objects and window call: plain code
+// addresses bound to this object's methods, each of which runs a flow of
+// the program. Made once per program; the entries live to the process end.
+class MainWindowRoutines {
+public:
+    explicit MainWindowRoutines(Program& program);
+
+    // 1: a category tab's click routine, with the tab's control index.
+    std::int32_t TabClicked(std::int32_t controlIndex);
+    // 2: the search button's click routine, with its control index.
+    std::int32_t SearchClicked(std::int32_t controlIndex);
+    // 3: the bookshelf link's event hook; 0, so the link's own handling
+    // (colours, cursor) goes on.
+    std::int32_t BookshelfLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
+    // 4: the main window's own procedure, under the skin: places the list
+    // on every size change and leaves the rest to the window layer.
+    platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
+                                      platform::LPARAM lParam);
+
+    platform::CodeAddress tabClick = 0;
+    platform::CodeAddress searchClick = 0;
+    platform::CodeAddress bookshelfHook = 0;
+    platform::CodeAddress windowProcedure = 0;
+
+    static std::span<const platform::MethodSlot> Methods();
+
+private:
+    Program& program_;
+};
+
+}  // namespace novel::app

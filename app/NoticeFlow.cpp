@@ -1,0 +1,47 @@
+#include "app/Program.h"
+#include "net/HttpFetch.h"
+#include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/PictureBox.h"
+#include "skin/controls/SkinLabel.h"
+
+namespace novel::app {
+namespace {
+
+constexpr std::string_view kNoticePath = "/1_2.txt";
+
+void ShowAdPane(gui::PictureBox* pane, gui::BrowserPane* browser, const Text& address) {
+    if (!SlotFilled(address)) return;
+    if (pane != nullptr) pane->SetVisible(true);
+    // The pane refuses anything but http and https addresses: the notice
+    // comes from the network and must not open local files or other schemes.
+    if (browser != nullptr) browser->Navigate(address);
+}
+
+// On the UI thread: keep the notice, show its message (the worker waits
+// while the box is open), then the version verdict and the ad panes.
+void ApplyNotice(Program& program, const RemoteNotice& notice) {
+    program.state.notice = notice;
+    if (SlotFilled(notice.message)) ShowMessage(program, notice.message, true);
+    if (program.workers.Stopping()) return;
+    if (auto& status = program.state.skin.statusLabel) status->SetText(VersionVerdict(notice.latestVersion));
+    const gui::MainWindowControls& controls = program.controls;
+    for (std::size_t k = 0; k < 3; ++k) ShowAdPane(controls.adPanes[k], controls.adBrowsers[k], notice.imageAds[k]);
+    ShowAdPane(controls.textAdStrip, controls.textAdBrowser, notice.textAd);
+}
+
+}  // namespace
+
+void StartNoticeWorker(Program& program) {
+    const Text address = program.state.noticeServer + Text(kNoticePath);
+    const Text key = program.state.settings.cipherKey;
+    program.workers.Start([&program, address, key](const std::atomic<bool>& stop) {
+        FetchOptions options;
+        options.cancel = &stop;
+        const std::optional<RemoteNotice> notice = DecodeNoticeDocument(HttpFetch(address, options), key);
+        // A failed fetch or a document that does not decode changes nothing.
+        if (!notice || stop) return;
+        HandOverAndWait(program, [&program, notice = *notice] { ApplyNotice(program, notice); });
+    });
+}
+
+}  // namespace novel::app

@@ -1,0 +1,67 @@
+#include "app/MainWindowModes.h"
+#include "app/Program.h"
+#include "reader/SiteReader.h"
+#include "runtime/core/Clock.h"
+#include "runtime/core/Texts.h"
+#include "runtime/gui/EditBox.h"
+
+namespace novel::app {
+namespace {
+
+constexpr std::int32_t kEnterKey = 13;
+// Two searches are kept at least this far apart.
+constexpr std::uint32_t kSearchIntervalMs = 30000;
+
+// True when the previous search of this run finished less than 30 seconds
+// ago; the wrap-around of the tick count does not matter.
+bool TooSoon(const Program& program) {
+    const auto& last = program.state.lastSearchTime;
+    return last.has_value() && TicksBetween(*last, CurrentTick(program)) < kSearchIntervalMs;
+}
+
+// The search itself: the window switches to list mode at once, the site is
+// asked on a worker, and the rows come back in one call that stores them,
+// stamps the search's end and fills the list.
+void StartSearchWorker(Program& program, const Text& keyword) {
+    program.state.skin.categoryTabs[0]->SetSelected(0);
+    EnterListMode(program);
+    ListWorkerStarted(program);
+    program.workers.Start([&program, keyword, siteBase = program.state.siteBase](const std::atomic<bool>& stop) {
+        FetchOptions options;
+        options.cancel = &stop;
+        TextTable rows = FetchSearchRows(siteBase, keyword, options);
+        HandOver(program, [&program, rows = std::move(rows)]() mutable {
+            program.state.ResultRows = std::move(rows);
+            program.state.lastSearchTime = CurrentTick(program);
+            ListWorkerFinished(program);
+            FillResultList(program);
+        });
+    });
+}
+
+}  // namespace
+
+void RequestSearch(Program& program, std::int32_t index) {
+    auto& button = program.state.skin.searchButton;
+    if (!button || !button->IsAlive() || index != button->GetControlIndex() || program.controls.searchBox == nullptr)
+        return;
+    // Read here, as typed (blanks included), and handed to the worker.
+    const Text keyword = program.controls.searchBox->GetText();
+    if (keyword.empty() || keyword == texts::kSearchHint) {
+        ShowMessage(program, Text(texts::kEmptyKeyword), false);
+        return;
+    }
+    if (TooSoon(program)) {
+        ShowMessage(program, Text(texts::kSearchTooSoon), false);
+        return;
+    }
+    StartSearchWorker(program, keyword);
+}
+
+void SearchBoxKey(Program& program, std::int32_t code) {
+    if (code != kEnterKey) return;
+    auto& button = program.state.skin.searchButton;
+    if (button) RequestSearch(program, button->GetControlIndex());
+}
+
+}  // namespace novel::app

@@ -1,0 +1,89 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Program.h"
+#include "app/Screenshot.h"
+#include "gdiplus/Startup.h"
+#include "platform/PlatformWindow.h"
+#include "runtime/core/Files.h"
+#include "runtime/core/Settings.h"
+#include "runtime/gui/GuiRuntime.h"
+#include "skin/WindowRegistry.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: novel-reader [--site BASE] [--notice-server HOST:PORT] [--folder DIR] [--key KEY] "
+    "[--screenshot FILE]\n";
+
+// Takes "--screenshot FILE" (or "--screenshot=FILE") out of `args`.
+bool TakeScreenshotOption(std::vector<std::string>& args, std::string& file, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--screenshot") {
+            if (i + 1 >= args.size()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+            file = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            return true;
+        }
+        if (arg.rfind("--screenshot=", 0) == 0) {
+            file = arg.substr(13);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace novel;
+    // The GUI run time first: every window and the local page scheme need it.
+    gui::GuiRuntime gui(argc, argv);
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const SettingsOverrides overrides = TakeSettingsOptions(args, error);
+    std::string screenshotFile;
+    if (error.empty()) TakeScreenshotOption(args, screenshotFile, error);
+    if (error.empty() && !args.empty()) error = "unknown argument: " + args.front();
+    if (!error.empty()) {
+        std::fprintf(stderr, "novel-reader: %s\n%s", error.c_str(), kUsage);
+        return gui.EndProgram(1);
+    }
+    const Settings settings = ResolveSettings(overrides, ProcessEnvironment, ExecutableFolder());
+
+    // The program-wide state, in its order, with the window registry beside it.
+    app::Program program;
+    if (!app::PrepareProgram(program, settings, error)) {
+        std::fprintf(stderr, "novel-reader: %s\n", error.c_str());
+        return gui.EndProgram(1);
+    }
+    // At the end: stop the workers, release the state in its order, then the
+    // registry of skin windows.
+    gui.AddExitRoutine([&program] {
+        program.workers.StopAll();
+        program.state.Release();
+        skin::WindowRegistry::Instance().Clear();
+    });
+
+    // The graphics start-up; its status is not needed (drawing reports its own).
+    std::uintptr_t token = 0;
+    gdiplus::GdiplusStartup(token);
+    program.state.gdiplusToken = static_cast<std::int32_t>(token);
+
+    app::CreateMainWindow(program);
+    // A scripted look: the picture is saved once the window has settled,
+    // and that ends the loop.
+    if (!screenshotFile.empty() && !app::SaveScreenshotWhenSettled(program, screenshotFile)) {
+        std::fprintf(stderr, "novel-reader: cannot take the screenshot %s\n", screenshotFile.c_str());
+        return gui.EndProgram(1);
+    }
+    const int code = gui.RunMessageLoop(*program.mainWindow);
+    return gui.EndProgram(code);
+}
