@@ -1,0 +1,97 @@
+#include "app/ReaderWindow.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+#include "app/Program.h"
+#include "assets/WindowIcon.h"
+#include "platform/PlatformWindow.h"
+#include "reader/PageBuilders.h"
+#include "reader/SiteReader.h"
+#include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/DisplayText.h"
+#include "runtime/gui/LocalPages.h"
+#include "runtime/gui/ReaderWindowResource.h"
+#include "runtime/gui/UiThread.h"
+
+namespace novel::app {
+
+ReaderWindow::ReaderWindow(Program& program) : QWidget(nullptr), program_(program) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    gui::ApplyWindowFrame(*this, gui::ReaderWindowResource());
+    setWindowIcon(assets::WindowIcon());
+    pane_ = gui::CreateReaderWindowControls(*this).pane;
+    pane_->onTitleChanged = [this](const Text& title) { setWindowTitle(gui::ToDisplay(title)); };
+    pane_->onBeforeNavigate = [this](const Text& target) { LinkInterceptor(target); };
+    pane_->Move(0, 0, width(), height());
+}
+
+ReaderWindow::~ReaderWindow() = default;
+
+void ReaderWindow::LinkInterceptor(const Text& target) {
+    const ReaderStep step = InterceptLink(target, gui::LocalFolderAddress(), program_.state.currentChapter,
+                                          program_.state.ChapterList.Rows());
+    if (step != ReaderStep::None) ShowChapterOrContents(step);
+}
+
+void ReaderWindow::ShowChapterOrContents(ReaderStep step) {
+    if (step == ReaderStep::ShowChapter) {
+        pane_->Navigate(gui::LocalPageAddress(kWaitingPageName));
+        StartChapterWorker();
+    } else {
+        pane_->Navigate(gui::LocalPageAddress(kTocPageName));
+    }
+}
+
+void ReaderWindow::ShowChapterPage() { pane_->Navigate(gui::LocalPageAddress(kChapterPageName)); }
+
+// The worker gets copies of what it reads, taken now on the UI thread from
+// one value of `currentChapter`, so later clicks cannot change its chapter.
+// It writes the page whatever happens meanwhile, and shows it only if this
+// window still exists when it is done.
+void ReaderWindow::StartChapterWorker() {
+    const std::int32_t k = program_.state.currentChapter;
+    const TextTable& chapters = program_.state.ChapterList;
+    if (k < 1 || static_cast<std::size_t>(k) > chapters.Rows()) return;
+    Text address = chapters.At(static_cast<std::size_t>(k), 1);
+    Text title = chapters.At(static_cast<std::size_t>(k), 2);
+    Path folder = program_.state.settings.programFolder;
+    QPointer<ReaderWindow> window(this);
+
+    program_.workers.Start([address = std::move(address), title = std::move(title), folder = std::move(folder),
+                            window](const std::atomic<bool>& stop) {
+        FetchOptions options;
+        options.cancel = &stop;
+        WriteChapterPage(address, title, folder, options);
+        gui::PostToUiThread([window] {
+            if (window) window->ShowChapterPage();
+        });
+    });
+}
+
+void ReaderWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (pane_) pane_->Move(0, 0, width(), height());
+}
+
+// Closing the reader brings the main window back in front. Raising and
+// activating it is what brings a window to the front under X11; toggling an
+// always-on-top flag would make Qt re-create the native window instead.
+void ReaderWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (platform::PlatformWindow* main = program_.mainWindow.get()) {
+        main->show();
+        main->raise();
+        main->activateWindow();
+    }
+}
+
+ReaderWindow* OpenReaderWindow(Program& program) {
+    auto* window = new ReaderWindow(program);
+    program.readerWindow = window;
+    window->show();
+    window->Pane()->Navigate(gui::LocalPageAddress(kTocPageName));
+    return window;
+}
+
+}  // namespace novel::app

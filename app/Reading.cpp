@@ -1,0 +1,47 @@
+#include <QPointer>
+
+#include "app/Program.h"
+#include "app/ReaderWindow.h"
+#include "platform/PlatformWindow.h"
+#include "reader/SiteReader.h"
+#include "runtime/gui/ListView.h"
+#include "runtime/gui/UiThread.h"
+
+namespace novel::app {
+
+// Fetches the book's contents on the UI thread; the fetch handles pending
+// events between its reads, so the windows keep painting meanwhile.
+void OpenSelectedBook(Program& program) {
+    ProgramState& state = program.state;
+    if (program.opening || program.controls.resultList == nullptr) return;
+    const int selected = program.controls.resultList->SelectedRow();
+    if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return;
+    const auto r = static_cast<std::size_t>(selected) + 1;
+
+    state.random.SeedFromClock();
+    // Copies: a list worker may replace ResultRows while the fetch lets
+    // events through.
+    const Text name = state.ResultRows.At(r, 1);
+    const Text address = state.ResultRows.At(r, 2);
+
+    // While the fetch lets events through, a second double click must not
+    // open the book again.
+    program.opening = true;
+    MakeFolders(HtmlFolder(state.settings.programFolder));
+    FetchOptions options;
+    options.pumpEvents = gui::PumpEventsIfUiThread;
+    bool written = false;
+    TextTable chapters = OpenBookContents(name, address, state.settings.programFolder, state.random, written, options);
+    program.opening = false;
+
+    // The main window may have been closed while the contents arrived: the
+    // program is ending then, and no reader window is opened.
+    platform::PlatformWindow* main = program.mainWindow.get();
+    if (main == nullptr || main->IsDestroyed() || program.workers.Stopping()) return;
+
+    state.ChapterList = std::move(chapters);
+    main->hide();
+    OpenReaderWindow(program);
+}
+
+}  // namespace novel::app

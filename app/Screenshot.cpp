@@ -1,0 +1,106 @@
+#include "app/Screenshot.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Program.h"
+#include "app/ScriptedFlows.h"
+#include "platform/PlatformWindow.h"
+#include "runtime/gui/BrowserPane.h"
+
+namespace novel::app {
+namespace {
+
+constexpr int kPollMs = 100;
+// What is pictured must have stayed settled this long: a page that has
+// loaded still needs a few frames to be drawn.
+constexpr qint64 kQuietMs = 1200;
+// After this long the picture is taken as it is.
+constexpr qint64 kGiveUpMs = 90000;
+
+bool Exposed(const QWidget* window) {
+    return window != nullptr && window->isVisible() && window->windowHandle() != nullptr &&
+           window->windowHandle()->isExposed();
+}
+
+bool PanesLoaded(const QWidget& window) {
+    for (const gui::BrowserPane* pane : window.findChildren<gui::BrowserPane*>())
+        if (pane->isVisible() && pane->HasView() && pane->View()->page()->isLoading()) return false;
+    return true;
+}
+
+// Steps through the flow, waits for the window it ends in to settle, saves
+// the picture and ends the loop. Deletes itself when done.
+class ScreenshotRun : public QObject {
+public:
+    ScreenshotRun(Program& program, ScriptedFlow flow, std::string file)
+        : QObject(QCoreApplication::instance()), program_(program), flow_(std::move(flow)), file_(std::move(file)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(kPollMs);
+        clock_.start();
+    }
+
+private:
+    void Tick() {
+        if (next_ < flow_.steps.size()) {
+            if (!TimedOut() && !flow_.steps[next_].ready()) return;
+            // One step per turn, so the events it causes are handled first.
+            ScriptStep& step = flow_.steps[next_++];
+            step.act();
+            quietSince_.invalidate();
+            return;
+        }
+        QWidget* window = flow_.window();
+        if (!TimedOut() && !Settled(window)) {
+            quietSince_.invalidate();
+            return;
+        }
+        if (!quietSince_.isValid()) quietSince_.start();
+        if (!TimedOut() && quietSince_.elapsed() < kQuietMs) return;
+        Finish(window);
+    }
+
+    bool Settled(QWidget* window) const {
+        return Exposed(window) && program_.workers.Running() == 0 && PanesLoaded(*window);
+    }
+
+    bool TimedOut() const { return clock_.elapsed() > kGiveUpMs; }
+
+    void Finish(QWidget* window) {
+        timer_.stop();
+        if (TimedOut()) std::fprintf(stderr, "screenshot: the window did not settle; taking it as it is\n");
+        const bool saved = window != nullptr && window->grab().save(QString::fromStdString(file_), "PNG");
+        if (!saved) std::fprintf(stderr, "screenshot: could not save %s\n", file_.c_str());
+        QCoreApplication::exit(saved ? 0 : 1);
+        deleteLater();
+    }
+
+    Program& program_;
+    ScriptedFlow flow_;
+    std::string file_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    QElapsedTimer quietSince_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+bool SaveScreenshotWhenSettled(Program& program, const std::string& file) {
+    if (file.empty() || !program.mainWindow || QCoreApplication::instance() == nullptr) return false;
+    const char* script = std::getenv("NOVEL_SCRIPT");
+    ScriptedFlow flow = MakeScriptedFlow(program, script != nullptr && *script != '\0' ? script : "home");
+    if (!flow.window) return false;
+    new ScreenshotRun(program, std::move(flow), file);
+    return true;
+}
+
+}  // namespace novel::app

@@ -1,0 +1,96 @@
+#include "app/ScriptedFlows.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/Program.h"
+#include "app/ReaderWindow.h"
+#include "platform/PlatformWindow.h"
+#include "reader/PageBuilders.h"
+#include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/ListView.h"
+#include "runtime/gui/LocalPages.h"
+
+namespace novel::app {
+namespace {
+
+// The category pictured by the list flows: "玄幻魔法".
+constexpr std::int32_t kPicturedTab = 2;
+constexpr int kShelfBooks = 3;
+
+bool NoWorkerRunning(const Program& program) { return program.workers.Running() == 0; }
+
+bool ListFilled(const Program& program) {
+    const gui::ListView* list = program.controls.resultList;
+    return NoWorkerRunning(program) && list != nullptr && list->RowCount() > 0 &&
+           static_cast<std::size_t>(list->RowCount()) == program.state.ResultRows.Rows();
+}
+
+// The reader window shows `page` and has taken its title.
+bool ReaderShows(const Program& program, std::string_view page) {
+    const ReaderWindow* reader = program.readerWindow.data();
+    if (reader == nullptr || !reader->Pane()->HasView() || reader->windowTitle().isEmpty()) return false;
+    const QWebEngineView* view = reader->Pane()->View();
+    return !view->page()->isLoading() && view->url().path().endsWith(QString::fromUtf8(page.data(), page.size()));
+}
+
+void AddCategorySteps(Program& program, std::vector<ScriptStep>& steps) {
+    steps.push_back({[&program] { return NoWorkerRunning(program); },
+                     [&program] { SelectCategory(program, kPicturedTab); }});
+}
+
+void AddContentsSteps(Program& program, std::vector<ScriptStep>& steps) {
+    AddCategorySteps(program, steps);
+    steps.push_back({[&program] { return ListFilled(program); },
+                     [&program] {
+                         program.controls.resultList->SetSelectedRow(0);
+                         OpenSelectedBook(program);
+                     }});
+    steps.push_back({[&program] { return ReaderShows(program, kTocPageName); }, [] {}});
+}
+
+}  // namespace
+
+ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
+    ScriptedFlow flow;
+    auto mainWindow = [&program]() -> QWidget* { return program.mainWindow.get(); };
+    auto readerWindow = [&program]() -> QWidget* { return program.readerWindow.data(); };
+
+    if (name == "home") {
+        flow.window = mainWindow;
+    } else if (name == "category") {
+        AddCategorySteps(program, flow.steps);
+        flow.steps.push_back({[&program] { return ListFilled(program); }, [] {}});
+        flow.window = mainWindow;
+    } else if (name == "bookshelf") {
+        // The confirmations of the adds are not part of the picture.
+        program.showMessage = [](const Text&, bool) {};
+        AddCategorySteps(program, flow.steps);
+        flow.steps.push_back({[&program] { return ListFilled(program); },
+                              [&program] {
+                                  for (int row = 0; row < kShelfBooks && row < program.controls.resultList->RowCount();
+                                       ++row) {
+                                      program.controls.resultList->SetSelectedRow(row);
+                                      AddToBookshelf(program);
+                                  }
+                                  LoadBookshelf(program);
+                              }});
+        flow.steps.push_back({[&program] { return ListFilled(program); }, [] {}});
+        flow.window = mainWindow;
+    } else if (name == "contents") {
+        AddContentsSteps(program, flow.steps);
+        flow.window = readerWindow;
+    } else if (name == "chapter") {
+        AddContentsSteps(program, flow.steps);
+        // The address a click on the first chapter link asks the pane for.
+        flow.steps.back().act = [&program] {
+            program.readerWindow->Pane()->Navigate(gui::LocalFolderAddress() + "12345678" + Text(kChapterLinkMarker) +
+                                                   "1");
+        };
+        flow.steps.push_back({[&program] { return ReaderShows(program, kChapterPageName); }, [] {}});
+        flow.window = readerWindow;
+    }
+    return flow;
+}
+
+}  // namespace novel::app

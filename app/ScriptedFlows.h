@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace novel::app {
+
+struct Program;
+
+// One step of a scripted flow: once `ready` says so, `act` runs.
+struct ScriptStep {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// A flow a screenshot is taken of: its steps, and the window it ends in.
+struct ScriptedFlow {
+    std::vector<ScriptStep> steps;
+    std::function<QWidget*()> window;
+};
+
+// The flow called `name` (home, category, contents, chapter, bookshelf),
+// performed through the same functions the clicks run; an empty flow (no
+// window) for an unknown name.
+ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name);
+
+}  // namespace novel::app

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/Program.h"
+#include "app/ReaderWindow.h"
+#include "platform/PlatformWindow.h"
+#include "reader/PageBuilders.h"
+#include "reader/SiteReader.h"
+#include "runtime/core/Files.h"
+#include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/ListView.h"
+#include "runtime/gui/LocalPages.h"
+#include "runtime/gui/MainWindowResource.h"
+
+namespace novel::app::testing {
+
+// Browser panes start processes of their own: allow them plenty of time.
+inline constexpr int kDeadlineMs = 90000;
+inline constexpr const char* kWaitingTitle = "waiting";
+
+// A hand-made novel site on loopback: books whose contents pages hold 7, 3
+// or no chapter items, chapter pages with the two markers, and a chapter
+// that is held back until the test lets it go. It counts what it served.
+class TestSite {
+public:
+    TestSite() {
+        for (int count : {0, 3, 7}) {
+            const std::string book = "/b" + std::to_string(count) + "/";
+            server_.Get(book + "index.html", [this, count](const httplib::Request& request, httplib::Response& response) {
+                Count(request.path);
+                response.set_content(ContentsPage(count), "text/html");
+            });
+        }
+        // An address that holds "index.html" twice.
+        server_.Get("/twice/index.html/x/index.html", [this](const httplib::Request& request, httplib::Response& response) {
+            Count(request.path);
+            response.set_content(ContentsPage(2), "text/html");
+        });
+        server_.Get(R"(/(b\d|twice/index.html/x)/(\d+)\.html)", [this](const httplib::Request& request,
+                                                                         httplib::Response& response) {
+            Count(request.path);
+            response.set_content(ChapterSitePage(std::stoi(request.matches[2])), "text/html");
+        });
+        server_.Get("/held/index.html", [this](const httplib::Request& request, httplib::Response& response) {
+            Count(request.path);
+            response.set_content("<li><a href=\"1.html\">held</a></li>", "text/html");
+        });
+        server_.Get("/held/1.html", [this](const httplib::Request& request, httplib::Response& response) {
+            Count(request.path);
+            for (int waited = 0; !released_ && waited < 60000; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            response.set_content(ChapterSitePage(99), "text/html");
+        });
+        server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~TestSite() {
+        released_ = true;
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Served(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return served_[path];
+    }
+    int ServedTotal() {
+        std::lock_guard lock(mutex_);
+        int total = 0;
+        for (const auto& [path, times] : served_) total += times;
+        return total;
+    }
+    void Release() { released_ = true; }
+
+    static std::string ChapterTitle(int i) { return "Chapter " + std::to_string(i); }
+    static std::string ChapterText(int i) { return "<div id=\"content\">Text of chapter " + std::to_string(i) + "</div>"; }
+
+    static std::string ContentsPage(int count) {
+        std::string page = "<html><body><div class=\"list\">";
+        for (int i = 1; i <= count; ++i)
+            page += "<li><a href=\"" + std::to_string(i) + ".html\">" + ChapterTitle(i) + "</a></li>\n";
+        return page + "</div></body></html>";
+    }
+    static std::string ChapterSitePage(int i) {
+        return "<html><title>site</title><body>" + ChapterText(i) + "<center><div id=\"footer\"></div></center>";
+    }
+
+private:
+    void Count(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        ++served_[path];
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> released_{false};
+    std::mutex mutex_;
+    std::map<std::string, int> served_;
+};
+
+// A program with a shown main window holding its ordinary controls, a
+// program folder of its own whose html folder the panes are served from,
+// and the test site.
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = dir_.path().toStdString();
+        const Path html = HtmlFolder(folder_);
+        ASSERT_TRUE(MakeFolders(html));
+        ASSERT_TRUE(WriteWholeFile(JoinPath(html, kWaitingPageName),
+                                   std::string("<html><title>") + kWaitingTitle + "</title>"));
+        gui::ServeLocalPages(html);
+
+        program_.state.settings.programFolder = folder_;
+        program_.state.siteBase = site_.Base();
+        program_.showMessage = [this](const Text& text, bool) { messages_.push_back(text); };
+        program_.mainWindow = std::make_unique<platform::PlatformWindow>();
+        program_.mainWindow->setGeometry(50, 50, 714, 527);
+        program_.controls = gui::CreateMainWindowControls(*program_.mainWindow, {});
+        program_.controls.resultList->setVisible(true);
+        program_.mainWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(program_.mainWindow.get()));
+    }
+
+    void TearDown() override {
+        delete program_.readerWindow.data();
+        program_.workers.StopAll();
+    }
+
+    // Puts one book row into the list (as a list flow leaves it) and selects it.
+    void ListBook(const Text& name, const Text& address) {
+        TextTable rows(1, 7);
+        rows.At(1, 1) = name;
+        rows.At(1, 2) = address;
+        program_.state.ResultRows = rows;
+        program_.controls.resultList->SetRowsFromTable(rows, std::array{0, 1, 3, 4, 5, 6, 7});
+        program_.controls.resultList->SetSelectedRow(0);
+    }
+
+    // Opens the book and waits until the reader shows its contents page.
+    ReaderWindow* OpenBook(const Text& name, const Text& address) {
+        ListBook(name, address);
+        OpenSelectedBook(program_);
+        ReaderWindow* reader = program_.readerWindow.data();
+        if (reader == nullptr) return nullptr;
+        if (!QTest::qWaitFor([&] { return reader->windowTitle() == QString::fromStdString(name); }, kDeadlineMs))
+            return nullptr;
+        return reader;
+    }
+
+    Text PageFile(std::string_view name) const {
+        return ReadWholeFile(JoinPath(HtmlFolder(folder_), name)).value_or("(missing)");
+    }
+
+    // Where the reader's pane is, as the page name after the local folder.
+    static QString Shown(const ReaderWindow& reader) {
+        return reader.Pane()->HasView() ? reader.Pane()->View()->url().fileName() : QString();
+    }
+
+    QTemporaryDir dir_;
+    Path folder_;
+    TestSite site_;
+    Program program_;
+    std::vector<Text> messages_;
+};
+
+}  // namespace novel::app::testing

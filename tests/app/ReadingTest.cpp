@@ -1,0 +1,99 @@
+#include <cctype>
+
+#include "tests/app/ReaderFixture.h"
+
+namespace novel::app::testing {
+namespace {
+
+// The contents page with every link's random number replaced by "R".
+// The numbers must be 8 to 10 digits long; anything else is left as it is.
+Text WithoutLinkNumbers(const Text& page) {
+    const Text link = "<a href=\"";
+    Text out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = page.find(link, from)) != Text::npos;) {
+        std::size_t end = at + link.size();
+        while (end < page.size() && std::isdigit(static_cast<unsigned char>(page[end]))) ++end;
+        const std::size_t digits = end - (at + link.size());
+        out += page.substr(from, at + link.size() - from);
+        out += digits >= 8 && digits <= 10 && page.compare(end, 3, "id:") == 0 ? "R" : page.substr(at + link.size(), digits);
+        from = end;
+    }
+    return out + page.substr(from);
+}
+
+Text ExpectedHead(const Text& title) {
+    return "<TITLE>" + title +
+           "</TITLE><body oncontextmenu=\"event.returnValue=false;\">\r\n<link rel=\"stylesheet\" \r\r\n"
+           "type=\"text/css\" href=\"mulu.css\" media=\"all\">";
+}
+
+Text ExpectedItem(int i) {
+    return "<li><a href=\"Rid:" + std::to_string(i) + "\">" + TestSite::ChapterTitle(i) + "</a></li>";
+}
+
+struct ContentsCase {
+    int chapters;
+    Text name;
+    Text escapedName;
+    Text body;  // what follows the head
+};
+
+TEST_F(ReaderTest, OpeningABookWritesItsContentsPageAndOpensTheReader) {
+    const ContentsCase cases[] = {
+        {7, "Seven", "Seven",
+         "<ul>" + ExpectedItem(1) + ExpectedItem(2) + ExpectedItem(3) + "</ul><ul>" + ExpectedItem(4) +
+             ExpectedItem(5) + ExpectedItem(6) + "</ul><ul>" + ExpectedItem(7)},
+        // A name with markup cannot add markup to the page.
+        {3, "Three<b>", "Three&lt;b&gt;", "<ul>" + ExpectedItem(1) + ExpectedItem(2) + ExpectedItem(3) + "</ul>"},
+        {0, "None", "None", ""},
+    };
+    for (const ContentsCase& c : cases) {
+        SCOPED_TRACE(c.chapters);
+        const Text address = site_.Base() + "/b" + std::to_string(c.chapters) + "/index.html";
+        ReaderWindow* reader = OpenBook(c.name, address);
+        ASSERT_NE(reader, nullptr);
+
+        EXPECT_EQ(WithoutLinkNumbers(PageFile(kTocPageName)), ExpectedHead(c.escapedName) + c.body);
+        ASSERT_EQ(program_.state.ChapterList.Rows(), static_cast<std::size_t>(c.chapters));
+        for (int i = 1; i <= c.chapters; ++i) {
+            EXPECT_EQ(program_.state.ChapterList.At(i, 1),
+                      site_.Base() + "/b" + std::to_string(c.chapters) + "/" + std::to_string(i) + ".html");
+            EXPECT_EQ(program_.state.ChapterList.At(i, 2), TestSite::ChapterTitle(i));
+        }
+        EXPECT_TRUE(program_.mainWindow->isHidden());
+        EXPECT_EQ(reader->geometry().size(), QSize(852, 623));
+        EXPECT_EQ(Shown(*reader), "zebko.html");
+
+        reader->close();
+        QTRY_VERIFY_WITH_TIMEOUT(program_.readerWindow.isNull(), kDeadlineMs);
+    }
+}
+
+TEST_F(ReaderTest, EveryIndexHtmlLeavesTheBookAddress) {
+    ASSERT_NE(OpenBook("Twice", site_.Base() + "/twice/index.html/x/index.html"), nullptr);
+    ASSERT_EQ(program_.state.ChapterList.Rows(), 2u);
+    EXPECT_EQ(program_.state.ChapterList.At(1, 1), site_.Base() + "/twice//x/1.html");
+    EXPECT_EQ(program_.state.ChapterList.At(2, 1), site_.Base() + "/twice//x/2.html");
+}
+
+TEST_F(ReaderTest, DoubleClickWithoutSelectedRowDoesNothing) {
+    ListBook("Seven", site_.Base() + "/b7/index.html");
+    program_.controls.resultList->SetSelectedRow(-1);
+    OpenSelectedBook(program_);
+    EXPECT_TRUE(program_.readerWindow.isNull());
+    EXPECT_TRUE(program_.mainWindow->isVisible());
+    EXPECT_EQ(site_.ServedTotal(), 0);
+    EXPECT_FALSE(FileExists(JoinPath(HtmlFolder(folder_), kTocPageName)));
+}
+
+TEST_F(ReaderTest, FailedFetchStillOpensTheReaderOnAnEmptyContentsPage) {
+    // Nothing listens on this address.
+    ReaderWindow* reader = OpenBook("Gone", "http://127.0.0.1:1/book/index.html");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(PageFile(kTocPageName), ExpectedHead("Gone"));
+    EXPECT_TRUE(program_.state.ChapterList.IsEmpty());
+}
+
+}  // namespace
+}  // namespace novel::app::testing
