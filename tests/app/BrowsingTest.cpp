@@ -1,0 +1,135 @@
+#include "reader/SiteReader.h"
+#include "runtime/core/Texts.h"
+#include "tests/app/MainWindowFixture.h"
+
+namespace novel::app::maintest {
+namespace {
+
+const std::vector<std::vector<std::string>> kHandMadeRows = {
+    {"Alpha", "/book/1/index.html", "Chapter 9", "Ann", "12000", "2013-01-02", "done"},
+    {"Beta", "/book/2/index.html", "Chapter 3", "Bob", "800", "2013-02-03", "going"},
+};
+
+TEST_F(MainWindowTest, AClickOnATabFillsTheListWithThePageRowsNumberedFromOne) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ClickTab(2);
+    EXPECT_TRUE(InListMode());
+    EXPECT_EQ(P().state.skin.categoryTabs[1]->GetControlIndex(), 2);
+    ASSERT_TRUE(WaitForWorkers());
+    const TextTable expected = FetchCategoryRows(P().state.siteBase, 2);
+    ASSERT_GT(expected.Rows(), 1u);
+    EXPECT_EQ(P().state.ResultRows, expected);
+    EXPECT_TRUE(ListShowsResultRows());
+    EXPECT_EQ(List().CellText(0, 0), "1");
+    EXPECT_EQ(List().CellText(static_cast<int>(expected.Rows()) - 1, 0), std::to_string(expected.Rows()));
+    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindowTest, EachTabFetchesItsOwnAddress) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForWorkers());  // the notice request
+    site_.Serve("/modules/article/articlelist.php?fullflag=1", CategoryPage(kHandMadeRows));
+    for (int tab = 2; tab <= 9; ++tab) {
+        ClickTab(tab);
+        ASSERT_TRUE(WaitForWorkers());
+        const std::string expected = tab == 9 ? "/modules/article/articlelist.php?fullflag=1"
+                                              : "/book/sort" + std::to_string(tab - 1) + "/0/1.htm";
+        EXPECT_EQ(site_.Log().back(), expected);
+    }
+    // The full list's rows, as the page gives them.
+    ASSERT_EQ(List().RowCount(), 2);
+    EXPECT_EQ(ListCells()[1], (std::vector<Text>{"2", "Beta", "Chapter 3", "Bob", "800", "2013-02-03", "going"}));
+    EXPECT_EQ(P().state.ResultRows.At(1, 2), "/book/1/index.html");
+}
+
+TEST_F(MainWindowTest, HomeShowsEveryPaneBeforeTheNoticeAndKeepsTheRows) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    site_.Serve("/book/sort3/0/1.htm", CategoryPage(kHandMadeRows));
+    ClickTab(4);
+    ASSERT_TRUE(WaitForWorkers());
+    const TextTable rows = P().state.ResultRows;
+    ASSERT_EQ(rows.Rows(), 2u);
+
+    ClickTab(1);
+    EXPECT_FALSE(List().Visible());
+    EXPECT_TRUE(SearchBox().Visible());
+    EXPECT_TRUE(P().state.skin.homePanel->IsVisible());
+    for (auto* pane : P().controls.adPanes) EXPECT_TRUE(pane->Visible());
+    EXPECT_TRUE(P().controls.textAdStrip->Visible());
+    // Shown with nothing loaded into them.
+    for (auto* browser : P().controls.adBrowsers) EXPECT_FALSE(browser->HasView());
+    EXPECT_EQ(P().state.ResultRows, rows);
+    EXPECT_TRUE(P().state.skin.categoryTabs[0]->IsAlive());
+
+    // Back to the list: fetched anew.
+    const auto asked = site_.Log().size();
+    ClickTab(4);
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_EQ(site_.Log().size(), asked + 1);
+    EXPECT_TRUE(ListShowsResultRows());
+}
+
+TEST_F(MainWindowTest, AFailedFetchLeavesAnEmptyListWithoutAMessage) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    site_.Serve("/book/sort1/0/1.htm", CategoryPage(kHandMadeRows));
+    ClickTab(2);
+    ASSERT_TRUE(WaitForWorkers());
+    ASSERT_EQ(List().RowCount(), 2);
+    for (const char* page : {"/book/sort5/0/1.htm", "/book/sort6/0/1.htm"}) {
+        // 5: not served at all; 6: a page whose rows no longer match.
+        if (std::string(page) == "/book/sort6/0/1.htm") site_.Serve(page, "<html><td>changed</td></html>");
+        ClickTab(std::string(page) == "/book/sort5/0/1.htm" ? 6 : 7);
+        ASSERT_TRUE(WaitForWorkers());
+        EXPECT_EQ(List().RowCount(), 0) << page;
+        EXPECT_TRUE(P().state.ResultRows.IsEmpty()) << page;
+        EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindowTest, TheLoadingIndicatorShowsWhileAListIsFetched) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForWorkers());
+    site_.Serve("/book/sort2/0/1.htm", CategoryPage(kHandMadeRows));
+    site_.Hold(true);
+    ClickTab(3);
+    EXPECT_TRUE(P().controls.loadingIndicator->Visible());
+    EXPECT_EQ(List().RowCount(), 0);
+    site_.Hold(false);
+    ASSERT_TRUE(WaitForWorkers());
+    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_EQ(List().RowCount(), 2);
+}
+
+TEST_F(MainWindowTest, AStormOfTabsAndSearchesEndsWithTheListShowingResultRows) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    SearchBox().SetText("a");
+    const std::int32_t button = P().state.skin.searchButton->GetControlIndex();
+    for (int round = 0; round < 3; ++round) {
+        for (int tab = 2; tab <= 9; ++tab) {
+            ClickTab(tab);
+            if (tab % 3 == 0) {
+                now_ += 60000;  // every search is allowed
+                SelectCategory(P(), 1);
+                SearchBox().SetText(round % 2 ? "a" : "b");
+                RequestSearch(P(), button);
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_TRUE(WaitForWorkers());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ListShowsResultRows());
+    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
+}  // namespace novel::app::maintest

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/Program.h"
+#include "platform/Messages.h"
+#include "platform/PlatformWindow.h"
+#include "platform/Window.h"
+#include "runtime/gui/EditBox.h"
+#include "runtime/gui/ListView.h"
+#include "runtime/gui/PictureBox.h"
+#include "runtime/gui/PopupMenu.h"
+#include "skin/WindowRegistry.h"
+
+// The main window's flows end to end: a real program with its real widgets
+// (off-screen), against the embedded demo library or a hand-made site on
+// loopback that also serves the notice document.
+namespace novel::app::maintest {
+
+// A loopback site: fixed answers by request target ("/path?query"), a log
+// of the targets asked for, and answers that can be held back until
+// released.
+class HandMadeSite {
+public:
+    HandMadeSite() {
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            std::string body;
+            bool found = false;
+            {
+                std::lock_guard lock(mutex_);
+                log_.push_back(request.target);
+                auto it = pages_.find(request.target);
+                if (it != pages_.end()) {
+                    body = it->second;
+                    found = true;
+                }
+            }
+            for (int waited = 0; held_ && !stopping_ && waited < 60000; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!found) {
+                response.status = 404;
+                return;
+            }
+            response.set_content(body, "text/html");
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~HandMadeSite() {
+        stopping_ = true;
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Port() const { return port_; }
+    void Serve(const std::string& target, std::string body) {
+        std::lock_guard lock(mutex_);
+        pages_[target] = std::move(body);
+    }
+    std::vector<std::string> Log() {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    // While held, every answer waits.
+    void Hold(bool held) { held_ = held; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::map<std::string, std::string> pages_;
+    std::vector<std::string> log_;
+    std::atomic<bool> held_{false};
+    std::atomic<bool> stopping_{false};
+};
+
+// One row of a category list page, in the site's format.
+inline std::string CategoryRowHtml(const std::vector<std::string>& f) {
+    return "<tr><td class=\"odd\"><a href=\"/info/1.htm\">" + f[0] + "</a></td> <td class=\"even\"><a target=\"_blank\" href=\"" +
+           f[1] + "\">read</a> <a href=\"/last/1.htm\" target=\"_blank\">" + f[2] +
+           "</a></td> <td class=\"odd\"><a href=\"/author/1.htm\">" + f[3] + "</a></td> <td class=\"even\">" + f[4] +
+           "</td> <td class=\"odd\">" + f[5] + "</td> <td class=\"even\" align=\"center\">" + f[6] + "</td></tr>\n";
+}
+
+inline std::string CategoryPage(const std::vector<std::vector<std::string>>& rows) {
+    std::string page = "<html><body><table>\n";
+    for (const auto& row : rows) page += CategoryRowHtml(row);
+    return page + "</table></body></html>";
+}
+
+struct Message {
+    Text text;
+    bool informationIcon = false;
+    bool operator==(const Message&) const = default;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // Builds the program; the notice comes from the hand-made site, and the
+    // novel site is the demo library unless `handMadeSite` is set.
+    void Start(bool handMadeSite = false) {
+        ASSERT_TRUE(folder_.isValid());
+        Settings settings;
+        settings.programFolder = folder_.path().toStdString();
+        if (handMadeSite) settings.siteBase = site_.Base();
+        settings.noticeHost = "127.0.0.1";
+        settings.noticePort = site_.Port();
+        program_ = std::make_unique<Program>();
+        program_->tickCount = [this] { return now_.load(); };
+        program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
+        std::string error;
+        ASSERT_TRUE(PrepareProgram(*program_, settings, error)) << error;
+        CreateMainWindow(*program_);
+    }
+
+    void TearDown() override {
+        program_.reset();
+        skin::WindowRegistry::Instance().Clear();
+    }
+
+    virtual void OnMessage(const Text& text, bool icon) { messages_.push_back({text, icon}); }
+
+    Program& P() { return *program_; }
+    gui::ListView& List() { return *program_->controls.resultList; }
+    gui::EditBox& SearchBox() { return *program_->controls.searchBox; }
+    platform::PlatformWindow& Window() { return *program_->mainWindow; }
+    std::string Folder() const { return folder_.path().toStdString(); }
+
+    // A left click at a point of the window, through its procedure.
+    void ClickAt(int x, int y) {
+        const platform::LPARAM at = platform::MAKELPARAM(x, y);
+        platform::SendMessage(&Window(), platform::WM_MOUSEMOVE, 0, at);
+        platform::SendMessage(&Window(), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at);
+        platform::SendMessage(&Window(), platform::WM_LBUTTONUP, 0, at);
+        // Move away, so the next click on the same spot enters afresh.
+        platform::SendMessage(&Window(), platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(700, 300));
+    }
+    void ClickTab(int i) { ClickAt(79 * i - 78 + 40, 49 + 17); }
+
+    // Handles events until `done` holds or a generous deadline passes.
+    template <class Done>
+    bool WaitFor(Done done, int deadlineMs = 30000) {
+        return QTest::qWaitFor(done, deadlineMs);
+    }
+    bool WaitForWorkers() {
+        return WaitFor([this] { return program_->workers.Running() == 0 && program_->state.listWorkersInFlight == 0; });
+    }
+
+    // The list's cells, row by row.
+    std::vector<std::vector<Text>> ListCells() {
+        std::vector<std::vector<Text>> cells;
+        for (int r = 0; r < List().RowCount(); ++r) {
+            std::vector<Text> row;
+            for (int c = 0; c < 7; ++c) row.push_back(List().CellText(r, c));
+            cells.push_back(row);
+        }
+        return cells;
+    }
+    // What the list must show for ResultRows.
+    std::vector<std::vector<Text>> ExpectedCells(const TextTable& rows) {
+        std::vector<std::vector<Text>> cells;
+        for (std::size_t r = 1; r <= rows.Rows(); ++r)
+            cells.push_back({std::to_string(r), rows.At(r, 1), rows.At(r, 3), rows.At(r, 4), rows.At(r, 5),
+                             rows.At(r, 6), rows.At(r, 7)});
+        return cells;
+    }
+    bool ListShowsResultRows() { return ListCells() == ExpectedCells(program_->state.ResultRows); }
+
+    bool InListMode() {
+        const auto& c = program_->controls;
+        bool panesHidden = !c.textAdStrip->Visible();
+        for (auto* pane : c.adPanes) panesHidden = panesHidden && !pane->Visible();
+        return c.resultList->Visible() && !c.searchBox->Visible() && !P().state.skin.homePanel->IsVisible() &&
+               panesHidden;
+    }
+
+    QTemporaryDir folder_;
+    HandMadeSite site_;
+    std::unique_ptr<Program> program_;
+    std::vector<Message> messages_;
+    std::atomic<std::uint32_t> now_{1000};
+};
+
+}  // namespace novel::app::maintest

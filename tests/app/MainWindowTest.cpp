@@ -1,0 +1,101 @@
+#include <QCoreApplication>
+#include <QFocusEvent>
+
+#include "runtime/core/Texts.h"
+#include "runtime/gui/DisplayText.h"
+#include "runtime/gui/PopupMenu.h"
+#include "tests/app/MainWindowFixture.h"
+
+namespace novel::app::maintest {
+namespace {
+
+TEST_F(MainWindowTest, OpensOnTheHomePageWithItsControls) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Window().geometry(), QRect(50, 50, 714, 527));
+    EXPECT_EQ(Window().windowTitle(), gui::ToDisplay(texts::kProgramCaption));
+    const MainWindowSkin& skin = P().state.skin;
+    for (int i = 1; i <= 9; ++i) {
+        const auto& tab = *skin.categoryTabs[static_cast<std::size_t>(i - 1)];
+        EXPECT_EQ(tab.GetControlIndex(), i);
+        EXPECT_EQ(tab.GetLeft(), 79 * i - 78);
+        EXPECT_EQ(tab.GetOpacity(), 210);
+        EXPECT_EQ(tab.GetCaption(), P().state.categoryCaptions[static_cast<std::size_t>(i - 1)]);
+    }
+    EXPECT_EQ(P().state.categoryCaptions[8], texts::kCaptionComplete);
+    EXPECT_TRUE(skin.homePanel->IsVisible());
+    EXPECT_EQ(skin.statusLabel->GetText(), texts::kStatusChecking);
+    EXPECT_FALSE(List().Visible());
+    EXPECT_TRUE(SearchBox().Visible());
+    EXPECT_EQ(SearchBox().GetText(), texts::kSearchHint);
+    EXPECT_TRUE(SearchBox().Italic());
+    for (auto* pane : P().controls.adPanes) EXPECT_FALSE(pane->Visible());
+    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    // The notice worker asked for the document (which this site lacks).
+    EXPECT_TRUE(WaitFor([this] { return P().workers.Running() == 0; }));
+    EXPECT_EQ(site_.Log(), std::vector<std::string>{"/1_2.txt"});
+    EXPECT_EQ(skin.statusLabel->GetText(), texts::kStatusChecking);
+}
+
+TEST_F(MainWindowTest, EverySizeChangePutsTheListBack) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    for (QSize size : {QSize(900, 640), QSize(500, 300), QSize(714, 527)}) {
+        Window().resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QRect(List().Left(), List().Top(), List().Width(), List().Height()), QRect(2, 82, 710, 425))
+            << size.width() << "x" << size.height();
+    }
+}
+
+TEST_F(MainWindowTest, TheSearchBoxHintComesAndGoesWithTheFocus) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    auto focus = [this](bool in) {
+        QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
+        QCoreApplication::sendEvent(&SearchBox(), &event);
+    };
+    const gui::ColourRef black = gui::Rgb(0, 0, 0);
+    focus(true);  // the hint goes
+    EXPECT_EQ(SearchBox().GetText(), "");
+    EXPECT_FALSE(SearchBox().Italic());
+    EXPECT_EQ(SearchBox().TextColour(), black);
+    focus(false);  // left empty: the hint is back, grey italic
+    EXPECT_EQ(SearchBox().GetText(), texts::kSearchHint);
+    EXPECT_TRUE(SearchBox().Italic());
+    EXPECT_EQ(SearchBox().TextColour(), gui::main_window::kHintColour);
+    focus(true);
+    SearchBox().SetText("abc");
+    focus(false);  // left with text: kept, black and upright
+    EXPECT_EQ(SearchBox().GetText(), "abc");
+    EXPECT_FALSE(SearchBox().Italic());
+    focus(true);
+    EXPECT_EQ(SearchBox().GetText(), "abc");
+    // The hint typed by hand stays black when left, and goes on the next focus.
+    SearchBox().SetText(texts::kSearchHint);
+    focus(false);
+    EXPECT_EQ(SearchBox().TextColour(), black);
+    focus(true);
+    EXPECT_EQ(SearchBox().GetText(), "");
+}
+
+TEST_F(MainWindowTest, TheMenuComesOnlyOverASelectedRow) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    TextTable rows(2, 7);
+    for (std::size_t r = 1; r <= 2; ++r)
+        for (std::size_t c = 1; c <= 7; ++c) rows.At(r, c) = "f" + std::to_string(c);
+    P().state.ResultRows = rows;
+    FillResultList(P());
+    List().SetVisible(true);
+    gui::PopupMenu& menu = *P().controls.menu;
+    List().onItemRightClicked(-1, QPoint(100, 100));
+    EXPECT_FALSE(menu.isVisible());
+    List().SetSelectedRow(1);
+    List().onItemRightClicked(1, QPoint(100, 100));
+    EXPECT_TRUE(WaitFor([&] { return menu.isVisible(); }));
+    menu.close();
+}
+
+}  // namespace
+}  // namespace novel::app::maintest
