@@ -82,7 +82,11 @@ LaidOutText LayOutText(const QFont& font, const QString& text, const QRectF& lay
     const qreal pad = font.pixelSize() / 6.0;
     const qreal spacing = metrics.lineSpacing();
     const bool wrap = layout.width() > 0 && (flags & StringFormatFlagsNoWrap) == 0;
-    const qreal lineWidth = wrap ? std::max<qreal>(layout.width() - 2 * pad, 1.0) : 1e7;
+    // A rectangle measured for a text must hold it on the same lines: the
+    // layout engine keeps widths in 1/64 pixel, so a line exactly as wide as
+    // the measured text could otherwise wrap its last character.
+    constexpr qreal kFitTolerance = 0.25;
+    const qreal lineWidth = wrap ? std::max<qreal>(layout.width() - 2 * pad + kFitTolerance, 1.0) : 1e7;
 
     QString body = text;
     body.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));

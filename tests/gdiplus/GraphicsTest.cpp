@@ -160,6 +160,24 @@ TEST(GpGraphics, FormatsAlignTextInTheLayout) {
     EXPECT_NEAR(placed.x, (300 - natural.width) / 2, 1.0);
 }
 
+TEST(GpGraphics, ATextFitsTheRectangleMeasuredForIt) {
+    // Laid out again in its own measured box, a text keeps all its
+    // characters on the same lines (the caption once lost its last one).
+    for (const std::string_view text : {texts::kProgramCaption, texts::kSearchHint, texts::kFooterNotice}) {
+        for (const float em : {11.0f, 13.0f, 15.0f}) {
+            GpFont font;
+            ASSERT_TRUE(font.CreateFontByName(texts::kFontYahei, em, FontStyleBold, UnitWorld));
+            Board b(2, 2);
+            RectF box, again;
+            ASSERT_TRUE(b.g.MeasureString(text, font, RectF{0, 0, 0, 0}, nullptr, box));
+            std::int32_t fitted = 0, lines = 0;
+            ASSERT_TRUE(b.g.MeasureString(text, font, box, nullptr, again, &fitted, &lines));
+            EXPECT_EQ(lines, 1) << em;
+            EXPECT_NEAR(again.width, box.width, 1e-3) << em;
+        }
+    }
+}
+
 TEST(GpGraphics, WithoutATargetEveryCallFails) {
     GpGraphics g;
     GpSolidBrush brush;
