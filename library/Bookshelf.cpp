@@ -1,19 +1,83 @@
 #include "library/Bookshelf.h"
 
+#include <fstream>
+
 #include "net/RegexExtract.h"
 
 namespace novel {
 namespace {
 
-// A field may not hold the record's separator "qzx" or its closing ">>>".
-// Such bytes are written as character references, which read the same in
-// the pages these texts end up in; fields without them keep their bytes.
-Text EscapeField(std::string_view field) {
-    return ReplaceAll(ReplaceAll(field, "qzx", "qz&#120;"), ">", "&#62;");
+// A field may not hold the record's separator "qzx", the ">" of its closing
+// ">>>", or a line break (the record pattern does not cross lines). Such bytes
+// are written as character references, which read the same in the pages
+// these texts end up in; an "&" that would read as one of those references
+// is written as "&#38;". Fields without any of them keep their bytes.
+constexpr std::string_view kSeparator = "qzx";
+constexpr std::string_view kEscapedSeparator = "qz&#120;";
+constexpr std::string_view kEscapedGreater = "&#62;";
+constexpr std::string_view kEscapedLineFeed = "&#10;";
+constexpr std::string_view kEscapedAmpersand = "&#38;";
+
+bool StartsReference(std::string_view rest) {
+    return rest.starts_with("&#120;") || rest.starts_with(kEscapedGreater) || rest.starts_with(kEscapedLineFeed) ||
+           rest.starts_with(kEscapedAmpersand);
 }
 
-Text UnescapeField(std::string_view field) {
-    return ReplaceAll(ReplaceAll(field, "&#62;", ">"), "qz&#120;", "qzx");
+Text EscapeField(std::string_view field) {
+    Text out;
+    out.reserve(field.size());
+    for (std::size_t at = 0; at < field.size();) {
+        const std::string_view rest = field.substr(at);
+        if (rest.starts_with(kSeparator)) {
+            out += kEscapedSeparator;
+            at += kSeparator.size();
+            continue;
+        }
+        if (rest[0] == '>') out += kEscapedGreater;
+        else if (rest[0] == '\n') out += kEscapedLineFeed;
+        else if (rest[0] == '&' && StartsReference(rest)) out += kEscapedAmpersand;
+        else out += rest[0];
+        ++at;
+    }
+    return out;
+}
+
+// Most fields hold no reference at all; they are left as they are.
+void UnescapeField(Text& field) {
+    if (field.find('&') == Text::npos) return;
+    Text out;
+    out.reserve(field.size());
+    const std::string_view in = field;
+    for (std::size_t at = 0; at < in.size();) {
+        const std::string_view rest = in.substr(at);
+        if (rest.starts_with(kEscapedSeparator)) {
+            out += kSeparator;
+            at += kEscapedSeparator.size();
+        } else if (rest.starts_with(kEscapedGreater)) {
+            out += '>';
+            at += kEscapedGreater.size();
+        } else if (rest.starts_with(kEscapedLineFeed)) {
+            out += '\n';
+            at += kEscapedLineFeed.size();
+        } else if (rest.starts_with(kEscapedAmpersand)) {
+            out += '&';
+            at += kEscapedAmpersand.size();
+        } else {
+            out += rest[0];
+            ++at;
+        }
+    }
+    field = std::move(out);
+}
+
+// True when the file is not empty and its last byte is not a line feed.
+// Only the last byte is read, so adding a record costs the same on any shelf.
+bool EndsInsideLine(const Path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() <= 0) return false;
+    in.seekg(-1, std::ios::end);
+    char last = 0;
+    return in.get(last) && last != '\n';
 }
 
 }  // namespace
@@ -29,6 +93,10 @@ Text BookRecordLine(const std::vector<Text>& fields) {
 }
 
 bool AppendBookRecord(const Path& file, const std::vector<Text>& fields) {
+    // A file whose last line was torn (or written without a line end) would
+    // run into the new record and garble it; the record then starts a line
+    // of its own, in the same single write.
+    if (EndsInsideLine(file)) return AppendLine(file, "\r\n" + BookRecordLine(fields));
     return AppendLine(file, BookRecordLine(fields));
 }
 
@@ -40,7 +108,7 @@ std::optional<TextTable> ReadBookshelf(const Path& file) {
     RegexExtract(*content, kBookRecordPattern, rows);
     for (std::size_t row = 1; row <= rows.Rows(); ++row)
         for (std::size_t column = 1; column <= rows.Columns(); ++column)
-            rows.At(row, column) = UnescapeField(rows.At(row, column));
+            UnescapeField(rows.At(row, column));
     return rows;
 }
 

@@ -17,9 +17,10 @@ inline constexpr std::string_view kBookRecordPattern =
     "<<<(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)qzx(.*?)>>>";
 
 // One record line, without its line break: "<<<" f1 "qzx" ... "qzx" f7 ">>>".
-// `fields` holds the seven fields of a book row. A "qzx" or ">" inside a
-// field is written as "qz&#120;" or "&#62;", so no field can end its record
-// early; reading turns them back.
+// `fields` holds the seven fields of a book row. A "qzx", ">" or line feed
+// inside a field is written as "qz&#120;", "&#62;" or "&#10;", so no field can
+// end its record early, and an "&" that would read as one of these (or as
+// "&#38;") is written as "&#38;"; reading turns them all back.
 Text BookRecordLine(const std::vector<Text>& fields);
 
 // Appends one record (one write, flushed to disk); creates the file when

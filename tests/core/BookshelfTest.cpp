@@ -63,6 +63,23 @@ TEST_F(BookshelfTest, MissingEmptyAndTornFiles) {
     EXPECT_EQ(rows->At(1, 7), "g");
 }
 
+// A record added after a torn last line starts a line of its own instead of
+// being read as the rest of the torn one.
+TEST_F(BookshelfTest, RecordAddedAfterATornLineReadsBackIntact) {
+    for (const char* torn : {"<<<hqzxiqzx", "<<<aqzxbqzxcqzxdqzxeqzxfqzxg>>>\r\n<<<hqz", "noise\r"}) {
+        ASSERT_TRUE(WriteWholeFile(file_, torn));
+        ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
+        const auto rows = ReadBookshelf(file_);
+        ASSERT_TRUE(rows);
+        ASSERT_FALSE(rows->IsEmpty()) << torn;
+        EXPECT_EQ(rows->Row(rows->Rows()), Book("乙", "http://s/2/")) << torn;
+    }
+    // A file that ends with a whole line gets no empty line in between.
+    ASSERT_TRUE(WriteWholeFile(file_, BookRecordLine(Book("甲", "u")) + "\r\n"));
+    ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "v")));
+    EXPECT_EQ(*ReadWholeFile(file_), BookRecordLine(Book("甲", "u")) + "\r\n" + BookRecordLine(Book("乙", "v")) + "\r\n");
+}
+
 TEST_F(BookshelfTest, FieldsHoldingTheMarkersRoundTrip) {
     std::vector<Text> fields = {"aqzxb", "http://s/1/", "c>>>d", "qzx", "e", "f", "g>"};
     ASSERT_TRUE(AppendBookRecord(file_, fields));
@@ -72,6 +89,19 @@ TEST_F(BookshelfTest, FieldsHoldingTheMarkersRoundTrip) {
     ASSERT_EQ(rows->Rows(), 2u);
     EXPECT_EQ(rows->Row(1), fields);
     EXPECT_EQ(rows->At(2, 2), "http://s/2/");
+}
+
+// Fields that already hold the references the record uses, or a line break,
+// read back as they were written.
+TEST_F(BookshelfTest, FieldsHoldingTheReferencesOrLineBreaksRoundTrip) {
+    const std::vector<Text> fields = {"a&#62;b", "qz&#120;", "&#38;", "line\nbreak", "&amp;&lt;", "&#10;", "&"};
+    ASSERT_TRUE(AppendBookRecord(file_, fields));
+    ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
+    const auto rows = ReadBookshelf(file_);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Rows(), 2u);
+    EXPECT_EQ(rows->Row(1), fields);
+    EXPECT_EQ(BookRecordLine(Book("甲", "http://s/1/")).find('&'), Text::npos);
 }
 
 TEST_F(BookshelfTest, AppendFailureIsReported) {
