@@ -8,9 +8,11 @@
 
 #include <curl/curl.h>
 #include <signal.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -101,6 +103,19 @@ struct Response {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// A large body is written once from start to end; taking its memory in
+// huge pages spares the kernel a fault for every 4 KB of it, which costs
+// more than the copy itself. Only whole huge pages inside the reservation
+// are asked for; where the kernel declines, nothing changes.
+void AskForHugePages(Text& body) {
+    constexpr std::uintptr_t kHugePage = 2u << 20;
+    if (body.capacity() < 2 * kHugePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(body.data());
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + body.capacity()) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // The body ends at its first zero byte; the transfer stops there because
 // nothing after it would be kept.
 std::size_t OnBody(char* data, std::size_t, std::size_t size, void* user) {
@@ -109,8 +124,10 @@ std::size_t OnBody(char* data, std::size_t, std::size_t size, void* user) {
     if (!response.bodyStarted) {
         response.bodyStarted = true;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(response.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+        if (curl_easy_getinfo(response.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
             response.body.reserve(static_cast<std::size_t>(std::min(length, kMaxReserveBytes)));
+            AskForHugePages(response.body);
+        }
     }
     const void* zero = std::memchr(data, 0, size);
     if (zero == nullptr) {

@@ -14,10 +14,7 @@ ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTa
     std::vector<std::size_t> offsets;
     std::size_t matches = 0;
     const ScanStatus status = pattern.ScanAll(text, [&](const Regex::Match& m) {
-        for (int g = 1; g <= groups; ++g) {
-            offsets.push_back(m.Start(g));
-            offsets.push_back(m.End(g));
-        }
+        offsets.insert(offsets.end(), m.offsets + 2, m.offsets + 2 + 2 * groups);
         ++matches;
     });
     if (matches == 0) {

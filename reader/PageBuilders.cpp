@@ -1,5 +1,7 @@
 #include "reader/PageBuilders.h"
 
+#include <charconv>
+
 #include "reader/SitePatterns.h"
 #include "runtime/core/Texts.h"
 
@@ -17,17 +19,32 @@ Text ChapterLinks() {
            "</A></DIV><BR>";
 }
 
+// Appends `text` with "<" and ">" written as entities. GBK trail bytes never
+// take the values of "<" or ">", so this is byte-safe. Written straight into
+// the page: a contents page holds thousands of titles.
+void AppendEscaped(Text& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '<' && text[at] != '>') continue;
+        out.append(text.substr(from, at - from));
+        out += text[at] == '<' ? "&lt;" : "&gt;";
+        from = at + 1;
+    }
+    out.append(text.substr(from));
+}
+
+void AppendNumber(Text& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 }  // namespace
 
 Text EscapeAngleBrackets(std::string_view text) {
     Text out;
     out.reserve(text.size());
-    for (const char c : text) {
-        // GBK trail bytes never take the values of "<" or ">", so this is byte-safe.
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out.push_back(c);
-    }
+    AppendEscaped(out, text);
     return out;
 }
 
@@ -44,11 +61,11 @@ Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& 
     for (std::size_t i = 1; i <= n; ++i) {
         if (i % 3 == 1) page += "<ul>";
         page += "<li><a href=\"";
-        page += IntToText(random.Between(kLinkNumberLow, kLinkNumberHigh));
+        AppendNumber(page, random.Between(kLinkNumberLow, kLinkNumberHigh));
         page += kChapterLinkMarker;
-        page += IntToText(static_cast<long long>(i));
+        AppendNumber(page, static_cast<long long>(i));
         page += "\">";
-        page += EscapeAngleBrackets(chapters.At(i, 2));
+        AppendEscaped(page, chapters.At(i, 2));
         page += "</a></li>";
         if (i % 3 == 0) page += "</ul>";
     }

@@ -76,8 +76,13 @@ ScanStatus Regex::ScanAll(std::string_view subject,
     bool useJit = impl_->jit && stack;
 
     while (start <= length) {
-        int rc = pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT),
-                             data.get(), context.get());
+        // The JIT's own entry skips the checks pcre2_match repeats on every
+        // call; it cannot anchor at match time, so anchored retries go the
+        // general way.
+        int rc = useJit && options == 0
+                     ? pcre2_jit_match(code, bytes, length, start, 0, data.get(), context.get())
+                     : pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT), data.get(),
+                                   context.get());
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT && useJit) {
             // The JIT ran out of stack on this page: the interpreter keeps its
             // state on the heap, bounded by the heap limit.
