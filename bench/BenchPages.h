@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "runtime/core/Text.h"
+
+namespace novel::bench {
+
+// The pages the benchmarks work on, generated once by the demo library and
+// kept for the whole run.
+
+// Category list of about 1 MB: 3,000 rows, one book each.
+const Text& ListPage();
+// Contents page of a book of 10,000 chapters.
+const Text& ContentsPage10k();
+// A chapter page whose chapter text is about 50 KB.
+const Text& ChapterPage50k();
+// `megabytes` MB of page-like text without a zero byte.
+Text Filler(std::size_t megabytes);
+
+}  // namespace novel::bench
