@@ -1,0 +1,113 @@
+// Servers that misbehave: the fetch always ends, never crashes, and gives the
+// body it could read.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "LoopbackServer.h"
+#include "net/HttpFetch.h"
+
+namespace novel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Connection;
+using test::LoopbackServer;
+
+// Runs `fetch` on a thread and waits for it at most `bound`: a guard against
+// a hang, far above the time the fetch needs.
+template <typename Fetch>
+bool EndsWithin(std::chrono::seconds bound, Fetch fetch, Text& result) {
+    auto running = std::async(std::launch::async, fetch);
+    if (running.wait_for(bound) != std::future_status::ready) return false;
+    result = running.get();
+    return true;
+}
+
+// The process's peak resident size in KiB.
+long PeakKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST(HostileServer, OneBytePerSecondIsReadToTheEnd) {
+    const std::string body = "slow";
+    LoopbackServer server([&body](Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+        for (const char c : body) {
+            std::this_thread::sleep_for(1s);
+            if (!connection.Send(std::string(1, c))) return;
+        }
+    });
+    // Each byte comes well inside the receive time-out, so the transfer is
+    // never idle for long; with a pump the calling thread keeps answering.
+    FetchOptions options;
+    options.limits.receiveTimeoutMs = 5000;
+    int pumped = 0;
+    options.pumpEvents = [&pumped] { ++pumped; };
+    Text result;
+    ASSERT_TRUE(EndsWithin(60s, [&] { return HttpFetch(server.Url("/trickle"), options); }, result));
+    EXPECT_EQ(result, body);
+    EXPECT_GT(pumped, static_cast<int>(body.size()));
+}
+
+TEST(HostileServer, TruncatedBodiesAndNonHttpAnswers) {
+    struct Case {
+        const char* name;
+        std::string sent;  // then the connection is closed
+        Text body;
+    } cases[] = {
+        {"closed mid-body", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst hundred", "first hundred"},
+        {"closed mid-chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n10\r\nfgh", "abcdefgh"},
+        {"closed in the head", "HTTP/1.1 200 OK\r\nContent-Le", ""},
+        {"not HTTP", "SSH-2.0-OpenSSH_9.2\r\n\r\nnot a web server", ""},
+        {"binary junk", std::string("\x16\x03\x01\x00\xa5\x01\x00\x00\xa1\x03\x03\xff\xfe", 13), ""},
+        {"bad status line", "HTTP/1.1 abc\r\n\r\nbody", ""},
+        {"500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!", "oops!"},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(LoopbackServer::Reply(c.sent));
+        Text result = "unset";
+        ASSERT_TRUE(EndsWithin(30s, [&] { return HttpFetch(server.Url("/x")); }, result)) << c.name;
+        EXPECT_EQ(result, c.body) << c.name;
+    }
+}
+
+TEST(HostileServer, HundredMegabyteBodyArrivesWhole) {
+    constexpr std::size_t kSize = 100u << 20;
+    LoopbackServer server([](Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSize) + "\r\n\r\n");
+        const std::string block(1 << 20, 'a');
+        for (std::size_t sent = 0; sent < kSize; sent += block.size())
+            if (!connection.Send(block)) return;
+    });
+    const long before = PeakKib();
+    Text result;
+    ASSERT_TRUE(EndsWithin(300s, [&] { return HttpFetch(server.Url("/big")); }, result));
+    EXPECT_EQ(result.size(), kSize);
+    // Memory grows with the body, not beyond: the body and at most one
+    // grown copy of it while it was received.
+    EXPECT_LT(PeakKib() - before, static_cast<long>(3 * kSize / 1024));
+}
+
+TEST(HostileServer, TenThousandCharacterAddresses) {
+    LoopbackServer server(LoopbackServer::Reply(test::Response("long")));
+    const Text longPath = "/" + Text(10000, 'p');
+    EXPECT_EQ(HttpFetch(server.Url(longPath)), "long");
+    EXPECT_NE(server.LastRequest().find(longPath), std::string::npos);
+
+    // A host no resolver takes gives the empty text, quickly or not, but it ends.
+    FetchOptions options;
+    options.limits.connectTimeoutMs = 2000;
+    Text result = "unset";
+    ASSERT_TRUE(EndsWithin(60s, [&] { return HttpFetch("http://" + Text(10000, 'h') + "/", options); }, result));
+    EXPECT_EQ(result, "");
+}
+
+}  // namespace
+}  // namespace novel
