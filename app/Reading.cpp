@@ -13,7 +13,9 @@ namespace novel::app {
 // events between its reads, so the windows keep painting meanwhile.
 void OpenSelectedBook(Program& program) {
     ProgramState& state = program.state;
+    // One book at a time: not while one is being opened or is open.
     if (program.opening || program.controls.resultList == nullptr) return;
+    if (program.readerWindow && program.readerWindow->isVisible()) return;
     const int selected = program.controls.resultList->SelectedRow();
     if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return;
     const auto r = static_cast<std::size_t>(selected) + 1;

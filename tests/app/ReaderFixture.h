@@ -58,6 +58,12 @@ public:
             Count(request.path);
             response.set_content("<li><a href=\"1.html\">held</a></li>", "text/html");
         });
+        server_.Get("/heldbook/index.html", [this](const httplib::Request& request, httplib::Response& response) {
+            Count(request.path);
+            for (int waited = 0; !released_ && waited < 60000; waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            response.set_content(ContentsPage(3), "text/html");
+        });
         server_.Get("/held/1.html", [this](const httplib::Request& request, httplib::Response& response) {
             Count(request.path);
             for (int waited = 0; !released_ && waited < 60000; waited += 10)

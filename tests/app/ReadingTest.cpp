@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "runtime/gui/UiThread.h"
 #include "tests/app/ReaderFixture.h"
 
 namespace novel::app::testing {
@@ -85,6 +86,26 @@ TEST_F(ReaderTest, DoubleClickWithoutSelectedRowDoesNothing) {
     EXPECT_TRUE(program_.mainWindow->isVisible());
     EXPECT_EQ(site_.ServedTotal(), 0);
     EXPECT_FALSE(FileExists(JoinPath(HtmlFolder(folder_), kTocPageName)));
+}
+
+TEST_F(ReaderTest, ADoubleClickWhileTheContentsArriveOpensNothingMore) {
+    ListBook("Slow", site_.Base() + "/heldbook/index.html");
+    // Runs while the contents are fetched, since the fetch handles events.
+    bool clickedAgain = false;
+    gui::PostToUiThread([&] {
+        OpenSelectedBook(program_);
+        clickedAgain = true;
+        site_.Release();
+    });
+    OpenSelectedBook(program_);
+    EXPECT_TRUE(clickedAgain);
+    EXPECT_EQ(site_.Served("/heldbook/index.html"), 1);
+    EXPECT_EQ(program_.state.ChapterList.Rows(), 3u);
+    ASSERT_FALSE(program_.readerWindow.isNull());
+
+    // Nor while the reader is open.
+    OpenSelectedBook(program_);
+    EXPECT_EQ(site_.Served("/heldbook/index.html"), 1);
 }
 
 TEST_F(ReaderTest, FailedFetchStillOpensTheReaderOnAnEmptyContentsPage) {
