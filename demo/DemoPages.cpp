@@ -12,7 +12,6 @@ namespace {
 // Pages are put together in UTF-8 and converted once at the end; the site
 // serves GBK only.
 constexpr std::string_view kSiteName = "澜舟演示书库";
-constexpr std::string_view kEol = "\r\n";
 
 std::string HtmlEscape(std::string_view text) {
     std::string out;
@@ -197,10 +196,13 @@ Text AdPage(int slot) {
     static constexpr std::string_view kColours[] = {"#3b6e8f", "#8f3b3b", "#3b8f5a", "#6e3b8f"};
     if (slot < 0 || slot > 3) return {};
     const bool strip = slot == 0;
+    // The text-ad strip shows only a 712 x 27 band of its pane, 5 pixels in
+    // and 3 down: the strip's words sit in that band.
     std::string out = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />"
                       "<style type=\"text/css\">body{margin:0;overflow:hidden}.ad{box-sizing:border-box;width:100%;height:100vh;"
                       "display:flex;align-items:center;justify-content:center;color:#fff;font:bold ";
     out += strip ? "13px" : "16px";
+    if (strip) out += " sans-serif}.ad{width:712px;height:27px;margin:3px 0 0 5px;border-radius:3px;font:bold 13px";
     out += " sans-serif;background:" + std::string(kColours[slot]) + ";border:2px solid #fff}</style></head>\r\n";
     out += "<body><div class=\"ad\">" + std::string(kBanners[slot]) + "</div></body></html>\r\n";
     return Utf8ToGbk(out);
