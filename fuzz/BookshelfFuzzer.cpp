@@ -1,0 +1,34 @@
+// Bookshelf reading over an arbitrary file, and the record line round trip:
+// seven arbitrary fields written as a record read back as the same seven.
+#include <unistd.h>
+
+#include "FuzzInput.h"
+#include "library/Bookshelf.h"
+
+namespace {
+
+const novel::Path& ShelfFile() {
+    static const novel::Path file = [] {
+        char folder[] = "/tmp/novel-fuzz-shelf-XXXXXX";
+        return novel::JoinPath(mkdtemp(folder) ? folder : "/tmp", novel::kBookshelfFileName);
+    }();
+    return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace novel;
+    const std::string_view input = fuzz::Bytes(data, size);
+
+    fuzz::Require(WriteWholeFile(ShelfFile(), input));
+    const auto rows = ReadBookshelf(ShelfFile());
+    fuzz::Require(rows.has_value());
+    fuzz::Require(rows->IsEmpty() || rows->Columns() == 7);
+
+    const std::vector<Text> fields = fuzz::Parts(input, 7);
+    fuzz::Require(WriteWholeFile(ShelfFile(), BookRecordLine(fields) + "\r\n"));
+    const auto back = ReadBookshelf(ShelfFile());
+    fuzz::Require(back && back->Rows() == 1 && back->Row(1) == fields);
+    return 0;
+}
