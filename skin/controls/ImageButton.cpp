@@ -117,11 +117,7 @@ bool ImageButton::SetSelected(std::int32_t selected) {
 }
 
 bool ImageButton::SetCaption(std::string_view text) {
-    if (!IsAlive()) return false;
-    caption_ = Text(text);
-    Render();
-    RedrawIfShown();
-    return true;
+    return ChangeAndRender([&] { caption_ = Text(text); });
 }
 
 bool ImageButton::Destroy() {

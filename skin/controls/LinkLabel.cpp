@@ -113,19 +113,11 @@ std::int32_t LinkLabel::HandleEvent(std::int32_t event, std::int32_t x, std::int
 bool LinkLabel::Destroy() { return SkinControl::Destroy(); }
 
 bool LinkLabel::SetFrame(std::int32_t frame) {
-    if (!IsAlive()) return false;
-    frame_ = frame;
-    Render();
-    RedrawIfShown();
-    return true;
+    return ChangeAndRender([&] { frame_ = frame; });
 }
 
 bool LinkLabel::SetText(std::string_view text) {
-    if (!IsAlive()) return false;
-    text_ = Text(text);
-    Render();
-    RedrawIfShown();
-    return true;
+    return ChangeAndRender([&] { text_ = Text(text); });
 }
 
 bool LinkLabel::SetUrl(std::string_view url) {

@@ -171,11 +171,7 @@ bool SkinButton::SetSelected(std::int32_t selected) {
 }
 
 bool SkinButton::SetCaption(std::string_view caption) {
-    if (!IsAlive()) return false;
-    caption_ = Text(caption);
-    Render();
-    RedrawIfShown();
-    return true;
+    return ChangeAndRender([&] { caption_ = Text(caption); });
 }
 
 }  // namespace novel::skin

@@ -141,6 +141,17 @@ protected:
     void Redraw() const { RequestRedraw(containerIndex_, controlIndex_); }
     // Redraw request unless the entry is hidden (after a content change).
     void RedrawIfShown() const;
+    // A setter that changes what the face shows: false when not alive;
+    // otherwise applies `change`, renders the face again and asks for a
+    // redraw when the control is shown.
+    template <class Change>
+    bool ChangeAndRender(Change&& change) {
+        if (!IsAlive()) return false;
+        change();
+        Render();
+        RedrawIfShown();
+        return true;
+    }
     // The host's window handle (a panel's is the window below it).
     platform::HWND HostWindow() const;
     // Bounds width and height truncated toward zero; 0 when not alive.

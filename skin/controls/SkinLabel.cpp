@@ -62,19 +62,11 @@ void SkinLabel::Render() {
 }
 
 bool SkinLabel::SetFrame(std::int32_t frame) {
-    if (!IsAlive()) return false;
-    frame_ = frame;
-    Render();
-    RedrawIfShown();
-    return true;
+    return ChangeAndRender([&] { frame_ = frame; });
 }
 
 bool SkinLabel::SetText(std::string_view text) {
-    if (!IsAlive()) return false;
-    text_ = Text(text);
-    Render();
-    RedrawIfShown();
-    return true;
+    return ChangeAndRender([&] { text_ = Text(text); });
 }
 
 }  // namespace novel::skin

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "gdiplus/GpBitmap.h"
 #include "gdiplus/GpFont.h"
 #include "gdiplus/GpGraphics.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "gdiplus/GpBitmap.h"
 #include "gdiplus/ImageCodecs.h"
 

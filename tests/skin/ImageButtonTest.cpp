@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ControlTestHost.h"
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/PlatformWindow.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ControlTestHost.h"
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "gdiplus/GpGraphics.h"
 #include "runtime/core/Texts.h"
 #include "skin/SkinCanvas.h"

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "gdiplus/GpBitmap.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Screen.h"

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "assets/Pictures.h"
 #include "gdiplus/DeviceCopy.h"
 #include "platform/BindMethod.h"

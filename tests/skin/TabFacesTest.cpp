@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "Pictures.h"
+#include "common/TestPictures.h"
 #include "skin/TabFaces.h"
 
 namespace novel::skin {
