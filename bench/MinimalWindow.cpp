@@ -3,12 +3,21 @@
 // the window, grabs it once its first frame is painted, and exits; with
 // --stay it keeps running after the grab so that an outside watcher can see
 // the frame and read the process's memory.
+//
+// Built a second time linked with Qt WebEngine (NOVEL_WITH_WEB_PROFILE), it
+// splits the reader's start-up cost in two: the browser libraries loaded,
+// and with --profile the default browser profile created before the window
+// is shown (what the reader does to serve its local pages).
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <cstring>
+
+#ifdef NOVEL_WITH_WEB_PROFILE
+#include <QWebEngineProfile>
+#endif
 
 namespace {
 
@@ -44,8 +53,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef NOVEL_WITH_WEB_PROFILE
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QApplication app(argc, argv);
-    const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+    bool stay = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stay") == 0) stay = true;
+#ifdef NOVEL_WITH_WEB_PROFILE
+        if (std::strcmp(argv[i], "--profile") == 0) QWebEngineProfile::defaultProfile();
+#endif
+    }
     MinimalWindow window(stay);
     window.show();
     return app.exec();

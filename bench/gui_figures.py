@@ -11,6 +11,7 @@ mode, build, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 reader = f"{build}/app/novel-reader"
 cli = f"{build}/cli/novel-cli"
 minimal = f"{build}/bench/novel_minimal_window"
+web_minimal = f"{build}/bench/novel_minimal_web_window"
 watcher = f"{build}/bench/novel_first_frame"
 MiB = 1024 * 1024
 
@@ -35,7 +36,8 @@ def skin():
     print("\nThe skin at 714 x 527 (wall time, offscreen; multiples of copying the composed layer once)")
     print(f"  {'copy of the composed layer (reference)':<44} {copy:9.4f} ms")
     for name, label in (("RecomposeOneTab", "Recompose of one tab"), ("RebuildLayers", "RebuildLayers"),
-                        ("MouseMovesAcrossTabs", "1,000 mouse moves across the tabs")):
+                        ("MouseMovesAcrossTabs/0", "1,000 mouse moves across the tabs"),
+                        ("MouseMovesAcrossTabs/1", "  the same sweep over no control")):
         value = median(times.get(name, []))
         print(f"  {label:<44} {value:9.4f} ms  {value / copy:8.1f}x")
 
@@ -60,13 +62,20 @@ def timed_run(command, env=None):
 
 
 def startup():
-    runs = {"minimal": [], "reader": []}
+    runs = {"minimal": [], "reader": [], "quiet": [], "web libs": [], "web profile": []}
     whole = {"minimal": [], "reader": []}
     for _ in range(rounds):
         # Alternating, so both see the same load.
         runs["minimal"].append(first_frame([minimal, "--stay"]))
+        # The cause, split: the browser libraries loaded; the browser profile created first.
+        runs["web libs"].append(first_frame([web_minimal, "--stay"]))
+        runs["web profile"].append(first_frame([web_minimal, "--stay", "--profile"]))
         folder = fresh_folder()
         runs["reader"].append(first_frame([reader, "--folder", folder]))
+        shutil.rmtree(folder, ignore_errors=True)
+        # With a refused notice server nothing is loaded into the ad panes.
+        folder = fresh_folder()
+        runs["quiet"].append(first_frame([reader, "--folder", folder, "--notice-server", "127.0.0.1:9"]))
         shutil.rmtree(folder, ignore_errors=True)
         whole["minimal"].append(timed_run([minimal]))
         folder = fresh_folder()
@@ -79,7 +88,13 @@ def startup():
         m = median([r[key] for r in runs["minimal"] if r])
         n = median([r[key] for r in runs["reader"] if r])
         verdict = ("  target met" if n <= 2 * m else "  target 2x missed") if key == "first" else ""
+        q = median([r[key] for r in runs["quiet"] if r])
         print(f"  {label:<42} reader {n:8.1f}  minimal {m:8.1f}  {n / m:6.2f}x{verdict}")
+        print(f"  {'  the same, no notice (no pane loaded)':<42} reader {q:8.1f}  minimal {m:8.1f}  {q / m:6.2f}x")
+        for extra, text in (("web libs", "minimal + browser libraries linked"),
+                            ("web profile", "minimal + browser profile made first")):
+            e = median([r[key] for r in runs[extra] if r])
+            print(f"  {'  ' + text:<42} {'':7}{e:8.1f}  minimal {m:8.1f}  {e / m:6.2f}x")
     m, n = median(whole["minimal"]), median(whole["reader"])
     print(f"  {'whole run: minimal shows, grabs, exits /':<42}")
     print(f"  {'  reader --screenshot (1.2 s settling)':<42} reader {n:8.1f}  minimal {m:8.1f}  {n / m:6.2f}x")
@@ -141,17 +156,19 @@ def settle_pss(command, seconds, env=None, cwd=None):
     return value, count
 
 
-def last_pss_of_run(command, env):
-    """Runs `command` to its end, reading PSS every 200 ms; the last reading (the settled window)."""
+def peak_pss_of_run(command, env):
+    """Runs `command` to its end, reading PSS every 200 ms; the highest reading. The scripted
+    flow ends with the book open and waits 1.2 s settled before it exits, so the peak is the
+    book open (the last reading may already fall in the exit)."""
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
                             start_new_session=True)
-    last = (0, 0)
+    peak = (0, 0)
     while proc.poll() is None:
         reading = pss(proc.pid)
-        if reading[0] > 0 and proc.poll() is None:
-            last = reading
+        if reading[0] > peak[0]:
+            peak = reading
         time.sleep(0.2)
-    return last
+    return peak
 
 
 def chromium_command(folder, pages):
@@ -168,6 +185,7 @@ def memory():
     for _ in range(rounds):
         row = {}
         row["minimal"] = settle_pss([minimal, "--stay"], 3)
+        row["web profile"] = settle_pss([web_minimal, "--stay", "--profile"], 5)
         # The home page with no notice (a refused notice server): no browser pane is needed.
         folder = fresh_folder()
         row["home"] = settle_pss([reader, "--folder", folder, "--notice-server", "127.0.0.1:9"], 8)
@@ -181,12 +199,14 @@ def memory():
                                 start_new_session=True)
         base = site.stdout.readline().strip()
         folder = fresh_folder()
-        row["book"] = last_pss_of_run([reader, "--folder", folder, "--site", base, "--notice-server", "127.0.0.1:9",
+        row["book"] = peak_pss_of_run([reader, "--folder", folder, "--site", base, "--notice-server", "127.0.0.1:9",
                                        "--screenshot", f"{folder}/contents.png"], {**env, "NOVEL_SCRIPT": "contents"})
         contents = None
         for root, _, files in os.walk(folder):
             if "zebko.html" in files:
                 contents = os.path.join(root, "zebko.html")
+        if contents:
+            row["contents links"] = open(contents, "rb").read().count(b"<a ")
         # The same pages in headless Chromium: nothing; the four ad pages in one page of iframes; the contents page.
         ads_page = f"{folder}/ads.html"
         with open(ads_page, "w") as f:
@@ -208,8 +228,11 @@ def memory():
     def n(key):
         return max(r[key][1] for r in rows)
 
-    print("\nMemory: PSS summed over the program's processes (MiB; medians of", rounds, "rounds)")
+    links = [r.get("contents links", 0) for r in rows]
+    print(f"\n(contents page written by the reader: {min(links)} to {max(links)} links)")
+    print("Memory: PSS summed over the program's processes (MiB; medians of", rounds, "rounds)")
     print(f"  {'minimal Qt window':<40} {m('minimal'):8.1f}  ({n('minimal')} process)")
+    print(f"  {'minimal + browser profile made':<40} {m('web profile'):8.1f}  ({n('web profile')} processes)")
     for key, chromium, label in (("home", "chromium home", "home page, no notice"),
                                  ("ads", "chromium ads", "home page, four ad panes loaded"),
                                  ("book", "chromium book", "10,000-chapter book in the reader")):
