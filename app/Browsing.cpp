@@ -10,23 +10,6 @@ namespace {
 // 1, 3, 4, 5, 6 and 7 (field 2, the address, is not shown).
 constexpr int kListSourceColumns[] = {0, 1, 3, 4, 5, 6, 7};
 
-// Fetches and cuts the tab's page off the UI thread, then hands the rows
-// over in one call that stores them and fills the list, so the list always
-// shows exactly ResultRows whichever worker finishes last.
-void StartCategoryWorker(Program& program, std::int32_t n) {
-    ListWorkerStarted(program);
-    program.workers.Start([&program, n, siteBase = program.state.siteBase](const std::atomic<bool>& stop) {
-        FetchOptions options;
-        options.cancel = &stop;
-        TextTable rows = FetchCategoryRows(siteBase, n, options);
-        HandOver(program, [&program, rows = std::move(rows)]() mutable {
-            program.state.ResultRows = std::move(rows);
-            ListWorkerFinished(program);
-            FillResultList(program);
-        });
-    });
-}
-
 }  // namespace
 
 void SelectCategory(Program& program, std::int32_t n) {
@@ -40,7 +23,9 @@ void SelectCategory(Program& program, std::int32_t n) {
         return;
     }
     EnterListMode(program);
-    StartCategoryWorker(program, n);
+    StartListWorker(program, [n, siteBase = program.state.siteBase](const FetchOptions& options) {
+        return FetchCategoryRows(siteBase, n, options);
+    });
 }
 
 void FillResultList(Program& program) {

@@ -20,6 +20,16 @@ void SetShown(gui::Control* control, bool shown) {
     if (control != nullptr) control->SetVisible(shown);
 }
 
+void ListWorkerStarted(Program& program) {
+    ++program.state.listWorkersInFlight;
+    SetShown(program.controls.loadingIndicator, true);
+}
+
+void ListWorkerFinished(Program& program) {
+    if (program.state.listWorkersInFlight > 0) --program.state.listWorkersInFlight;
+    if (program.state.listWorkersInFlight == 0) SetShown(program.controls.loadingIndicator, false);
+}
+
 }  // namespace
 
 void EnterHomeMode(Program& program) {
@@ -41,14 +51,21 @@ void EnterListMode(Program& program) {
     if (program.controls.resultList != nullptr) program.controls.resultList->SetRowsFromTable(TextTable(), {});
 }
 
-void ListWorkerStarted(Program& program) {
-    ++program.state.listWorkersInFlight;
-    SetShown(program.controls.loadingIndicator, true);
-}
-
-void ListWorkerFinished(Program& program) {
-    if (program.state.listWorkersInFlight > 0) --program.state.listWorkersInFlight;
-    if (program.state.listWorkersInFlight == 0) SetShown(program.controls.loadingIndicator, false);
+void StartListWorker(Program& program, std::function<TextTable(const FetchOptions&)> fetchRows,
+                     std::function<void()> stored) {
+    ListWorkerStarted(program);
+    program.workers.Start([&program, fetchRows = std::move(fetchRows),
+                           stored = std::move(stored)](const std::atomic<bool>& stop) {
+        FetchOptions options;
+        options.cancel = &stop;
+        TextTable rows = fetchRows(options);
+        HandOver(program, [&program, stored, rows = std::move(rows)]() mutable {
+            program.state.ResultRows = std::move(rows);
+            if (stored) stored();
+            ListWorkerFinished(program);
+            FillResultList(program);
+        });
+    });
 }
 
 }  // namespace novel::app

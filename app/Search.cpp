@@ -25,18 +25,12 @@ bool TooSoon(const Program& program) {
 void StartSearchWorker(Program& program, const Text& keyword) {
     program.state.skin.categoryTabs[0]->SetSelected(0);
     EnterListMode(program);
-    ListWorkerStarted(program);
-    program.workers.Start([&program, keyword, siteBase = program.state.siteBase](const std::atomic<bool>& stop) {
-        FetchOptions options;
-        options.cancel = &stop;
-        TextTable rows = FetchSearchRows(siteBase, keyword, options);
-        HandOver(program, [&program, rows = std::move(rows)]() mutable {
-            program.state.ResultRows = std::move(rows);
-            program.state.lastSearchTime = CurrentTick(program);
-            ListWorkerFinished(program);
-            FillResultList(program);
-        });
-    });
+    StartListWorker(
+        program,
+        [keyword, siteBase = program.state.siteBase](const FetchOptions& options) {
+            return FetchSearchRows(siteBase, keyword, options);
+        },
+        [&program] { program.state.lastSearchTime = CurrentTick(program); });
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "gdiplus/GpTypes.h"
 
 namespace novel::skin {
+
+// The skin turns floats into integers by truncation toward zero; a value no
+// 32-bit integer can hold (or not a number) becomes 0.
+inline std::int32_t Truncate(double value) {
+    if (!std::isfinite(value) || value <= -2147483648.0 || value >= 2147483647.0) return 0;
+    return static_cast<std::int32_t>(value);
+}
 
 using Rect = gdiplus::Rect;
 using RectF = gdiplus::RectF;

@@ -35,7 +35,6 @@ constexpr std::int32_t kCloseWidth = 39, kButtonWidth = 28, kButtonHeight = 20;
 constexpr int kFadeSteps = 5;
 constexpr std::uint32_t kFadeStepMs = 35;
 
-std::int32_t Trunc(float value) { return static_cast<std::int32_t>(value); }
 
 // At most `limit` bytes of a GBK text, without a lead byte cut from its trail.
 Text CutGbk(const Text& text, std::size_t limit) {
@@ -146,16 +145,16 @@ void SkinWindow::DrawIconAndTitle() {
 void SkinWindow::Recompose(std::optional<RectF> rect) {
     const RectF r = rect.value_or(RectF{0, 0, static_cast<float>(width), static_cast<float>(height)});
     SkinCanvas& composed = layers[kComposedLayer];
-    layers[kFrameLayer].BltToGraphics(composed, Trunc(r.x), Trunc(r.y), Trunc(r.width), Trunc(r.height), Trunc(r.x),
-                                      Trunc(r.y));
+    layers[kFrameLayer].BltToGraphics(composed, Truncate(r.x), Truncate(r.y), Truncate(r.width), Truncate(r.height), Truncate(r.x),
+                                      Truncate(r.y));
     // Controls in list order: the first at the bottom.
     if (WindowEntry* entry = WindowRegistry::Instance().Entry(registryIndex)) {
         for (ControlEntry& control : entry->Controls) {
             RectF part;
             if (control.Hidden != 0 || !IntersectRectF(r, control.Bounds, part)) continue;
-            control.Canvas.BlendToGraphics(composed, Trunc(part.x), Trunc(part.y), Trunc(part.width),
-                                           Trunc(part.height), Trunc(part.x - control.Bounds.x),
-                                           Trunc(part.y - control.Bounds.y), Trunc(part.width), Trunc(part.height),
+            control.Canvas.BlendToGraphics(composed, Truncate(part.x), Truncate(part.y), Truncate(part.width),
+                                           Truncate(part.height), Truncate(part.x - control.Bounds.x),
+                                           Truncate(part.y - control.Bounds.y), Truncate(part.width), Truncate(part.height),
                                            control.Opacity);
         }
     }
@@ -167,8 +166,8 @@ void SkinWindow::Present(std::optional<RectF> rect) {
     const HWND hwnd = Hwnd();
     HDC dc = GetDC(hwnd);
     if (dc == nullptr) return;
-    layers[kComposedLayer].BltTo(dc, Trunc(r.x), Trunc(r.y), Trunc(r.width), Trunc(r.height), Trunc(r.x),
-                                 Trunc(r.y));
+    layers[kComposedLayer].BltTo(dc, Truncate(r.x), Truncate(r.y), Truncate(r.width), Truncate(r.height), Truncate(r.x),
+                                 Truncate(r.y));
     ReleaseDC(hwnd, dc);
 }
 

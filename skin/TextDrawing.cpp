@@ -17,20 +17,40 @@ namespace {
 
 using namespace gdiplus;
 
-// Truncation toward zero; a value no bitmap could have becomes 0.
-std::int32_t Truncate(double value) {
-    if (!std::isfinite(value) || value <= -2147483648.0 || value >= 2147483647.0) return 0;
-    return static_cast<std::int32_t>(value);
+}  // namespace
+
+Text CreateTextFamily(std::string_view name, GpFontFamily& family) {
+    Text used = name.empty() ? Text(texts::kFontYahei) : Text(name);
+    if (!family.CreateFontFamilyFromName(used)) {
+        used = Text(texts::kFontSong);
+        family.CreateFontFamilyFromName(used);
+    }
+    return used;
 }
 
-void SetQualityModes(GpGraphics& g) {
+RectF ResolveTextRect(GraphicsHandle graphics, RectF* rect, std::int32_t size, std::int32_t style,
+                      std::string_view fontName, std::string_view text) {
+    if (rect == nullptr) return MeasureText(graphics, 0, 0, size, style, fontName, text);
+    if (std::abs(rect->width) < 1e-7 || std::abs(rect->height) < 1e-7)
+        *rect = MeasureText(graphics, Truncate(rect->x), Truncate(rect->y), size, style, fontName, text);
+    return *rect;
+}
+
+void SetTextQualityModes(GpGraphics& g, bool antialiasText) {
     g.SetSmoothingMode(SmoothingModeHighQuality);
     g.SetInterpolationMode(InterpolationModeHighQuality);
-    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
-    g.SetCompositingQuality(CompositingQualityAssumeLinear);
+    if (antialiasText) {
+        g.SetTextRenderingHint(TextRenderingHintAntiAlias);
+        g.SetCompositingQuality(CompositingQualityAssumeLinear);
+    }
 }
 
-}  // namespace
+void ResetTextQualityModes(GpGraphics& g) {
+    g.SetSmoothingMode(SmoothingModeDefault);
+    g.SetTextRenderingHint(TextRenderingHintSystemDefault);
+    g.SetCompositingQuality(CompositingQualityDefault);
+    g.SetInterpolationMode(InterpolationModeDefault);
+}
 
 RectF MeasureText(GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::int32_t size, std::int32_t style,
                   std::string_view fontName, std::string_view text) {
@@ -55,25 +75,10 @@ void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, s
     const Argb halo = haloColour.value_or(ColourToArgb(0xFFFFFF, 200));
     const float width = glowWidth.value_or(1.5f);
     const float scale = glowScale.value_or(3.5f);
-    Text name = fontName != nullptr && !fontName->empty() ? *fontName : Text(texts::kFontYahei);
-
     GpFontFamily family;
-    if (!family.CreateFontFamilyFromName(name)) {
-        name = Text(texts::kFontSong);
-        family.CreateFontFamilyFromName(name);
-    }
+    const Text name = CreateTextFamily(fontName != nullptr ? std::string_view(*fontName) : std::string_view(), family);
     if (fontName != nullptr) *fontName = name;
-
-    RectF r;
-    if (rect == nullptr) {
-        r = MeasureText(graphics, 0, 0, emSize, fontStyle, name, text);
-    } else {
-        r = *rect;
-        if (std::abs(r.width) < 1e-7 || std::abs(r.height) < 1e-7) {
-            r = MeasureText(graphics, Truncate(r.x), Truncate(r.y), emSize, fontStyle, name, text);
-        }
-        *rect = r;
-    }
+    const RectF r = ResolveTextRect(graphics, rect, emSize, fontStyle, name, text);
 
     // The letters' outlines, widened by the halo pen.
     GpPath path;
@@ -91,7 +96,7 @@ void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, s
     full.CreateBitmapFromScan0(fullW, fullH, PixelFormat32bppARGB);
     GpGraphics fullG;
     fullG.GetImageGraphicsContext(full);
-    SetQualityModes(fullG);
+    SetTextQualityModes(fullG);
     fullG.DrawPath(pen, path);
 
     const std::int32_t smallW = Truncate(r.width / scale);
@@ -108,7 +113,7 @@ void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, s
                             static_cast<float>(smallW), static_cast<float>(smallH));
 
     AttachedGraphics g(graphics);
-    SetQualityModes(g);
+    SetTextQualityModes(g);
     g.DrawImageRectRect(full, r.x, r.y, static_cast<float>(fullW), static_cast<float>(fullH), 0, 0,
                         static_cast<float>(fullW), static_cast<float>(fullH));
 
@@ -118,10 +123,7 @@ void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, s
     brush.CreateSolidFill(textColour);
     g.DrawString(text, font, r, nullptr, brush);
 
-    g.SetSmoothingMode(SmoothingModeDefault);
-    g.SetTextRenderingHint(TextRenderingHintSystemDefault);
-    g.SetCompositingQuality(CompositingQualityDefault);
-    g.SetInterpolationMode(InterpolationModeDefault);
+    ResetTextQualityModes(g);
 }
 
 }  // namespace novel::skin

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "gdiplus/GpFontFamily.h"
+#include "gdiplus/GpGraphics.h"
 #include "gdiplus/GpTypes.h"
 #include "runtime/core/Text.h"
 #include "skin/Rects.h"
@@ -15,6 +17,21 @@ namespace novel::skin {
 // family that does not exist falls back to "微软雅黑", then "宋体".
 RectF MeasureText(gdiplus::GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::int32_t size,
                   std::int32_t style, std::string_view fontName, std::string_view text);
+
+// The steps the skin's text routines share.
+//
+// The family of `name` ("微软雅黑" when empty) in `family`, or of "宋体" when
+// no installed family has that name; returns the name finally used.
+Text CreateTextFamily(std::string_view name, gdiplus::GpFontFamily& family);
+// The rectangle a text is drawn in: measured at (0, 0) when none is given,
+// measured at the given x and y when its width or height is 0, the given
+// one otherwise; written back through `rect` when that is given.
+RectF ResolveTextRect(gdiplus::GraphicsHandle graphics, RectF* rect, std::int32_t size, std::int32_t style,
+                      std::string_view fontName, std::string_view text);
+// High-quality smoothing and interpolation, and antialiased text with linear
+// compositing unless `antialiasText` is false; Reset puts all four back to 0.
+void SetTextQualityModes(gdiplus::GpGraphics& g, bool antialiasText = true);
+void ResetTextQualityModes(gdiplus::GpGraphics& g);
 
 // Text with a soft halo: the letters' outlines, widened by a pen of
 // `haloColour` and `glowWidth`, are drawn into a picture of the text's size,

@@ -1,18 +1,14 @@
 #include "skin/controls/LinkLabel.h"
 
-#include "assets/Pictures.h"
 #include "platform/OpenUrl.h"
 #include "runtime/core/Texts.h"
-#include "skin/PictureDrawing.h"
-#include "skin/TextDrawing.h"
+#include "skin/controls/LabelFace.h"
 
 namespace novel::skin {
 namespace {
 
 using platform::MethodOf;
 
-constexpr Rect kFrameSource = MakeRect(8, 8, 16, 56);
-constexpr Rect kFrameCentre = MakeRect(13, 13, 2, 39);
 
 }  // namespace
 
@@ -58,22 +54,10 @@ Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const
 
 void LinkLabel::Render() {
     if (!IsAlive()) return;
-    const std::int32_t width = FaceWidth(), height = FaceHeight();
-    SkinCanvas& canvas = Entry()->Canvas;
-    canvas.ReleaseSurface();
-    canvas.CreateSurface(width, height);
-    RectF layout = MakeRectF(0, 0, static_cast<float>(width), static_cast<float>(height));
-    if (effect_ == 1) {
-        Text fontName = fontName_;  // the routine writes back the name it used
-        DrawGlowText(canvas.GraphicsHandle(), text_, &layout, currentColour_, fontStyle_, fontSize_, &fontName,
-                     glowColour_, glowWidth_, static_cast<float>(glowScale_));
-    } else {
-        DrawSkinText(canvas.GraphicsHandle(), text_, &layout, currentColour_, fontStyle_, fontSize_, fontName_);
-    }
-    if (frame_ != 0) {
-        DrawNineGrid(canvas.GraphicsHandle(), assets::PictureBytes(assets::PictureId::FrameImage),
-                     MakeRect(0, 0, width, height), kFrameCentre, kFrameSource);
-    }
+    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(),
+                  {.text = text_, .colour = currentColour_, .fontStyle = fontStyle_, .fontSize = fontSize_,
+                   .fontName = fontName_, .effect = effect_, .glowColour = glowColour_, .glowWidth = glowWidth_,
+                   .glowScale = glowScale_, .frame = frame_});
     HandleEvent(kEventRendered, 0, 0);
 }
 

@@ -9,13 +9,6 @@
 namespace novel::skin {
 namespace {
 
-// Floats become integers by truncation toward zero; a value no integer can
-// hold becomes 0.
-std::int32_t Truncate(float value) {
-    if (!std::isfinite(value) || value <= -2147483648.0f || value >= 2147483647.0f) return 0;
-    return static_cast<std::int32_t>(value);
-}
-
 bool IsMinusOne(float value) { return std::abs(static_cast<double>(value) + 1.0) <= 1e-7; }
 
 }  // namespace

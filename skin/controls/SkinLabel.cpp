@@ -1,9 +1,7 @@
 #include "skin/controls/SkinLabel.h"
 
-#include "assets/Pictures.h"
 #include "runtime/core/Texts.h"
-#include "skin/PictureDrawing.h"
-#include "skin/TextDrawing.h"
+#include "skin/controls/LabelFace.h"
 
 namespace novel::skin {
 
@@ -37,27 +35,10 @@ Text SkinLabel::Create(std::int32_t containerIndex, std::string_view text, const
 
 void SkinLabel::Render() {
     if (!IsAlive()) return;
-    const std::int32_t width = FaceWidth();
-    const std::int32_t height = FaceHeight();
-    SkinCanvas& canvas = Entry()->Canvas;
-    canvas.ReleaseSurface();
-    canvas.CreateSurface(width, height);
-    const gdiplus::GraphicsHandle graphics = canvas.GraphicsHandle();
-
-    RectF layout{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    if (effect_ == 1) {
-        Text name = fontName_;
-        DrawGlowText(graphics, text_, &layout, textColour_, fontStyle_, fontSize_, &name, glowColour_, glowWidth_,
-                     static_cast<float>(glowScale_));
-    } else {
-        DrawSkinText(graphics, text_, &layout, textColour_, fontStyle_, fontSize_, fontName_);
-    }
-    if (frame_ != 0) {
-        // Borders of 5 pixels left and top, 9 right and 12 at the bottom.
-        DrawNineGrid(graphics, assets::PictureBytes(assets::PictureId::FrameImage), Rect{0, 0, width, height},
-                     Rect{13, 13, 2, 39}, Rect{8, 8, 16, 56}, 100);
-    }
-
+    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(),
+                  {.text = text_, .colour = textColour_, .fontStyle = fontStyle_, .fontSize = fontSize_,
+                   .fontName = fontName_, .effect = effect_, .glowColour = glowColour_, .glowWidth = glowWidth_,
+                   .glowScale = glowScale_, .frame = frame_});
     HandleEvent(kEventRendered, 0, 0);
 }
 

@@ -1,8 +1,7 @@
 #include "skin/controls/SkinPanel.h"
 
-#include "assets/Pictures.h"
 #include "runtime/core/Texts.h"
-#include "skin/PictureDrawing.h"
+#include "skin/controls/LabelFace.h"
 
 namespace novel::skin {
 namespace {
@@ -12,12 +11,6 @@ using platform::MethodOf;
 // Window-procedure messages a child sends its container.
 constexpr platform::MSGID kChildChanged = 0x401;
 constexpr platform::MSGID kChildPartChanged = 0x402;
-
-// The frame's nine-grid: the picture without its outer shadow rows.
-constexpr Rect kFrameSource = MakeRect(8, 8, 16, 56);
-constexpr Rect kFrameCentre = MakeRect(13, 13, 2, 39);
-
-std::int32_t Truncate(float value) { return static_cast<std::int32_t>(value); }
 
 }  // namespace
 
@@ -60,10 +53,7 @@ void SkinPanel::Render() {
     canvas.ReleaseSurface();
     canvas.CreateSurface(width, height);
     canvas.GraphicsClear(background_);
-    if (frame_ != 0) {
-        DrawNineGrid(canvas.GraphicsHandle(), assets::PictureBytes(assets::PictureId::FrameImage),
-                     MakeRect(0, 0, width, height), kFrameCentre, kFrameSource);
-    }
+    if (frame_ != 0) DrawControlFrame(canvas.GraphicsHandle(), width, height);
     // The children come back only as each of them asks for a repaint.
     HandleEvent(kEventRendered, 0, 0);
 }

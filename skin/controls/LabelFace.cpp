@@ -1,0 +1,30 @@
+#include "skin/controls/LabelFace.h"
+
+#include "assets/Pictures.h"
+#include "skin/PictureDrawing.h"
+#include "skin/TextDrawing.h"
+#include "skin/controls/DrawSkinText.h"
+
+namespace novel::skin {
+
+void DrawLabelFace(SkinCanvas& canvas, std::int32_t width, std::int32_t height, const LabelFace& face) {
+    canvas.ReleaseSurface();
+    canvas.CreateSurface(width, height);
+    const gdiplus::GraphicsHandle graphics = canvas.GraphicsHandle();
+    RectF layout = MakeRectF(0, 0, static_cast<float>(width), static_cast<float>(height));
+    if (face.effect == 1) {
+        Text name = face.fontName;  // the routine writes back the name it used
+        DrawGlowText(graphics, face.text, &layout, face.colour, face.fontStyle, face.fontSize, &name, face.glowColour,
+                     face.glowWidth, static_cast<float>(face.glowScale));
+    } else {
+        DrawSkinText(graphics, face.text, &layout, face.colour, face.fontStyle, face.fontSize, face.fontName);
+    }
+    if (face.frame != 0) DrawControlFrame(graphics, width, height);
+}
+
+void DrawControlFrame(gdiplus::GraphicsHandle graphics, std::int32_t width, std::int32_t height) {
+    DrawNineGrid(graphics, assets::PictureBytes(assets::PictureId::FrameImage), MakeRect(0, 0, width, height),
+                 MakeRect(13, 13, 2, 39), MakeRect(8, 8, 16, 56), 100);
+}
+
+}  // namespace novel::skin
