@@ -5,8 +5,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +31,7 @@ bool Exposed(const QWidget* window) {
 
 bool PanesLoaded(const QWidget& window) {
     for (const gui::BrowserPane* pane : window.findChildren<gui::BrowserPane*>())
-        if (pane->isVisible() && pane->HasView() && pane->View()->page()->isLoading()) return false;
+        if (pane->isVisible() && pane->IsLoading()) return false;
     return true;
 }
 

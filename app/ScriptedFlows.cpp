@@ -1,8 +1,5 @@
 #include "app/ScriptedFlows.h"
 
-#include <QWebEnginePage>
-#include <QWebEngineView>
-
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "platform/PlatformWindow.h"
@@ -30,8 +27,8 @@ bool ListFilled(const Program& program) {
 bool ReaderShows(const Program& program, std::string_view page) {
     const ReaderWindow* reader = program.readerWindow.data();
     if (reader == nullptr || !reader->Pane()->HasView() || reader->windowTitle().isEmpty()) return false;
-    const QWebEngineView* view = reader->Pane()->View();
-    return !view->page()->isLoading() && view->url().path().endsWith(QString::fromUtf8(page.data(), page.size()));
+    const gui::BrowserPane& pane = *reader->Pane();
+    return !pane.IsLoading() && pane.Url().path().endsWith(QString::fromUtf8(page.data(), page.size()));
 }
 
 void AddCategorySteps(Program& program, std::vector<ScriptStep>& steps) {

@@ -39,6 +39,20 @@ bool BrowserPane::Navigate(std::string_view address) {
     return true;
 }
 
+QWidget* BrowserPane::View() const { return view_; }
+
+QUrl BrowserPane::Url() const { return view_ ? view_->url() : QUrl(); }
+
+bool BrowserPane::IsLoading() const { return view_ && view_->page()->isLoading(); }
+
+void BrowserPane::ToPlainText(std::function<void(const QString& text)> done) const {
+    if (!view_) {
+        done(QString());
+        return;
+    }
+    view_->page()->toPlainText(std::move(done));
+}
+
 bool BrowserPane::Allowed(const QUrl& url) const { return !options_.webAddressesOnly || IsWebScheme(url); }
 
 void BrowserPane::MakeView() {

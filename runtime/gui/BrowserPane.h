@@ -39,7 +39,14 @@ public:
     bool Navigate(std::string_view address);
 
     bool HasView() const { return view_ != nullptr; }
-    QWebEngineView* View() const { return view_; }
+    // The browser view's widget, once made.
+    QWidget* View() const;
+    // The address the view shows or is loading; empty before the first load.
+    QUrl Url() const;
+    // True while the view loads a page.
+    bool IsLoading() const;
+    // The text of the page shown, handed to `done` once the view has it.
+    void ToPlainText(std::function<void(const QString& text)> done) const;
     const BrowserOptions& Options() const { return options_; }
 
     // Before any navigation of the pane's page: the target address, GBK,

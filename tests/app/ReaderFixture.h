@@ -5,7 +5,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineView>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -177,7 +176,7 @@ protected:
 
     // Where the reader's pane is, as the page name after the local folder.
     static QString Shown(const ReaderWindow& reader) {
-        return reader.Pane()->HasView() ? reader.Pane()->View()->url().fileName() : QString();
+        return reader.Pane()->Url().fileName();
     }
 
     QTemporaryDir dir_;

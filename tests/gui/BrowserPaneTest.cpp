@@ -4,8 +4,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <algorithm>
 #include <memory>
 #include <thread>
@@ -79,7 +77,7 @@ TEST_F(BrowserPaneTest, LocalGbkPageShowsItsTitleAndTheViewComesOnlyWithIt) {
     QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kContents), kDeadlineMs);
     // The text of the page is read as GBK too.
     QString shown;
-    pane->View()->page()->toPlainText([&](const QString& text) { shown = text; });
+    pane->ToPlainText([&](const QString& text) { shown = text; });
     QTRY_COMPARE_WITH_TIMEOUT(shown, QString::fromUtf8("目录"), kDeadlineMs);
     // The program's own navigation passes before-navigate too.
     EXPECT_TRUE(Contains(addresses_, LocalPageAddress("toc.html")));
@@ -101,7 +99,7 @@ TEST_F(BrowserPaneTest, RelativeLinksArriveDecodedAndCanBeRedirected) {
     QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kWaiting), kDeadlineMs);
     EXPECT_TRUE(Contains(addresses_, LocalFolderAddress() + "12345678id:5"));
     // The link's own target was dropped for the page the handler chose.
-    EXPECT_EQ(pane->View()->url(), QUrl(QString::fromStdString(LocalPageAddress("wait.html"))));
+    EXPECT_EQ(pane->Url(), QUrl(QString::fromStdString(LocalPageAddress("wait.html"))));
 
     // A link in Chinese reaches the handler as GBK text.
     ASSERT_TRUE(pane->Navigate(LocalPageAddress("next.html")));
