@@ -1,6 +1,7 @@
 #include "reader/PageBuilders.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "reader/SitePatterns.h"
 #include "runtime/core/Texts.h"
@@ -39,6 +40,14 @@ void AppendNumber(Text& out, long long value) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+// The first place of `marker` in `text`. memmem rather than find: find looks
+// for the marker's first byte and compares from there, and a marker that
+// starts with "<" stops it at every tag of a page.
+std::size_t Find(std::string_view text, std::string_view marker) {
+    const void* at = memmem(text.data(), text.size(), marker.data(), marker.size());
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
+
 }  // namespace
 
 Text EscapeAngleBrackets(std::string_view text) {
@@ -73,22 +82,32 @@ Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& 
 }
 
 Text CutChapterText(std::string_view page) {
-    const auto start = page.find(kChapterStartMarker);
-    const auto end = page.find(kChapterEndMarker);
+    const auto start = Find(page, kChapterStartMarker);
+    const auto end = Find(page, kChapterEndMarker);
     if (start == std::string_view::npos || end == std::string_view::npos || end < start) return {};
     return Text(page.substr(start, end - start));
 }
 
 Text BuildChapterPage(std::string_view chapterTitle, std::string_view chapterText) {
+    constexpr std::string_view head = "<body oncontextmenu=\"event.returnValue=false;\">\r\n<TITLE>\r\n";
+    constexpr std::string_view afterTitle =
+        "</TITLE><LINK rel=stylesheet type=text/css href=\"page.css\" media=all><BODY bgColor=#EAF6F8>"
+        "<DIV id=linkleft></DIV>";
+    constexpr std::string_view beforeText = "<DIV id=title>";
+    constexpr std::string_view afterText = "</DIV>\r\n<P></P><BR>\r\n<CENTER>\r\n";
     const Text links = ChapterLinks();
-    Text page = "<body oncontextmenu=\"event.returnValue=false;\">\r\n<TITLE>\r\n";
-    page += EscapeAngleBrackets(chapterTitle);
-    page += "</TITLE><LINK rel=stylesheet type=text/css href=\"page.css\" media=all><BODY bgColor=#EAF6F8>"
-            "<DIV id=linkleft></DIV>";
+    Text page;
+    // One allocation for the whole page (an escaped title grows by at most
+    // 3 bytes a character): the chapter text is tens of kilobytes.
+    page.reserve(head.size() + 4 * chapterTitle.size() + afterTitle.size() + 2 * links.size() + beforeText.size() +
+                 chapterText.size() + afterText.size());
+    page += head;
+    AppendEscaped(page, chapterTitle);
+    page += afterTitle;
     page += links;
-    page += "<DIV id=title>";
+    page += beforeText;
     page += chapterText;
-    page += "</DIV>\r\n<P></P><BR>\r\n<CENTER>\r\n";
+    page += afterText;
     page += links;
     return page;
 }
