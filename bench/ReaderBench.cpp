@@ -52,7 +52,9 @@ private:
 
 void FetchAlone(benchmark::State& state, BodyServer& (*server)()) {
     const std::string url = server().Url("/book/1/index.html");
-    for (auto _ : state) benchmark::DoNotOptimize(HttpFetch(url));
+    std::size_t size = 0;
+    for (auto _ : state) size = HttpFetch(url).size();
+    if (size != server().Body().size()) state.SkipWithError("short body");
 }
 
 // Writing a page of the same size alone: what the file system asks for any
