@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ChapterRequests.h"
 #include "app/ProgramState.h"
 #include "app/Workers.h"
 #include "runtime/gui/MainWindowResource.h"
@@ -35,6 +36,8 @@ struct Program {
     Program& operator=(const Program&) = delete;
 
     ProgramState state;
+    // Declared before the workers: chapter workers use it until they end.
+    ChapterRequests chapterRequests;
     Workers workers;
 
     // The embedded demo library, when no site or notice server is configured.

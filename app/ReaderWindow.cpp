@@ -47,24 +47,29 @@ void ReaderWindow::ShowChapterPage() { pane_->Navigate(gui::LocalPageAddress(kCh
 
 // The worker gets copies of what it reads, taken now on the UI thread from
 // one value of `currentChapter`, so later clicks cannot change its chapter.
-// It writes the page whatever happens meanwhile, and shows it only if this
-// window still exists when it is done.
+// It writes the page unless a newer chapter's page is already written, and
+// shows it only if this window still exists and no chapter has been asked
+// for since.
 void ReaderWindow::StartChapterWorker() {
     const std::int32_t k = program_.state.currentChapter;
     const TextTable& chapters = program_.state.ChapterList;
     if (k < 1 || static_cast<std::size_t>(k) > chapters.Rows()) return;
     Text address = chapters.At(static_cast<std::size_t>(k), 1);
     Text title = chapters.At(static_cast<std::size_t>(k), 2);
-    Path folder = program_.state.settings.programFolder;
+    Path file = ChapterPagePath(program_.state.settings.programFolder);
     QPointer<ReaderWindow> window(this);
+    ChapterRequests& requests = program_.chapterRequests;
+    const std::uint64_t request = requests.Ask();
 
-    program_.workers.Start([address = std::move(address), title = std::move(title), folder = std::move(folder),
-                            window](const std::atomic<bool>& stop) {
+    program_.workers.Start([address = std::move(address), title = std::move(title), file = std::move(file), window,
+                            &requests, request](const std::atomic<bool>& stop) {
         FetchOptions options;
         options.cancel = &stop;
-        WriteChapterPage(address, title, folder, options);
-        gui::PostToUiThread([window] {
-            if (window) window->ShowChapterPage();
+        const Text page = FetchChapterPage(address, title, options);
+        requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(file, page); });
+        // A newer chapter is on its way: the pane keeps the waiting page.
+        gui::PostToUiThread([window, &requests, request] {
+            if (window && requests.IsNewest(request)) window->ShowChapterPage();
         });
     });
 }

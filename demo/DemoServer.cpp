@@ -2,14 +2,33 @@
 
 #include <chrono>
 #include <httplib.h>
+#include <mutex>
 #include <thread>
+
+#include "demo/DemoRng.h"
 
 namespace novel::demo {
 
 struct DemoServer::Impl {
-    explicit Impl(DemoSiteOptions options, std::string_view key) : site(std::move(options), key) {}
+    explicit Impl(DemoSiteOptions options, std::string_view key)
+        : site(std::move(options), key), delayRng(site.Options().delay.seed) {}
+
+    // Sleeps for the next drawn delay; the draw is shared by the server's
+    // threads, the sleep is not.
+    void Delay() {
+        const DemoDelay& delay = site.Options().delay;
+        if (delay.maxMs <= 0) return;
+        int ms = 0;
+        {
+            std::lock_guard lock(delayMutex);
+            ms = delayRng.Between(delay.minMs, delay.maxMs);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 
     DemoSite site;
+    std::mutex delayMutex;
+    DemoRng delayRng;
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -23,6 +42,7 @@ DemoServer::DemoServer(DemoSiteOptions options, std::string_view cipherKey)
     // The raw request target keeps the query's bytes exactly as sent; the
     // site decodes them itself.
     d.server.Get(".*", [&d](const httplib::Request& request, httplib::Response& response) {
+        d.Delay();
         DemoResponse answer = d.site.Respond(request.target, d.base);
         response.status = answer.status;
         response.set_content(std::move(answer.body), answer.contentType.c_str());

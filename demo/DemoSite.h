@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +12,19 @@
 
 namespace novel::demo {
 
+// A pause before each answer, drawn from [minMs, maxMs] by a generator with a
+// fixed seed, so a run against a slow site can be repeated. Off when maxMs is 0.
+struct DemoDelay {
+    int minMs = 0;
+    int maxMs = 0;
+    std::uint64_t seed = 1;
+};
+
 struct DemoSiteOptions {
     DemoCatalogSize size;
     DemoNotice notice;
     int port = 0;  // 0: the system chooses
+    DemoDelay delay;  // applied by DemoServer; the site itself answers at once
 };
 
 struct DemoResponse {

@@ -53,10 +53,15 @@ TextTable OpenBookContents(std::string_view bookName, std::string_view bookAddre
     return chapters;
 }
 
+Text FetchChapterPage(std::string_view chapterAddress, std::string_view chapterTitle, const FetchOptions& options) {
+    return BuildChapterPage(chapterTitle, CutChapterText(Fetch(chapterAddress, options)));
+}
+
 bool WriteChapterPage(std::string_view chapterAddress, std::string_view chapterTitle, const Path& programFolder,
                       const FetchOptions& options) {
-    const Text page = BuildChapterPage(chapterTitle, CutChapterText(Fetch(chapterAddress, options)));
-    return WriteWholeFile(JoinPath(HtmlFolder(programFolder), kChapterPageName), page);
+    return WriteWholeFile(ChapterPagePath(programFolder), FetchChapterPage(chapterAddress, chapterTitle, options));
 }
+
+Path ChapterPagePath(const Path& programFolder) { return JoinPath(HtmlFolder(programFolder), kChapterPageName); }
 
 }  // namespace novel

@@ -32,12 +32,18 @@ TextTable SingleNovelRow(std::string_view page);
 TextTable OpenBookContents(std::string_view bookName, std::string_view bookAddress, const Path& programFolder,
                            Random& random, bool& written, const FetchOptions& options = {});
 
-// Fetches a chapter, cuts its text and writes html/xs_zj.html under
-// `programFolder`; false when the page could not be written.
+// Fetches a chapter, cuts its text and returns the chapter page around it.
+Text FetchChapterPage(std::string_view chapterAddress, std::string_view chapterTitle,
+                      const FetchOptions& options = {});
+
+// The same, and writes the page to ChapterPagePath(programFolder); false
+// when the page could not be written.
 bool WriteChapterPage(std::string_view chapterAddress, std::string_view chapterTitle, const Path& programFolder,
                       const FetchOptions& options = {});
 
 // Where the generated pages go.
 Path HtmlFolder(const Path& programFolder);
+// html/xs_zj.html under `programFolder`.
+Path ChapterPagePath(const Path& programFolder);
 
 }  // namespace novel

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <string>
 #include <filesystem>
 
 namespace novel {
@@ -67,7 +69,10 @@ std::optional<Text> ReadWholeFile(const Path& path) {
 }
 
 bool WriteWholeFile(const Path& path, std::string_view bytes) {
-    const Path temporary = path + ".part";
+    // A name of its own for each write: two threads replacing the same file
+    // at once must not write into one temporary file and rename it twice.
+    static std::atomic<unsigned> writes{0};
+    const Path temporary = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
     {
         Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (fd.get() < 0) return false;
