@@ -8,13 +8,19 @@ namespace novel::skin {
 using namespace gdiplus;
 
 ColorRef AverageImageColour(std::string_view picture) {
+    GpBitmap image;
+    if (!image.CreateBitmapFromStream(picture)) return 0;
+    return AverageImageColour(image);
+}
+
+ColorRef AverageImageColour(GpBitmap& image) {
     GpBitmap pixel;
     GpGraphics graphics;
-    GpBitmap image;
-    if (!pixel.CreateBitmapFromScan0(1, 1, PixelFormat32bppARGB) || !graphics.GetImageGraphicsContext(pixel))
+    if (image.GetNative() == nullptr || !pixel.CreateBitmapFromScan0(1, 1, PixelFormat32bppARGB) ||
+        !graphics.GetImageGraphicsContext(pixel))
         return 0;
     graphics.SetInterpolationMode(InterpolationModeBicubic);
-    if (image.CreateBitmapFromStream(picture)) graphics.DrawImageRect(image, 0, 0, 1, 1);
+    graphics.DrawImageRect(image, 0, 0, 1, 1);
     Argb argb = 0;
     pixel.BitmapGetPixel(0, 0, argb);
     std::uint8_t alpha = 0;
@@ -22,10 +28,11 @@ ColorRef AverageImageColour(std::string_view picture) {
 }
 
 void FillWithFadedImage(GpBitmap& target, std::string_view picture, std::int32_t fadeWidth) {
-    const ColorRef average = AverageImageColour(picture);
+    // Decoded once, for the colour and for the drawing.
     GpBitmap image;
-    GpGraphics graphics;
     image.CreateBitmapFromStream(picture);
+    const ColorRef average = AverageImageColour(image);
+    GpGraphics graphics;
     if (!graphics.GetImageGraphicsContext(target)) return;
     graphics.GraphicsClear(ColourToArgb(average, 255));
     if (image.GetNative() == nullptr) return;

@@ -24,6 +24,8 @@ constexpr ColorRef BlendColours(ColorRef c1, ColorRef c2) {
 
 // The picture drawn into one pixel (alpha dropped); 0 when it cannot be decoded.
 ColorRef AverageImageColour(std::string_view picture);
+// The same for a picture decoded already.
+ColorRef AverageImageColour(gdiplus::GpBitmap& image);
 
 // Fills `target` with the picture's average colour, draws the picture at its
 // own size in the top-left corner and, where the target reaches beyond it,

@@ -183,9 +183,20 @@ void SkinWindow::Resize(LPARAM lParam) {
     width = static_cast<std::int32_t>(LOWORD(lParam));
     height = static_cast<std::int32_t>(HIWORD(lParam));
     LayoutCaptionButtons();
-    RebuildLayers();
+    // Qt repeats the size when a window is first shown. The frame layer is
+    // still right then, and drawing the glowing title again is the dearest
+    // part of a rebuild, so only the composed layer is made anew.
+    if (FrameIsCurrent()) ComposeWithNormalButtons();
+    else RebuildLayers();
     ApplyRegion();
     Present();
+}
+
+bool SkinWindow::FrameIsCurrent() const {
+    const SkinCanvas& frame = layers[kFrameLayer];
+    const SkinCanvas& composed = layers[kComposedLayer];
+    return backgroundDirty == 0 && frame.CanvasWidth() == width && frame.CanvasHeight() == height &&
+           composed.CanvasWidth() == width && composed.CanvasHeight() == height && frameTitle == GetWindowText(Hwnd());
 }
 
 namespace {

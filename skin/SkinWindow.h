@@ -114,6 +114,11 @@ private:
     void SetMaximized(bool on);
     void RouteToControls(platform::MSGID message, std::int32_t x, std::int32_t y);
     void RebuildBackground();
+    // True when the frame layer was drawn for the current size, background and title.
+    bool FrameIsCurrent() const;
+    // The composed layer from the frame layer and the controls, with every
+    // caption button in its normal picture.
+    void ComposeWithNormalButtons();
 
     // The state, in its declared order.
     platform::WNDPROC oldWndProc = nullptr;
@@ -138,6 +143,8 @@ private:
     std::int32_t maximized = 0;
     std::int32_t backgroundDirty = 0;
 
+    // The window text the frame layer's title was drawn from.
+    Text frameTitle;
     FadeFrameObserver fadeFrameObserver;
 };
 

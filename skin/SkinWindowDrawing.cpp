@@ -115,12 +115,16 @@ void SkinWindow::RebuildLayers() {
     SkinCanvas& composed = layers[kComposedLayer];
     composed.ReleaseSurface();
     if (composed.CreateSurface(width, height)) frame.BltToGraphics(composed, 0, 0, width, height);
+    ComposeWithNormalButtons();
+    backgroundDirty = 0;
+}
+
+void SkinWindow::ComposeWithNormalButtons() {
     Recompose();
     // Every button in its normal picture, whatever its state: a resize
     // leaves no hover or press showing.
     for (std::size_t b = 0; b < buttonRects.size(); ++b)
-        DrawImageBytes(composed.GraphicsHandle(), buttonRects[b], buttonImages[b][0]);
-    backgroundDirty = 0;
+        DrawImageBytes(layers[kComposedLayer].GraphicsHandle(), buttonRects[b], buttonImages[b][0]);
 }
 
 void SkinWindow::DrawIconAndTitle() {
@@ -137,7 +141,8 @@ void SkinWindow::DrawIconAndTitle() {
         if (handle != nullptr && icon.CreateBitmapFromHICON(handle))
             frame.DrawImageRect(icon, kIconRect.x, kIconRect.y, kIconRect.width, kIconRect.height);
     }
-    const Text title = CutGbk(GetWindowText(hwnd), kTitleBytes);
+    frameTitle = GetWindowText(hwnd);
+    const Text title = CutGbk(frameTitle, kTitleBytes);
     RectF where = MakeRectF(kTitleX, kTitleY, 0, 0);
     DrawGlowText(frame.GraphicsHandle(), title, &where, ColourToArgb(0, 200), gdiplus::FontStyleBold, kTitleSize);
 }

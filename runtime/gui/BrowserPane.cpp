@@ -1,12 +1,9 @@
 #include "runtime/gui/BrowserPane.h"
 
-#include <QDesktopServices>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
 
-#include "runtime/gui/BrowserPage.h"
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/NavigationAddress.h"
 
@@ -17,6 +14,16 @@ bool IsWebScheme(const QUrl& url) {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+
+// A window shown but not yet drawn: the browser is not loaded in front of
+// its first frame.
+bool OnItsWayToTheScreen(const QWidget& widget) {
+    const QWidget* top = widget.window();
+    return top->isVisible() && top->windowHandle() != nullptr && !top->windowHandle()->isExposed();
+}
+
+// How long a pane waits for its window's first frame at most.
+constexpr int kFirstFrameWaitMs = 1000;
 
 }  // namespace
 
@@ -34,53 +41,75 @@ bool BrowserPane::Navigate(std::string_view address) {
         replacement_ = url;
         return true;
     }
-    MakeView();
-    view_->load(url);
+    Load(url);
     return true;
 }
 
-QWidget* BrowserPane::View() const { return view_; }
+void BrowserPane::Load(const QUrl& url) {
+    if (view_) {
+        view_->Load(url);
+        return;
+    }
+    waitingFor_ = url;
+    if (waiting_) return;
+    if (!BrowserEngineLoaded() && OnItsWayToTheScreen(*this)) {
+        waiting_ = true;
+        window()->windowHandle()->installEventFilter(this);
+        QTimer::singleShot(kFirstFrameWaitMs, this, [this] {
+            if (waiting_) Load(waitingFor_);
+        });
+        return;
+    }
+    waiting_ = false;
+    if (MakeView()) view_->Load(waitingFor_);
+}
 
-QUrl BrowserPane::Url() const { return view_ ? view_->url() : QUrl(); }
+bool BrowserPane::eventFilter(QObject* watched, QEvent* event) {
+    const QWindow* handle = window()->windowHandle();
+    if (waiting_ && watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued: the window draws its frame while it handles this event.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!waiting_) return;
+                waiting_ = false;
+                Load(waitingFor_);
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
-bool BrowserPane::IsLoading() const { return view_ && view_->page()->isLoading(); }
+QWidget* BrowserPane::View() const { return view_ ? view_->Widget() : nullptr; }
+
+QUrl BrowserPane::Url() const { return view_ ? view_->Url() : QUrl(); }
+
+bool BrowserPane::IsLoading() const { return waiting_ || (view_ && view_->IsLoading()); }
 
 void BrowserPane::ToPlainText(std::function<void(const QString& text)> done) const {
     if (!view_) {
         done(QString());
         return;
     }
-    view_->page()->toPlainText(std::move(done));
+    view_->ToPlainText(std::move(done));
 }
 
 bool BrowserPane::Allowed(const QUrl& url) const { return !options_.webAddressesOnly || IsWebScheme(url); }
 
-void BrowserPane::MakeView() {
-    if (view_) return;
-    view_ = new QWebEngineView(this);
-    auto* page = new BrowserPage(
-        QWebEngineProfile::defaultProfile(),
-        [this](const QUrl& url, bool isMainFrame) { return DecideNavigation(url, isMainFrame); }, view_);
-    view_->setPage(page);
-
-    QWebEngineSettings* settings = page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, options_.javaScript);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    if (!options_.contextMenu) view_->setContextMenuPolicy(Qt::NoContextMenu);
-
-    // A link meant for a new window opens in the user's browser, but only
-    // when the user asked for it and only for a web address.
-    connect(page, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
-        if (request.isUserInitiated() && IsWebScheme(request.requestedUrl()))
-            QDesktopServices::openUrl(request.requestedUrl());
-    });
-    connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+bool BrowserPane::MakeView() {
+    BrowserEngine* engine = LoadedBrowserEngine();
+    if (engine == nullptr) return false;
+    BrowserViewHooks hooks;
+    hooks.decide = [this](const QUrl& url, bool isMainFrame) { return DecideNavigation(url, isMainFrame); };
+    hooks.titleChanged = [this](const QString& title) {
         if (onTitleChanged) onTitleChanged(FromDisplay(title));
-    });
-
-    view_->setGeometry(rect());
-    view_->show();
+    };
+    view_ = engine->MakeView(*this, options_, std::move(hooks));
+    QWidget* widget = view_->Widget();
+    widget->setGeometry(rect());
+    widget->show();
+    return true;
 }
 
 bool BrowserPane::DecideNavigation(const QUrl& url, bool isMainFrame) {
@@ -97,13 +126,13 @@ bool BrowserPane::DecideNavigation(const QUrl& url, bool isMainFrame) {
     const QUrl next = *replacement_;
     replacement_.reset();
     QMetaObject::invokeMethod(
-        this, [this, next] { view_->load(next); }, Qt::QueuedConnection);
+        this, [this, next] { view_->Load(next); }, Qt::QueuedConnection);
     return false;
 }
 
 void BrowserPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (view_) view_->setGeometry(rect());
+    if (view_) view_->Widget()->setGeometry(rect());
 }
 
 }  // namespace novel::gui

@@ -7,24 +7,18 @@
 #include <string_view>
 
 #include "runtime/core/Text.h"
+#include "runtime/gui/BrowserEngine.h"
 #include "runtime/gui/Control.h"
 
-class QWebEngineView;
-
 namespace novel::gui {
-
-struct BrowserOptions {
-    bool javaScript = true;
-    bool contextMenu = true;
-    // Only http:// and https:// addresses, for panes whose addresses come
-    // from outside the program.
-    bool webAddressesOnly = false;
-};
 
 // A web-browser pane. The browser view behind it is made only when the pane
 // is first navigated: each view costs a large amount of memory, and panes
 // that are never used should not pay it. Until then the pane is transparent,
-// so whatever its parent shows stays visible. Like every control, it is used
+// so whatever its parent shows stays visible. The first view of the program
+// loads the browser (BrowserEngine.h); a pane navigated while its window is
+// on its way to the screen waits until the window has been drawn once, so
+// the browser never delays the program's first frame. Like every control, it is used
 // on the UI thread only; a worker hands its navigation over (UiThread.h).
 class BrowserPane : public QWidget, public Control {
     Q_OBJECT
@@ -38,7 +32,9 @@ public:
     // navigation: the reported target is not loaded, this address is.
     bool Navigate(std::string_view address);
 
-    bool HasView() const { return view_ != nullptr; }
+    // True once the view is made (or, while the window is still on its way
+    // to the screen, is about to be).
+    bool HasView() const { return view_ != nullptr || waiting_; }
     // The browser view's widget, once made.
     QWidget* View() const;
     // The address the view shows or is loading; empty before the first load.
@@ -57,16 +53,21 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void MakeView();
+    void Load(const QUrl& url);
+    bool MakeView();
     bool Allowed(const QUrl& url) const;
     bool DecideNavigation(const QUrl& url, bool isMainFrame);
 
     BrowserOptions options_;
-    QWebEngineView* view_ = nullptr;
+    BrowserView* view_ = nullptr;
     bool reporting_ = false;
     std::optional<QUrl> replacement_;
+    // The address to load once the window has been drawn.
+    bool waiting_ = false;
+    QUrl waitingFor_;
 };
 
 }  // namespace novel::gui

@@ -1,26 +1,12 @@
 #include "runtime/gui/GuiRuntime.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
-#include <cstdlib>
-
-#include "runtime/gui/LocalPages.h"
 
 namespace novel::gui {
 namespace {
-
-// Browser panes of the same site share one render process instead of one
-// each, which saves memory with several ad panes.
-void ShareRenderProcesses() {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.contains("--process-per-site")) return;
-    if (!flags.isEmpty()) flags += ' ';
-    flags += "--process-per-site";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-}
 
 // Ends the loop once the start-up window has been closed: a close event that
 // was accepted leaves the window hidden, one that was refused leaves it shown.
@@ -51,9 +37,6 @@ private:
 }  // namespace
 
 GuiRuntime::GuiRuntime(int& argc, char** argv) {
-    RegisterLocalPageScheme();
-    ShareRenderProcesses();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app_ = std::make_unique<QApplication>(argc, argv);
     // The main window is hidden while the reader window is open; closing the
     // reader must not end the program.

@@ -2,15 +2,12 @@
 
 #include <QFileInfo>
 #include <QString>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlScheme>
+#include <QUrl>
 
-#include "runtime/gui/LocalPageScheme.h"
+#include "runtime/gui/BrowserEngine.h"
 
 namespace novel::gui {
 namespace {
-
-QByteArray SchemeName() { return QByteArray(kLocalPageScheme.data(), static_cast<qsizetype>(kLocalPageScheme.size())); }
 
 bool EndsWithNoCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
@@ -18,25 +15,17 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-void RegisterLocalPageScheme() {
-    if (QWebEngineUrlScheme::schemeByName(SchemeName()).name() == SchemeName()) return;
-    QWebEngineUrlScheme scheme(SchemeName());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // Local: web pages cannot load or link to these files. Secure: a page of
-    // the program is not treated as mixed content.
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::SecureScheme |
-                    QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
-
 void ServeLocalPages(const Path& htmlFolder) {
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    const QByteArray name = SchemeName();
-    if (const QWebEngineUrlSchemeHandler* old = profile->urlSchemeHandler(name)) {
-        profile->removeUrlSchemeHandler(const_cast<QWebEngineUrlSchemeHandler*>(old));
-        delete old;
-    }
-    profile->installUrlSchemeHandler(name, new LocalPageScheme(htmlFolder, profile));
+    ServeLocalPagesFrom([root = htmlFolder](const QUrl& url) -> std::optional<LocalPage> {
+        if (url.host() != QLatin1String(kLocalPageHost.data(), static_cast<qsizetype>(kLocalPageHost.size())))
+            return std::nullopt;
+        const std::optional<Path> file = ResolveLocalPagePath(root, url.path(QUrl::FullyDecoded).toStdString());
+        if (!file) return std::nullopt;
+        const std::optional<Text> bytes = ReadWholeFile(*file);
+        if (!bytes) return std::nullopt;
+        return LocalPage{QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())),
+                         QByteArray(LocalPageContentType(*file))};
+    });
 }
 
 Text LocalFolderAddress() {

@@ -17,11 +17,9 @@ namespace novel::gui {
 inline constexpr std::string_view kLocalPageScheme = "localpage";
 inline constexpr std::string_view kLocalPageHost = "html";
 
-// Must run before the QApplication is created.
-void RegisterLocalPageScheme();
-
 // Serves `htmlFolder` to every pane from now on (replacing a folder served
-// before). Runs on the UI thread once the QApplication exists.
+// before). Runs on the UI thread once the QApplication exists; it does not
+// load the browser.
 void ServeLocalPages(const Path& htmlFolder);
 
 // "localpage://html/" : what every local page's address starts with.

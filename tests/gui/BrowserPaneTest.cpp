@@ -4,12 +4,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "runtime/core/Files.h"
+#include "runtime/gui/BrowserEngine.h"
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/LocalPages.h"
 
@@ -85,6 +87,29 @@ TEST_F(BrowserPaneTest, LocalGbkPageShowsItsTitleAndTheViewComesOnlyWithIt) {
     // The view follows the pane's size.
     pane->Move(0, 0, 200, 100);
     EXPECT_EQ(pane->View()->size(), QSize(200, 100));
+}
+
+TEST_F(BrowserPaneTest, TheBrowserLoadsWithTheFirstPageAndNotBeforeItsWindowIsDrawn) {
+    if (BrowserEngineLoaded()) GTEST_SKIP() << "an earlier test in this process loaded the browser";
+    QWidget top;
+    top.resize(300, 200);
+    auto* pane = new BrowserPane(&top, {.javaScript = false});
+    pane->Move(0, 0, 300, 200);
+    pane->onTitleChanged = [this](const Text& title) { titles_.push_back(title); };
+    top.show();
+    const bool drawnAlready = top.windowHandle()->isExposed();
+
+    // The local pages were served before the browser existed (SetUp).
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("toc.html")));
+    if (!drawnAlready) {
+        EXPECT_FALSE(BrowserEngineLoaded());
+        EXPECT_EQ(pane->View(), nullptr);
+        EXPECT_TRUE(pane->HasView());
+        EXPECT_TRUE(pane->IsLoading());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kContents), kDeadlineMs);
+    EXPECT_TRUE(BrowserEngineLoaded());
+    EXPECT_NE(pane->View(), nullptr);
 }
 
 TEST_F(BrowserPaneTest, RelativeLinksArriveDecodedAndCanBeRedirected) {

@@ -339,6 +339,19 @@ TEST_F(SkinWindowTest, AResizeShowsEveryCaptionButtonNormalAndKeepsTheStates) {
     EXPECT_EQ(window.mask().boundingRect(), QRect(0, 0, 501, 250));
 }
 
+TEST_F(SkinWindowTest, ASameSizeResizeRedrawsTheTitleOnlyWhenTheWindowTextChanged) {
+    Attach();
+    const Rect title{20, 0, 200, 30};
+    const QImage before = Part(skin.FrameLayer(), title);
+    SendMessage(&window, WM_SIZE, 0, MAKELPARAM(400, 300));
+    EXPECT_EQ(Part(skin.FrameLayer(), title), before);
+
+    // Text set past the skin (not through SetTitle) still shows at the next resize.
+    platform::SetWindowText(&window, "Another title");
+    SendMessage(&window, WM_SIZE, 0, MAKELPARAM(400, 300));
+    EXPECT_NE(Part(skin.FrameLayer(), title), before);
+}
+
 TEST_F(SkinWindowTest, ReleasingOnCloseClosesThroughTheOldProcedureWherefeverThePressWas) {
     Attach();
     const std::int32_t under = AddControl({350, 0, 50, 30}, 1);

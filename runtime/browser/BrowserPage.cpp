@@ -1,6 +1,6 @@
-#include "runtime/gui/BrowserPage.h"
+#include "runtime/browser/BrowserPage.h"
 
-namespace novel::gui {
+namespace novel::browser {
 
 BrowserPage::BrowserPage(QWebEngineProfile* profile, Decision decide, QObject* parent)
     : QWebEnginePage(profile, parent), decide_(std::move(decide)) {}
@@ -9,4 +9,4 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool 
     return decide_ ? decide_(url, isMainFrame) : true;
 }
 
-}  // namespace novel::gui
+}  // namespace novel::browser

@@ -3,7 +3,7 @@
 #include <QWebEnginePage>
 #include <functional>
 
-namespace novel::gui {
+namespace novel::browser {
 
 // A web page that asks its owner before every navigation of its main frame.
 // The owner answers whether the navigation goes ahead.
@@ -21,4 +21,4 @@ private:
     Decision decide_;
 };
 
-}  // namespace novel::gui
+}  // namespace novel::browser

@@ -1,0 +1,49 @@
+#include "runtime/browser/WebView.h"
+
+#include <QDesktopServices>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+
+#include "runtime/browser/BrowserPage.h"
+
+namespace novel::browser {
+namespace {
+
+bool IsWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+}  // namespace
+
+WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::BrowserOptions& options,
+                 gui::BrowserViewHooks hooks)
+    : QWebEngineView(&parent), hooks_(std::move(hooks)) {
+    auto* page = new BrowserPage(
+        profile,
+        [this](const QUrl& url, bool isMainFrame) { return hooks_.decide ? hooks_.decide(url, isMainFrame) : true; },
+        this);
+    setPage(page);
+
+    QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, options.javaScript);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    if (!options.contextMenu) setContextMenuPolicy(Qt::NoContextMenu);
+
+    // A link meant for a new window opens in the user's browser, but only
+    // when the user asked for it and only for a web address.
+    connect(page, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
+        if (request.isUserInitiated() && IsWebScheme(request.requestedUrl()))
+            QDesktopServices::openUrl(request.requestedUrl());
+    });
+    connect(this, &QWebEngineView::titleChanged, this, [this](const QString& title) {
+        if (hooks_.titleChanged) hooks_.titleChanged(title);
+    });
+}
+
+bool WebView::IsLoading() const { return page()->isLoading(); }
+
+void WebView::ToPlainText(std::function<void(const QString& text)> done) const { page()->toPlainText(std::move(done)); }
+
+}  // namespace novel::browser
