@@ -26,17 +26,18 @@ protected:
 
     int Count() const { return book_->chapterCount; }
 
-    // A click on a link of the reader's pages: the pane reports it to its
-    // before-navigate handler. Waits until the handler has taken it. A load
-    // that a finishing worker starts at the same moment can cancel the click
-    // before the browser reports it; the user then clicks again.
+    // A click on a link of the reader's pages, as the pane reports it: its
+    // before-navigate handler gets the link's address. Called directly,
+    // because a real click on a page that a worker's load replaces at that
+    // moment is dropped by the browser before it is reported, and the test
+    // must know which chapter was asked for last.
     void Click(std::string_view href, std::int32_t chapterAfter) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            reader_->Pane()->Navigate(gui::LocalFolderAddress() + Text(href));
-            if (QTest::qWaitFor([&] { return program_.state.currentChapter == chapterAfter; }, 3000)) return;
-            ++lostClicks_;
-        }
-        FAIL() << "never taken: " << href;
+        gui::BrowserPane& pane = *reader_->Pane();
+        ASSERT_TRUE(pane.onBeforeNavigate);
+        pane.onBeforeNavigate(gui::LocalFolderAddress() + Text(href));
+        EXPECT_EQ(program_.state.currentChapter, chapterAfter) << href;
+        // A few events between clicks, as between a person's clicks.
+        QCoreApplication::processEvents();
     }
 
     // The chapter page as the page builder makes it from the site's page.
@@ -61,13 +62,9 @@ protected:
     demo::DemoServer slow_{storm::SlowDemoOptions()};
     const demo::DemoBook* book_ = nullptr;
     ReaderWindow* reader_ = nullptr;
-    int lostClicks_ = 0;
 };
 
-// Off for now: under this storm the pane loses link clicks that a worker's
-// page load overtakes, and a click can be reported seconds late, so the
-// test cannot yet tell which chapter was asked for last.
-TEST_F(ReaderStorm, DISABLED_ChapterLinksInQuickSuccessionEndOnTheLastChapterAskedFor) {
+TEST_F(ReaderStorm, ChapterLinksInQuickSuccessionEndOnTheLastChapterAskedFor) {
     demo::DemoRng dice(11);
     std::int32_t asked = 0;  // the chapter of the last chapter link or step
     for (int click = 0; click < 300; ++click) {
@@ -111,7 +108,6 @@ TEST_F(ReaderStorm, DISABLED_ChapterLinksInQuickSuccessionEndOnTheLastChapterAsk
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, kDeadlineMs));
     EXPECT_TRUE(shown->contains(QString::fromStdString(demo::DemoCatalog::ChapterParagraphs(*book_, last)[0])));
     EXPECT_TRUE(messages_.empty());
-    RecordProperty("lost_clicks", lostClicks_);
 }
 
 }  // namespace
