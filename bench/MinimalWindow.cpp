@@ -5,9 +5,11 @@
 // the frame and read the process's memory.
 //
 // Built a second time linked with Qt WebEngine (NOVEL_WITH_WEB_PROFILE), it
-// splits the reader's start-up cost in two: the browser libraries loaded,
-// and with --profile the default browser profile created before the window
-// is shown (what the reader does to serve its local pages).
+// is the least a browser program needs: with --profile it creates the
+// default browser profile before the window is shown, and with --pages
+// followed by up to four addresses it shows them in browser views where the
+// reader's ad panes are. The browser is set up as the reader's browser
+// module sets it up (one render process per site, drawn in software).
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -16,7 +18,9 @@
 #include <cstring>
 
 #ifdef NOVEL_WITH_WEB_PROFILE
+#include <QQuickWindow>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #endif
 
 namespace {
@@ -55,16 +59,34 @@ private:
 int main(int argc, char** argv) {
 #ifdef NOVEL_WITH_WEB_PROFILE
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site --disable-gpu");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
     QApplication app(argc, argv);
     bool stay = false;
+    int pagesFrom = argc;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stay") == 0) stay = true;
 #ifdef NOVEL_WITH_WEB_PROFILE
         if (std::strcmp(argv[i], "--profile") == 0) QWebEngineProfile::defaultProfile();
+        if (std::strcmp(argv[i], "--pages") == 0) {
+            pagesFrom = i + 1;
+            break;
+        }
 #endif
     }
     MinimalWindow window(stay);
+#ifdef NOVEL_WITH_WEB_PROFILE
+    // Where the reader's three picture-ad panes and its text-ad strip are.
+    const QRect places[] = {{6, 86, 273, 89}, {242, 86, 273, 89}, {479, 86, 273, 89}, {1, 480, 712, 27}};
+    for (int i = pagesFrom, k = 0; i < argc && k < 4; ++i, ++k) {
+        auto* view = new QWebEngineView(&window);
+        view->setGeometry(places[k]);
+        view->load(QUrl(QString::fromLocal8Bit(argv[i])));
+    }
+#else
+    (void)pagesFrom;
+#endif
     window.show();
     return app.exec();
 }

@@ -62,14 +62,11 @@ def timed_run(command, env=None):
 
 
 def startup():
-    runs = {"minimal": [], "reader": [], "quiet": [], "web libs": [], "web profile": []}
+    runs = {"minimal": [], "reader": [], "quiet": []}
     whole = {"minimal": [], "reader": []}
     for _ in range(rounds):
         # Alternating, so both see the same load.
         runs["minimal"].append(first_frame([minimal, "--stay"]))
-        # The cause, split: the browser libraries loaded; the browser profile created first.
-        runs["web libs"].append(first_frame([web_minimal, "--stay"]))
-        runs["web profile"].append(first_frame([web_minimal, "--stay", "--profile"]))
         folder = fresh_folder()
         runs["reader"].append(first_frame([reader, "--folder", folder]))
         shutil.rmtree(folder, ignore_errors=True)
@@ -91,10 +88,6 @@ def startup():
         q = median([r[key] for r in runs["quiet"] if r])
         print(f"  {label:<42} reader {n:8.1f}  minimal {m:8.1f}  {n / m:6.2f}x{verdict}")
         print(f"  {'  the same, no notice (no pane loaded)':<42} reader {q:8.1f}  minimal {m:8.1f}  {q / m:6.2f}x")
-        for extra, text in (("web libs", "minimal + browser libraries linked"),
-                            ("web profile", "minimal + browser profile made first")):
-            e = median([r[key] for r in runs[extra] if r])
-            print(f"  {'  ' + text:<42} {'':7}{e:8.1f}  minimal {m:8.1f}  {e / m:6.2f}x")
     m, n = median(whole["minimal"]), median(whole["reader"])
     print(f"  {'whole run: minimal shows, grabs, exits /':<42}")
     print(f"  {'  reader --screenshot (1.2 s settling)':<42} reader {n:8.1f}  minimal {m:8.1f}  {n / m:6.2f}x")
@@ -186,6 +179,12 @@ def memory():
         row = {}
         row["minimal"] = settle_pss([minimal, "--stay"], 3)
         row["web profile"] = settle_pss([web_minimal, "--stay", "--profile"], 5)
+        site = subprocess.Popen([cli, "demo-site", "--chapters", "10000"], stdout=subprocess.PIPE, text=True,
+                                start_new_session=True)
+        base = site.stdout.readline().strip()
+        ad_pages = [f"{base}/ads/{name}.html" for name in ("a1", "a2", "a3", "text")]
+        # The least a browser program needs for the same four ad pages.
+        row["web ads"] = settle_pss([web_minimal, "--stay", "--pages"] + ad_pages, 12)
         # The home page with no notice (a refused notice server): no browser pane is needed.
         folder = fresh_folder()
         row["home"] = settle_pss([reader, "--folder", folder, "--notice-server", "127.0.0.1:9"], 8)
@@ -195,9 +194,6 @@ def memory():
         row["ads"] = settle_pss([reader, "--folder", folder], 12)
         shutil.rmtree(folder, ignore_errors=True)
         # A 10,000-chapter book open in the reader window.
-        site = subprocess.Popen([cli, "demo-site", "--chapters", "10000"], stdout=subprocess.PIPE, text=True,
-                                start_new_session=True)
-        base = site.stdout.readline().strip()
         folder = fresh_folder()
         row["book"] = peak_pss_of_run([reader, "--folder", folder, "--site", base, "--notice-server", "127.0.0.1:9",
                                        "--screenshot", f"{folder}/contents.png"], {**env, "NOVEL_SCRIPT": "contents"})
@@ -211,8 +207,7 @@ def memory():
         ads_page = f"{folder}/ads.html"
         with open(ads_page, "w") as f:
             f.write("<!doctype html><body style='margin:0'>" + "".join(
-                f"<iframe src='{base}/ads/{name}.html' width=170 height=110></iframe>"
-                for name in ("a1", "a2", "a3", "text")) + "</body>")
+                f"<iframe src='{page}' width=170 height=110></iframe>" for page in ad_pages) + "</body>")
         for key, pages in (("chromium home", ["about:blank"]), ("chromium ads", [f"file://{ads_page}"]),
                            ("chromium book", [f"file://{contents}"] if contents else None)):
             command = chromium_command(folder, pages) if pages else None
@@ -233,12 +228,14 @@ def memory():
     print("Memory: PSS summed over the program's processes (MiB; medians of", rounds, "rounds)")
     print(f"  {'minimal Qt window':<40} {m('minimal'):8.1f}  ({n('minimal')} process)")
     print(f"  {'minimal + browser profile made':<40} {m('web profile'):8.1f}  ({n('web profile')} processes)")
+    print(f"  {'minimal + the four ad pages in views':<40} {m('web ads'):8.1f}  ({n('web ads')} processes)")
     for key, chromium, label in (("home", "chromium home", "home page, no notice"),
                                  ("ads", "chromium ads", "home page, four ad panes loaded"),
                                  ("book", "chromium book", "10,000-chapter book in the reader")):
         verdict = ""
         if key == "ads":
             verdict = "  target met" if m(key) <= 210 else "  target 210 MiB missed"
+            verdict += f"; {m(key) / m('web ads'):.2f}x the browser program with the same pages"
         print(f"  {label:<40} {m(key):8.1f}  ({n(key)} processes)  {m(key) / m('minimal'):5.2f}x minimal  "
               f"{m(key) / m(chromium):5.2f}x headless Chromium ({m(chromium):.1f}, {n(chromium)} processes){verdict}")
 
