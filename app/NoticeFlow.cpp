@@ -1,6 +1,8 @@
 #include "app/Program.h"
 #include "net/HttpFetch.h"
+#include "platform/PlatformWindow.h"
 #include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/FirstFrame.h"
 #include "runtime/gui/PictureBox.h"
 #include "skin/controls/SkinLabel.h"
 
@@ -40,7 +42,15 @@ void StartNoticeWorker(Program& program) {
         const std::optional<RemoteNotice> notice = DecodeNoticeDocument(HttpFetch(address, options), key);
         // A failed fetch or a document that does not decode changes nothing.
         if (!notice || stop) return;
-        HandOverAndWait(program, [&program, notice = *notice] { ApplyNotice(program, notice); });
+        // Applied once the main window is on the screen: the panes and the
+        // status line need not hold up its first frame.
+        HandOverAndWait(program, [&program, notice = *notice] {
+            if (program.mainWindow == nullptr) return;
+            gui::AfterFirstFrame(*program.mainWindow, *program.handOverContext,
+                                 [&program, notice] {
+                                     if (!program.workers.Stopping()) ApplyNotice(program, notice);
+                                 });
+        });
     });
 }
 

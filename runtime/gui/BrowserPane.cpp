@@ -1,10 +1,7 @@
 #include "runtime/gui/BrowserPane.h"
 
-#include <QEvent>
-#include <QTimer>
-#include <QWindow>
-
 #include "runtime/gui/DisplayText.h"
+#include "runtime/gui/FirstFrame.h"
 #include "runtime/gui/NavigationAddress.h"
 
 namespace novel::gui {
@@ -14,16 +11,6 @@ bool IsWebScheme(const QUrl& url) {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
-
-// A window shown but not yet drawn: the browser is not loaded in front of
-// its first frame.
-bool OnItsWayToTheScreen(const QWidget& widget) {
-    const QWidget* top = widget.window();
-    return top->isVisible() && top->windowHandle() != nullptr && !top->windowHandle()->isExposed();
-}
-
-// How long a pane waits for its window's first frame at most.
-constexpr int kFirstFrameWaitMs = 1000;
 
 }  // namespace
 
@@ -54,31 +41,13 @@ void BrowserPane::Load(const QUrl& url) {
     if (waiting_) return;
     if (!BrowserEngineLoaded() && OnItsWayToTheScreen(*this)) {
         waiting_ = true;
-        window()->windowHandle()->installEventFilter(this);
-        QTimer::singleShot(kFirstFrameWaitMs, this, [this] {
-            if (waiting_) Load(waitingFor_);
+        AfterFirstFrame(*this, *this, [this] {
+            waiting_ = false;
+            Load(waitingFor_);
         });
         return;
     }
-    waiting_ = false;
     if (MakeView()) view_->Load(waitingFor_);
-}
-
-bool BrowserPane::eventFilter(QObject* watched, QEvent* event) {
-    const QWindow* handle = window()->windowHandle();
-    if (waiting_ && watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
-        watched->removeEventFilter(this);
-        // Queued: the window draws its frame while it handles this event.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!waiting_) return;
-                waiting_ = false;
-                Load(waitingFor_);
-            },
-            Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* BrowserPane::View() const { return view_ ? view_->Widget() : nullptr; }
