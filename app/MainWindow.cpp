@@ -1,5 +1,6 @@
 #include "app/MainWindowRoutines.h"
 #include "app/Program.h"
+#include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/Pictures.h"
 #include "assets/WindowIcon.h"
@@ -68,12 +69,16 @@ void CreateMainWindow(Program& program) {
     gui::ApplyWindowFrame(window, gui::MainWindowResource());
     window.setWindowIcon(assets::WindowIcon());
     program.controls = gui::CreateMainWindowControls(window, MainPictures());
+    MarkStartupStage("ordinary controls made");
     WireControls(program);
     // The window's own procedure sits under the skin's, which passes size
     // changes on to it.
     platform::SetWindowProc(&window, reinterpret_cast<platform::WNDPROC>(program.routines->windowProcedure));
     MainWindowCreated(program);
+    MarkStartupStage("created handler done");
+    MarkFirstPaint(window);
     window.show();
+    MarkStartupStage("window shown");
 }
 
 void MainWindowCreated(Program& program) {
@@ -92,6 +97,7 @@ void MainWindowCreated(Program& program) {
     // buttons, no maximise button, frame drawn, edges faded.
     skin.mainSkin->AttachWindow(hwnd, gdiplus::Bytes(), assets::PictureBytes(assets::PictureId::MainBackground),
                                 std::nullopt, true, false, true, true, true);
+    MarkStartupStage("skin attached (background, frame, title)");
     // 4. The nine tabs: the first controls of the window, so their control
     // indices are their tab numbers.
     const std::int32_t windowIndex = skin.mainSkin->GetRegistryIndex();
@@ -101,6 +107,7 @@ void MainWindowCreated(Program& program) {
                    skin.tabFaces, 0, routines.tabClick, std::nullopt, std::nullopt, 15, texts::kFontXingkai);
         tab.SetOpacity(kTabOpacity);
     }
+    MarkStartupStage("nine tabs made");
     // 5. The home tab starts selected.
     skin.categoryTabs[0]->SetSelected();
     // 6. The home panel.
@@ -129,6 +136,7 @@ void MainWindowCreated(Program& program) {
     skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {}, kWhite, 0x64000000u,
                                kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
     skin.bookshelfLink->SetEventHook(routines.bookshelfHook);
+    MarkStartupStage("panel, heading, bottom line, links made");
     // 10. The notice worker.
     StartNoticeWorker(program);
     // 11. The whole window composed.

@@ -4,6 +4,7 @@
 
 #include "app/Program.h"
 #include "app/Screenshot.h"
+#include "app/StartupTrace.h"
 #include "gdiplus/Startup.h"
 #include "platform/PlatformWindow.h"
 #include "runtime/core/Files.h"
@@ -43,8 +44,10 @@ bool TakeScreenshotOption(std::vector<std::string>& args, std::string& file, std
 
 int main(int argc, char** argv) {
     using namespace novel;
+    app::MarkStartupStage("main");
     // The GUI run time first: every window and the local page scheme need it.
     gui::GuiRuntime gui(argc, argv);
+    app::MarkStartupStage("application");
 
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
     gdiplus::GdiplusStartup(token);
     program.state.gdiplusToken = static_cast<std::int32_t>(token);
 
+    app::MarkStartupStage("program prepared (settings, demo library, html folder)");
     app::CreateMainWindow(program);
     // A scripted look: the picture is saved once the window has settled,
     // and that ends the loop.

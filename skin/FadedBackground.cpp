@@ -28,12 +28,18 @@ ColorRef AverageImageColour(GpBitmap& image) {
 }
 
 void FillWithFadedImage(GpBitmap& target, std::string_view picture, std::int32_t fadeWidth) {
+    GpGraphics graphics;
+    if (!graphics.GetImageGraphicsContext(target)) return;
+    FillWithFadedImage(graphics, static_cast<std::int32_t>(target.GetImageWidth()),
+                       static_cast<std::int32_t>(target.GetImageHeight()), picture, fadeWidth);
+}
+
+void FillWithFadedImage(GpGraphics& graphics, std::int32_t width, std::int32_t height, std::string_view picture,
+                        std::int32_t fadeWidth) {
     // Decoded once, for the colour and for the drawing.
     GpBitmap image;
     image.CreateBitmapFromStream(picture);
     const ColorRef average = AverageImageColour(image);
-    GpGraphics graphics;
-    if (!graphics.GetImageGraphicsContext(target)) return;
     graphics.GraphicsClear(ColourToArgb(average, 255));
     if (image.GetNative() == nullptr) return;
 
@@ -41,13 +47,13 @@ void FillWithFadedImage(GpBitmap& target, std::string_view picture, std::int32_t
     const auto ph = static_cast<std::int32_t>(image.GetImageHeight());
     const auto fw = static_cast<float>(fadeWidth);
     graphics.DrawImageRect(image, 0, 0, static_cast<float>(pw), static_cast<float>(ph));
-    if (pw < static_cast<std::int32_t>(target.GetImageWidth())) {
+    if (pw < width) {
         GpLinearGradientBrush band;
         if (band.CreateLineBrush(PointF{pw - fw, 0}, PointF{static_cast<float>(pw), 0}, ColourToArgb(average, 0),
                                  ColourToArgb(average, 255), WrapModeTile))
             graphics.FillRectangle(band, pw - fw, 0, fw, static_cast<float>(ph));
     }
-    if (ph < static_cast<std::int32_t>(target.GetImageHeight())) {
+    if (ph < height) {
         GpLinearGradientBrush band;
         if (band.CreateLineBrush(PointF{0, ph - fw}, PointF{0, static_cast<float>(ph)}, ColourToArgb(average, 0),
                                  ColourToArgb(average, 255), WrapModeTile))

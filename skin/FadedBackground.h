@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gdiplus/GpBitmap.h"
+#include "gdiplus/GpGraphics.h"
 #include "skin/Colour.h"
 
 // The pieces of a skin window's background when its picture is smaller than
@@ -32,5 +33,8 @@ ColorRef AverageImageColour(gdiplus::GpBitmap& image);
 // fades the picture's last `fadeWidth` columns (and rows) from transparent to
 // that colour.
 void FillWithFadedImage(gdiplus::GpBitmap& target, std::string_view picture, std::int32_t fadeWidth = 100);
+// The same through `graphics`, onto a surface of `width` x `height`.
+void FillWithFadedImage(gdiplus::GpGraphics& graphics, std::int32_t width, std::int32_t height,
+                        std::string_view picture, std::int32_t fadeWidth = 100);
 
 }  // namespace novel::skin

@@ -82,12 +82,10 @@ void SkinWindow::RebuildBackground() {
         if (layer.CreateSurface(screen.x, screen.y))
             layer.GraphicsClear(ColourToArgb(BlendColours(0xFFFFFF, backgroundColour)));
     } else if (fadeEdges != 0) {
-        gdiplus::GpBitmap faded;
-        if (!faded.CreateBitmapFromScan0(screen.x, screen.y, gdiplus::PixelFormat32bppARGB)) return;
-        FillWithFadedImage(faded, backgroundImage);
-        if (layer.CreateSurface(screen.x, screen.y))
-            layer.DrawImageRect(faded, 0, 0, static_cast<float>(faded.GetImageWidth()),
-                                static_cast<float>(faded.GetImageHeight()));
+        // Straight onto the layer: every pixel of it is drawn opaque.
+        if (!layer.CreateSurface(screen.x, screen.y)) return;
+        gdiplus::AttachedGraphics graphics(layer.GraphicsHandle());
+        FillWithFadedImage(graphics, screen.x, screen.y, backgroundImage);
     } else {
         // The picture at its natural size in the corner; the rest stays clear.
         gdiplus::GpBitmap picture;
