@@ -11,11 +11,13 @@ namespace {
 // How long work waits for a window's first frame at most.
 constexpr int kFirstFrameWaitMs = 1000;
 
-// Watches one window for its first expose and then runs the work once.
+// Watches one window for its first expose and then runs the work once. It
+// belongs to the widget, not to its native window, so that the time limit
+// still holds if the native window is made anew meanwhile.
 class FirstFrameWatcher : public QObject {
 public:
-    FirstFrameWatcher(QWindow& window, QObject& context, std::function<void()> work)
-        : QObject(&window), context_(&context), work_(std::move(work)) {
+    FirstFrameWatcher(QWidget& top, QWindow& window, QObject& context, std::function<void()> work)
+        : QObject(&top), context_(&context), work_(std::move(work)) {
         window.installEventFilter(this);
         QTimer::singleShot(kFirstFrameWaitMs, this, [this] { Run(); });
     }
@@ -55,7 +57,8 @@ void AfterFirstFrame(QWidget& widget, QObject& context, std::function<void()> wo
         work();
         return;
     }
-    new FirstFrameWatcher(*widget.window()->windowHandle(), context, std::move(work));
+    QWidget& top = *widget.window();
+    new FirstFrameWatcher(top, *top.windowHandle(), context, std::move(work));
 }
 
 }  // namespace novel::gui
