@@ -52,37 +52,66 @@ void PrecompiledCase(benchmark::State& state, const Case& c) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 
+// A pattern compiled and JIT-compiled by PCRE2 directly, with its match
+// data and a 1 MiB JIT stack: what the bare reference loops run.
+class BarePattern {
+public:
+    explicit BarePattern(std::string_view pattern) {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error, &offset,
+                              nullptr);
+        pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
+        pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &groups_);
+        data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+        context_ = pcre2_match_context_create(nullptr);
+        stack_ = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
+        pcre2_jit_stack_assign(context_, nullptr, stack_);
+    }
+    ~BarePattern() {
+        pcre2_jit_stack_free(stack_);
+        pcre2_match_context_free(context_);
+        pcre2_match_data_free(data_);
+        pcre2_code_free(code_);
+    }
+    BarePattern(const BarePattern&) = delete;
+    BarePattern& operator=(const BarePattern&) = delete;
+
+    // The next match in `page` from `start`; false when there is none. On a
+    // match, `start` moves past it (one byte on past an empty match).
+    bool Next(const Text& page, PCRE2_SIZE& start) {
+        if (pcre2_jit_match(code_, reinterpret_cast<PCRE2_SPTR>(page.data()), page.size(), start, 0, data_,
+                            context_) <= 0)
+            return false;
+        const PCRE2_SIZE* offsets = Offsets();
+        start = offsets[1] > offsets[0] ? offsets[1] : offsets[1] + 1;
+        return true;
+    }
+    const PCRE2_SIZE* Offsets() const { return pcre2_get_ovector_pointer(data_); }
+    uint32_t Groups() const { return groups_; }
+
+private:
+    pcre2_code* code_ = nullptr;
+    pcre2_match_data* data_ = nullptr;
+    pcre2_match_context* context_ = nullptr;
+    pcre2_jit_stack* stack_ = nullptr;
+    uint32_t groups_ = 0;
+};
+
 // The reference: compile and JIT once, then nothing but pcre2_match in a loop
 // that resumes where each match ended.
 void BarePcre2Case(benchmark::State& state, const Case& c) {
     const Text& page = c.page();
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(c.pattern.data()), c.pattern.size(), 0, &error,
-                                     &offset, nullptr);
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    pcre2_match_context* context = pcre2_match_context_create(nullptr);
-    pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
-    pcre2_jit_stack_assign(context, nullptr, stack);
-    const auto* bytes = reinterpret_cast<PCRE2_SPTR>(page.data());
+    BarePattern bare(c.pattern);
     std::size_t matches = 0;
     for (auto _ : state) {
         matches = 0;
         PCRE2_SIZE start = 0;
-        while (pcre2_jit_match(code, bytes, page.size(), start, 0, data, context) > 0) {
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-            start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
-            ++matches;
-        }
+        while (bare.Next(page, start)) ++matches;
         benchmark::DoNotOptimize(matches);
     }
     state.counters["rows"] = static_cast<double>(matches);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
-    pcre2_jit_stack_free(stack);
-    pcre2_match_context_free(context);
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
 }
 
 // The bare loop plus the one thing extraction cannot skip: a copy of every
@@ -90,34 +119,18 @@ void BarePcre2Case(benchmark::State& state, const Case& c) {
 // loop is the copying itself.
 void BareCopyCase(benchmark::State& state, const Case& c) {
     const Text& page = c.page();
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(c.pattern.data()), c.pattern.size(), 0, &error,
-                                     &offset, nullptr);
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-    uint32_t groups = 0;
-    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    pcre2_match_context* context = pcre2_match_context_create(nullptr);
-    pcre2_jit_stack* stack = pcre2_jit_stack_create(32 * 1024, 1024 * 1024, nullptr);
-    pcre2_jit_stack_assign(context, nullptr, stack);
-    const auto* bytes = reinterpret_cast<PCRE2_SPTR>(page.data());
+    BarePattern bare(c.pattern);
     for (auto _ : state) {
         std::vector<std::string> cells;
         PCRE2_SIZE start = 0;
-        while (pcre2_jit_match(code, bytes, page.size(), start, 0, data, context) > 0) {
-            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-            for (uint32_t g = 1; g <= groups; ++g)
-                cells.emplace_back(page.data() + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]);
-            start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;
+        while (bare.Next(page, start)) {
+            const PCRE2_SIZE* offsets = bare.Offsets();
+            for (uint32_t g = 1; g <= bare.Groups(); ++g)
+                cells.emplace_back(page.data() + offsets[2 * g], offsets[2 * g + 1] - offsets[2 * g]);
         }
         benchmark::DoNotOptimize(cells);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
-    pcre2_jit_stack_free(stack);
-    pcre2_match_context_free(context);
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
 }
 
 // std::regex over the same bytes, each run in a child process, timed there.

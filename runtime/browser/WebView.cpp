@@ -5,16 +5,9 @@
 #include <QWebEngineSettings>
 
 #include "runtime/browser/BrowserPage.h"
+#include "runtime/gui/NavigationAddress.h"
 
 namespace novel::browser {
-namespace {
-
-bool IsWebScheme(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-}  // namespace
 
 WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::BrowserOptions& options,
                  gui::BrowserViewHooks hooks)
@@ -34,7 +27,7 @@ WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::Browser
     // A link meant for a new window opens in the user's browser, but only
     // when the user asked for it and only for a web address.
     connect(page, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
-        if (request.isUserInitiated() && IsWebScheme(request.requestedUrl()))
+        if (request.isUserInitiated() && gui::IsWebScheme(request.requestedUrl()))
             QDesktopServices::openUrl(request.requestedUrl());
     });
     connect(this, &QWebEngineView::titleChanged, this, [this](const QString& title) {

@@ -5,14 +5,6 @@
 #include "runtime/gui/NavigationAddress.h"
 
 namespace novel::gui {
-namespace {
-
-bool IsWebScheme(const QUrl& url) {
-    const QString scheme = url.scheme();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-}  // namespace
 
 BrowserPane::BrowserPane(QWidget* parent, BrowserOptions options)
     : QWidget(parent), Control(static_cast<QWidget&>(*this)), options_(options) {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QUrl>
 #include <string_view>
 
 #include "runtime/core/Text.h"
@@ -18,5 +20,11 @@ Text DecodeNavigationAddress(const QByteArray& encoded);
 // True for an address that starts with "http://" or "https://" (any letter
 // case) and has something after it.
 bool IsWebAddress(std::string_view address);
+
+// True for a parsed address of the http or https scheme.
+inline bool IsWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
 
 }  // namespace novel::gui

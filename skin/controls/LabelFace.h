@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "gdiplus/GpTypes.h"
 #include "runtime/core/Text.h"
@@ -8,19 +10,28 @@
 
 namespace novel::skin {
 
-// What the face of a label-like control shows (SkinLabel, LinkLabel).
+// What the face of a label-like control shows (SkinLabel, LinkLabel),
+// with the labels' defaults.
 struct LabelFace {
-    const Text& text;
-    gdiplus::Argb colour;
-    std::int32_t fontStyle;
-    std::int32_t fontSize;
-    const Text& fontName;
-    std::int32_t effect;  // 1: a glow around the letters; otherwise plain
-    gdiplus::Argb glowColour;
-    float glowWidth;
-    std::int32_t glowScale;
-    std::int32_t frame;   // nonzero: FrameImage over the text
+    Text text;
+    gdiplus::Argb colour = 0xE6000000u;
+    std::int32_t fontStyle = 0;
+    std::int32_t fontSize = 12;
+    Text fontName;
+    std::int32_t effect = 0;  // 1: a glow around the letters; otherwise plain
+    gdiplus::Argb glowColour = 0xC8FFFFFFu;
+    float glowWidth = 1.5f;
+    // The customary default is written 3.5 and stored in an integer: 3.
+    std::int32_t glowScale = 3;
+    std::int32_t frame = 0;  // nonzero: FrameImage over the text
 };
+
+// Sets what a label's Create gives (everything but the colour, which each
+// label chooses, and the frame); what is left out takes the default.
+void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect, std::optional<std::int32_t> fontSize,
+                  std::optional<std::int32_t> fontStyle, std::string_view fontName,
+                  std::optional<gdiplus::Argb> glowColour, std::optional<float> glowWidth,
+                  std::optional<std::int32_t> glowScale);
 
 // Makes `canvas` a fresh width x height surface and draws the face on it.
 void DrawLabelFace(SkinCanvas& canvas, std::int32_t width, std::int32_t height, const LabelFace& face);

@@ -9,10 +9,10 @@ namespace {
 
 using platform::MethodOf;
 
-
 }  // namespace
 
 LinkLabel::LinkLabel() : cursor_(platform::LoadCursor(platform::IDC_HAND)) {
+    face_.colour = kDefaultNormalColour;
     mouseEntry_ = platform::BindMethod(this, 3, 3);
 }
 
@@ -34,19 +34,12 @@ Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const
                        std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
                        std::optional<float> glowWidth, std::optional<std::int32_t> glowScale) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
-    text_ = Text(text);
+    SetLabelFace(face_, text, effect, fontSize, fontStyle, fontName, glowColour, glowWidth, glowScale);
     url_ = Text(url);
-    fontStyle_ = fontStyle.value_or(0);
     normalColour_ = normalColour.value_or(kDefaultNormalColour);
-    currentColour_ = normalColour_;
+    face_.colour = normalColour_;
     hoverColour_ = hoverColour.value_or(kDefaultHoverColour);
     visitedColour_ = visitedColour.value_or(kDefaultVisitedColour);
-    fontSize_ = fontSize.value_or(12);
-    fontName_ = Text(fontName);
-    effect_ = effect == 1 ? 1 : 0;
-    glowColour_ = glowColour.value_or(0xC8FFFFFFu);
-    glowWidth_ = glowWidth.value_or(1.5f);
-    glowScale_ = glowScale.value_or(3);
     Register(containerIndex, rect);
     RenderAndRedraw();
     return {};
@@ -54,15 +47,12 @@ Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const
 
 void LinkLabel::Render() {
     if (!IsAlive()) return;
-    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(),
-                  {.text = text_, .colour = currentColour_, .fontStyle = fontStyle_, .fontSize = fontSize_,
-                   .fontName = fontName_, .effect = effect_, .glowColour = glowColour_, .glowWidth = glowWidth_,
-                   .glowScale = glowScale_, .frame = frame_});
+    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(), face_);
     HandleEvent(kEventRendered, 0, 0);
 }
 
 void LinkLabel::ShowColour(gdiplus::Argb colour) {
-    currentColour_ = colour;
+    face_.colour = colour;
     Render();
     Redraw();
 }
@@ -97,11 +87,11 @@ std::int32_t LinkLabel::HandleEvent(std::int32_t event, std::int32_t x, std::int
 bool LinkLabel::Destroy() { return SkinControl::Destroy(); }
 
 bool LinkLabel::SetFrame(std::int32_t frame) {
-    return ChangeAndRender([&] { frame_ = frame; });
+    return ChangeAndRender([&] { face_.frame = frame; });
 }
 
 bool LinkLabel::SetText(std::string_view text) {
-    return ChangeAndRender([&] { text_ = Text(text); });
+    return ChangeAndRender([&] { face_.text = Text(text); });
 }
 
 bool LinkLabel::SetUrl(std::string_view url) {

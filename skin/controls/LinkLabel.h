@@ -10,6 +10,7 @@
 #include "platform/Cursor.h"
 #include "runtime/core/Text.h"
 #include "skin/Rects.h"
+#include "skin/controls/LabelFace.h"
 #include "skin/controls/SkinControl.h"
 
 namespace novel::skin {
@@ -47,7 +48,8 @@ public:
 
     const Text& Url() const { return url_; }
     bool Visited() const { return visited_ != 0; }
-    gdiplus::Argb CurrentColour() const { return currentColour_; }
+    // The colour the text shows in now (normal, hover or visited).
+    gdiplus::Argb CurrentColour() const { return face_.colour; }
 
     static std::span<const platform::MethodSlot> Methods();
 
@@ -57,20 +59,11 @@ protected:
 private:
     void ShowColour(gdiplus::Argb colour);
 
-    Text text_;
+    LabelFace face_;  // its colour: the normal one until Create
     Text url_;
-    std::int32_t fontStyle_ = 0;
-    gdiplus::Argb currentColour_ = kDefaultNormalColour;
     gdiplus::Argb normalColour_ = kDefaultNormalColour;
     gdiplus::Argb hoverColour_ = kDefaultHoverColour;
     gdiplus::Argb visitedColour_ = kDefaultVisitedColour;
-    std::int32_t fontSize_ = 12;
-    Text fontName_;
-    gdiplus::Argb glowColour_ = 0xC8FFFFFFu;
-    float glowWidth_ = 1.5f;
-    std::int32_t glowScale_ = 3;
-    std::int32_t frame_ = 0;
-    std::int32_t effect_ = 0;
     std::int32_t visited_ = 0;
     platform::HCURSOR cursor_ = nullptr;
 };

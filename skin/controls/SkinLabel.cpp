@@ -18,16 +18,8 @@ Text SkinLabel::Create(std::int32_t containerIndex, std::string_view text, const
                        std::optional<gdiplus::Argb> glowColour, std::optional<float> glowWidth,
                        std::optional<std::int32_t> glowScale) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
-    text_ = Text(text);
-    fontStyle_ = fontStyle.value_or(0);
-    textColour_ = textColour.value_or(0xE6000000u);
-    fontSize_ = fontSize.value_or(12);
-    fontName_ = Text(fontName);
-    effect_ = effect == 1 ? 1 : 0;
-    glowColour_ = glowColour.value_or(0xC8FFFFFFu);
-    glowWidth_ = glowWidth.value_or(1.5f);
-    // The customary default is written 3.5 and stored in an integer: 3.
-    glowScale_ = glowScale.value_or(3);
+    SetLabelFace(face_, text, effect, fontSize, fontStyle, fontName, glowColour, glowWidth, glowScale);
+    face_.colour = textColour.value_or(LabelFace{}.colour);
     Register(containerIndex, rect);
     RenderAndRedraw();
     return {};
@@ -35,19 +27,16 @@ Text SkinLabel::Create(std::int32_t containerIndex, std::string_view text, const
 
 void SkinLabel::Render() {
     if (!IsAlive()) return;
-    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(),
-                  {.text = text_, .colour = textColour_, .fontStyle = fontStyle_, .fontSize = fontSize_,
-                   .fontName = fontName_, .effect = effect_, .glowColour = glowColour_, .glowWidth = glowWidth_,
-                   .glowScale = glowScale_, .frame = frame_});
+    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(), face_);
     HandleEvent(kEventRendered, 0, 0);
 }
 
 bool SkinLabel::SetFrame(std::int32_t frame) {
-    return ChangeAndRender([&] { frame_ = frame; });
+    return ChangeAndRender([&] { face_.frame = frame; });
 }
 
 bool SkinLabel::SetText(std::string_view text) {
-    return ChangeAndRender([&] { text_ = Text(text); });
+    return ChangeAndRender([&] { face_.text = Text(text); });
 }
 
 }  // namespace novel::skin

@@ -8,6 +8,7 @@
 #include "gdiplus/GpTypes.h"
 #include "platform/BindMethod.h"
 #include "runtime/core/Text.h"
+#include "skin/controls/LabelFace.h"
 #include "skin/controls/SkinControl.h"
 
 namespace novel::skin {
@@ -35,7 +36,7 @@ public:
     // Destroy: the common one.
     bool SetFrame(std::int32_t frame);
     bool SetText(std::string_view text);
-    Text GetText() const { return text_; }
+    Text GetText() const { return face_.text; }
 
     static std::span<const platform::MethodSlot> Methods() {
         return ControlMethods<SkinLabel, nullptr,
@@ -50,16 +51,7 @@ protected:
     std::string_view AlreadyCreatedMessage() const override;
 
 private:
-    Text text_;
-    std::int32_t fontStyle_ = 0;
-    gdiplus::Argb textColour_ = 0xE6000000u;
-    std::int32_t fontSize_ = 12;
-    Text fontName_;
-    gdiplus::Argb glowColour_ = 0xC8FFFFFFu;
-    float glowWidth_ = 1.5f;
-    std::int32_t glowScale_ = 3;
-    std::int32_t frame_ = 0;
-    std::int32_t effect_ = 0;
+    LabelFace face_;
 };
 
 }  // namespace novel::skin

@@ -80,27 +80,25 @@ TEST_F(BookshelfTest, RecordAddedAfterATornLineReadsBackIntact) {
     EXPECT_EQ(*ReadWholeFile(file_), BookRecordLine(Book("甲", "u")) + "\r\n" + BookRecordLine(Book("乙", "v")) + "\r\n");
 }
 
-TEST_F(BookshelfTest, FieldsHoldingTheMarkersRoundTrip) {
-    std::vector<Text> fields = {"aqzxb", "http://s/1/", "c>>>d", "qzx", "e", "f", "g>"};
-    ASSERT_TRUE(AppendBookRecord(file_, fields));
-    ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
-    const auto rows = ReadBookshelf(file_);
-    ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->Rows(), 2u);
-    EXPECT_EQ(rows->Row(1), fields);
-    EXPECT_EQ(rows->At(2, 2), "http://s/2/");
-}
-
-// Fields that already hold the references the record uses, or a line break,
-// read back as they were written.
-TEST_F(BookshelfTest, FieldsHoldingTheReferencesOrLineBreaksRoundTrip) {
-    const std::vector<Text> fields = {"a&#62;b", "qz&#120;", "&#38;", "line\nbreak", "&amp;&lt;", "&#10;", "&"};
-    ASSERT_TRUE(AppendBookRecord(file_, fields));
-    ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
-    const auto rows = ReadBookshelf(file_);
-    ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->Rows(), 2u);
-    EXPECT_EQ(rows->Row(1), fields);
+// Fields holding the record's markers, the references the record uses for
+// them, or a line break read back as they were written, and the record
+// after them is unharmed.
+TEST_F(BookshelfTest, FieldsHoldingMarkersReferencesOrLineBreaksRoundTrip) {
+    const std::vector<std::vector<Text>> cases = {
+        {"aqzxb", "http://s/1/", "c>>>d", "qzx", "e", "f", "g>"},
+        {"a&#62;b", "qz&#120;", "&#38;", "line\nbreak", "&amp;&lt;", "&#10;", "&"},
+    };
+    for (const std::vector<Text>& fields : cases) {
+        ASSERT_TRUE(WriteWholeFile(file_, ""));
+        ASSERT_TRUE(AppendBookRecord(file_, fields));
+        ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
+        const auto rows = ReadBookshelf(file_);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->Rows(), 2u);
+        EXPECT_EQ(rows->Row(1), fields) << fields[0];
+        EXPECT_EQ(rows->At(2, 2), "http://s/2/");
+    }
+    // Fields with nothing to escape keep their bytes.
     EXPECT_EQ(BookRecordLine(Book("甲", "http://s/1/")).find('&'), Text::npos);
 }
 
