@@ -32,6 +32,8 @@ void OpenSelectedBook(Program& program) {
     MakeFolders(HtmlFolder(state.settings.programFolder));
     FetchOptions options;
     options.pumpEvents = gui::PumpEventsIfUiThread;
+    // Closing the main window meanwhile ends the fetch at once.
+    options.cancel = &program.workers.Stopping();
     bool written = false;
     TextTable chapters = OpenBookContents(name, address, state.settings.programFolder, state.random, written, options);
     program.opening = false;

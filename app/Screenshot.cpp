@@ -21,8 +21,6 @@ constexpr int kPollMs = 100;
 // What is pictured must have stayed settled this long: a page that has
 // loaded still needs a few frames to be drawn.
 constexpr qint64 kQuietMs = 1200;
-// After this long the picture is taken as it is.
-constexpr qint64 kGiveUpMs = 90000;
 
 bool Exposed(const QWidget* window) {
     return window != nullptr && window->isVisible() && window->windowHandle() != nullptr &&
@@ -39,8 +37,12 @@ bool PanesLoaded(const QWidget& window) {
 // the picture and ends the loop. Deletes itself when done.
 class ScreenshotRun : public QObject {
 public:
-    ScreenshotRun(Program& program, ScriptedFlow flow, std::string file)
-        : QObject(QCoreApplication::instance()), program_(program), flow_(std::move(flow)), file_(std::move(file)) {
+    ScreenshotRun(Program& program, ScriptedFlow flow, std::string file, std::chrono::milliseconds giveUp)
+        : QObject(QCoreApplication::instance()),
+          program_(program),
+          flow_(std::move(flow)),
+          file_(std::move(file)),
+          giveUp_(giveUp) {
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
         timer_.start(kPollMs);
         clock_.start();
@@ -49,7 +51,16 @@ public:
 private:
     void Tick() {
         if (next_ < flow_.steps.size()) {
-            if (!TimedOut() && !flow_.steps[next_].ready()) return;
+            // A flow that cannot go on (the site does not answer, say) is
+            // pictured where it stopped; its later steps need what the
+            // earlier ones were to bring.
+            if (TimedOut()) {
+                std::fprintf(stderr, "screenshot: the flow stopped before step %zu of %zu\n", next_ + 1,
+                             flow_.steps.size());
+                Finish(flow_.window());
+                return;
+            }
+            if (!flow_.steps[next_].ready()) return;
             // One step per turn, so the events it causes are handled first.
             ScriptStep& step = flow_.steps[next_++];
             step.act();
@@ -70,13 +81,15 @@ private:
         return Exposed(window) && program_.workers.Running() == 0 && PanesLoaded(*window);
     }
 
-    bool TimedOut() const { return clock_.elapsed() > kGiveUpMs; }
+    bool TimedOut() const { return clock_.elapsed() > giveUp_.count(); }
 
     void Finish(QWidget* window) {
         timer_.stop();
-        if (TimedOut()) std::fprintf(stderr, "screenshot: the window did not settle; taking it as it is\n");
+        if (TimedOut() && window != nullptr)
+            std::fprintf(stderr, "screenshot: the window did not settle; taking it as it is\n");
+        if (window == nullptr) std::fprintf(stderr, "screenshot: the flow never opened the window to picture\n");
         const bool saved = window != nullptr && window->grab().save(QString::fromStdString(file_), "PNG");
-        if (!saved) std::fprintf(stderr, "screenshot: could not save %s\n", file_.c_str());
+        if (window != nullptr && !saved) std::fprintf(stderr, "screenshot: could not save %s\n", file_.c_str());
         QCoreApplication::exit(saved ? 0 : 1);
         deleteLater();
     }
@@ -84,6 +97,7 @@ private:
     Program& program_;
     ScriptedFlow flow_;
     std::string file_;
+    std::chrono::milliseconds giveUp_;
     QTimer timer_;
     QElapsedTimer clock_;
     QElapsedTimer quietSince_;
@@ -92,12 +106,12 @@ private:
 
 }  // namespace
 
-bool SaveScreenshotWhenSettled(Program& program, const std::string& file) {
+bool SaveScreenshotWhenSettled(Program& program, const std::string& file, std::chrono::milliseconds giveUp) {
     if (file.empty() || !program.mainWindow || QCoreApplication::instance() == nullptr) return false;
     const char* script = std::getenv("NOVEL_SCRIPT");
     ScriptedFlow flow = MakeScriptedFlow(program, script != nullptr && *script != '\0' ? script : "home");
     if (!flow.window) return false;
-    new ScreenshotRun(program, std::move(flow), file);
+    new ScreenshotRun(program, std::move(flow), file, giveUp);
     return true;
 }
 

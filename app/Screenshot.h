@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace novel::app {
@@ -16,7 +17,10 @@ struct Program;
 // contents, chapter, bookshelf), the flow is performed first, through the
 // functions the clicks run, and the window it ends in is pictured instead.
 // False, and nothing scheduled, when there is no main window, no file name
-// or an unknown flow.
-bool SaveScreenshotWhenSettled(Program& program, const std::string& file);
+// or an unknown flow. A flow that has not reached its window after `giveUp`
+// ends there: its window is pictured as it is, or, when the flow never
+// opened it, the loop ends with code 1.
+bool SaveScreenshotWhenSettled(Program& program, const std::string& file,
+                               std::chrono::milliseconds giveUp = std::chrono::seconds(90));
 
 }  // namespace novel::app

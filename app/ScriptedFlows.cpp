@@ -81,6 +81,7 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         AddContentsSteps(program, flow.steps);
         // The address a click on the first chapter link asks the pane for.
         flow.steps.back().act = [&program] {
+            if (program.readerWindow.isNull()) return;
             program.readerWindow->Pane()->Navigate(gui::LocalFolderAddress() + "12345678" + Text(kChapterLinkMarker) +
                                                    "1");
         };

@@ -20,15 +20,18 @@ void Workers::Start(std::function<void(const std::atomic<bool>& stop)> work) {
     workers_.push_back(std::move(worker));
 }
 
-void Workers::StopAll() {
+bool Workers::StopAll(std::chrono::milliseconds limit) {
     stopping_ = true;
+    const auto start = std::chrono::steady_clock::now();
     while (Running() > 0) {
+        if (std::chrono::steady_clock::now() - start > limit) return false;
         gui::HandlePendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (auto& worker : workers_)
         if (worker->thread.joinable()) worker->thread.join();
     workers_.clear();
+    return true;
 }
 
 int Workers::Running() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -25,8 +26,13 @@ public:
     void Start(std::function<void(const std::atomic<bool>& stop)> work);
 
     // Tells every worker to stop and waits for all of them, handling the UI
-    // thread's events meanwhile. No worker can be started afterwards.
-    void StopAll();
+    // thread's events meanwhile. No worker can be started afterwards. False
+    // when some worker was still running after `limit`; the caller must then
+    // end the process without releasing what those workers use.
+    bool StopAll(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
+    // Tells every worker to stop, and a fetch on the UI thread that watches
+    // Stopping() to end, without waiting: the program is closing.
+    void RequestStop() { stopping_ = true; }
 
     const std::atomic<bool>& Stopping() const { return stopping_; }
     // Workers that have not finished yet.

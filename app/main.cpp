@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "skin/WindowRegistry.h"
 
 namespace {
+
+constexpr std::chrono::seconds kWorkerStopLimit{3};
 
 constexpr const char* kUsage =
     "usage: novel-reader [--site BASE] [--notice-server HOST:PORT] [--folder DIR] [--key KEY] "
@@ -69,8 +73,18 @@ int main(int argc, char** argv) {
     }
     // At the end: stop the workers, release the state in its order, then the
     // registry of skin windows.
+    // Closing the main window tells the workers, and a fetch the UI thread
+    // is waiting in, to stop at once, before the loop has even returned.
+    gui.AddQuitRoutine([&program] { program.workers.RequestStop(); });
     gui.AddExitRoutine([&program] {
-        program.workers.StopAll();
+        // Every fetch and extraction sees the stop flag within about a
+        // second. Should a worker still be running long after that, the
+        // process ends without releasing the state it uses.
+        if (!program.workers.StopAll(kWorkerStopLimit)) {
+            std::fprintf(stderr, "novel-reader: a worker did not stop; ending now\n");
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
         program.state.Release();
         skin::WindowRegistry::Instance().Clear();
     });

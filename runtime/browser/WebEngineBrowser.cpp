@@ -5,6 +5,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
+#include "runtime/browser/LocalFileBlocker.h"
 #include "runtime/browser/LocalPageScheme.h"
 #include "runtime/browser/WebView.h"
 
@@ -32,8 +33,11 @@ void ConfigureBrowser() {
 }
 
 // Local: web pages cannot load or link to the program's pages. Secure: a
-// page of the program is not treated as mixed content. Must happen before
-// the first profile exists.
+// page of the program is not treated as mixed content. Local access lets a
+// page load the style sheets beside it (a local scheme's pages may load
+// nothing local otherwise); the file:// scheme, which it would open as well,
+// is closed by LocalFileBlocker and by the panes' navigation rule. Must
+// happen before the first profile exists.
 void RegisterScheme(const QByteArray& name) {
     if (QWebEngineUrlScheme::schemeByName(name).name() == name) return;
     QWebEngineUrlScheme scheme(name);
@@ -48,6 +52,7 @@ public:
     explicit WebEngineBrowser(QByteArray scheme) : scheme_(std::move(scheme)) {
         ConfigureBrowser();
         RegisterScheme(scheme_);
+        Profile()->setUrlRequestInterceptor(&fileBlocker_);
     }
 
     gui::BrowserView* MakeView(QWidget& parent, const gui::BrowserOptions& options,
@@ -68,6 +73,7 @@ private:
     static QWebEngineProfile* Profile() { return QWebEngineProfile::defaultProfile(); }
 
     QByteArray scheme_;
+    LocalFileBlocker fileBlocker_;
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::Browser
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, options.javaScript);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // No page shown here may read or show a local file (see LocalFileBlocker).
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     if (!options.contextMenu) setContextMenuPolicy(Qt::NoContextMenu);
 
     // A link meant for a new window opens in the user's browser, but only

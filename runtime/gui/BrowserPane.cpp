@@ -16,6 +16,7 @@ bool BrowserPane::Navigate(std::string_view address) {
     if (options_.webAddressesOnly && !IsWebAddress(address)) return false;
     const QUrl url(ToDisplay(address), QUrl::TolerantMode);
     if (!url.isValid() || !Allowed(url)) return false;
+    ++navigations_;
     if (reporting_) {
         replacement_ = url;
         return true;
@@ -56,7 +57,12 @@ void BrowserPane::ToPlainText(std::function<void(const QString& text)> done) con
     view_->ToPlainText(std::move(done));
 }
 
-bool BrowserPane::Allowed(const QUrl& url) const { return !options_.webAddressesOnly || IsWebScheme(url); }
+// Local files are refused in every frame of every pane: a site's page must
+// not show one, by a frame, a refresh or a link.
+bool BrowserPane::Allowed(const QUrl& url) const {
+    if (IsLocalFile(url)) return false;
+    return !options_.webAddressesOnly || IsWebScheme(url);
+}
 
 bool BrowserPane::MakeView() {
     BrowserEngine* engine = LoadedBrowserEngine();
@@ -83,11 +89,18 @@ bool BrowserPane::DecideNavigation(const QUrl& url, bool isMainFrame) {
 
     if (!replacement_) return true;
     // The handler asked for another page: drop this navigation and start
-    // that one once the browser is done asking.
+    // that one once the browser is done asking, unless the pane has been
+    // sent somewhere else meanwhile. A worker started by the handler may
+    // finish before this queued load runs; its page must not be replaced by
+    // the one the handler asked for first.
     const QUrl next = *replacement_;
     replacement_.reset();
     QMetaObject::invokeMethod(
-        this, [this, next] { view_->Load(next); }, Qt::QueuedConnection);
+        this,
+        [this, next, asked = navigations_] {
+            if (asked == navigations_) view_->Load(next);
+        },
+        Qt::QueuedConnection);
     return false;
 }
 

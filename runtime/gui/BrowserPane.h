@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -64,6 +65,9 @@ private:
     BrowserView* view_ = nullptr;
     bool reporting_ = false;
     std::optional<QUrl> replacement_;
+    // Counts the calls of Navigate: a load queued by an earlier call is
+    // dropped when a later one has come since, so the newest one wins.
+    std::uint64_t navigations_ = 0;
     // The address to load once the window has been drawn.
     bool waiting_ = false;
     QUrl waitingFor_;

@@ -61,7 +61,12 @@ int GuiRuntime::RunMessageLoop(QWidget& startupWindow) {
     return code;
 }
 
-void GuiRuntime::QuitMessageLoop(int code) { QApplication::exit(code); }
+void GuiRuntime::AddQuitRoutine(std::function<void()> routine) { quitRoutines_.push_back(std::move(routine)); }
+
+void GuiRuntime::QuitMessageLoop(int code) {
+    for (const auto& routine : quitRoutines_) routine();
+    QApplication::exit(code);
+}
 
 int GuiRuntime::EndProgram(int code) {
     exitRoutines_.RunOnce();

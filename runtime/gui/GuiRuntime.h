@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "runtime/gui/ExitRoutines.h"
 
@@ -27,6 +28,9 @@ public:
 
     // Routines run once, at the end, in the order they were added.
     void AddExitRoutine(std::function<void()> routine);
+    // Routines run each time the loop is asked to end, at once, even while
+    // the UI thread is inside a nested wait (a fetch that handles events).
+    void AddQuitRoutine(std::function<void()> routine);
 
     // Runs the message loop until `startupWindow` is closed or destroyed
     // (hiding it does not end the loop) or QuitMessageLoop is called.
@@ -41,6 +45,7 @@ public:
 private:
     std::unique_ptr<QApplication> app_;
     ExitRoutines exitRoutines_;
+    std::vector<std::function<void()>> quitRoutines_;
 };
 
 }  // namespace novel::gui

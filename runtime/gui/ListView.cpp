@@ -1,6 +1,7 @@
 #include "runtime/gui/ListView.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
 
 #include "runtime/core/Gbk.h"
@@ -130,6 +131,20 @@ void ListView::SetSelectedRow(int row) {
 
 void ListView::SetRowsFromTable(const TextTable& table, std::span<const int> sourceColumns) {
     model_->ReplaceRows(ConvertTable(table, sourceColumns));
+}
+
+void ListView::SetEmptyText(std::string_view gbk) {
+    emptyText_ = ToDisplay(gbk);
+    viewport()->update();
+}
+
+void ListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (emptyText_.isEmpty() || model_->rowCount() > 0) return;
+    QPainter painter(viewport());
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    const QRect area = viewport()->rect().adjusted(12, 12, -12, -12);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, emptyText_);
 }
 
 }  // namespace novel::gui

@@ -52,11 +52,20 @@ public:
     // Events: a double click on a row (its index); a right click anywhere in
     // the list (the row under the pointer or -1, and the pointer's global
     // position).
+    // A line shown in the middle of the list while it has no row: why it is
+    // empty (nothing found, the site did not answer). GBK; empty for none.
+    void SetEmptyText(std::string_view gbk);
+    QString EmptyText() const { return emptyText_; }
+
     std::function<void(int row)> onItemDoubleClicked;
     std::function<void(int row, QPoint globalPosition)> onItemRightClicked;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     ListViewModel* model_;
+    QString emptyText_;
 };
 
 }  // namespace novel::gui

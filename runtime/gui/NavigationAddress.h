@@ -27,4 +27,8 @@ inline bool IsWebScheme(const QUrl& url) {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// True for a file:// address: no pane ever loads one (the program's own
+// pages come through the local-page scheme).
+inline bool IsLocalFile(const QUrl& url) { return url.isLocalFile() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0; }
+
 }  // namespace novel::gui

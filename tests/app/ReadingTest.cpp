@@ -108,6 +108,18 @@ TEST_F(ReaderTest, ADoubleClickWhileTheContentsArriveOpensNothingMore) {
     EXPECT_EQ(site_.Served("/heldbook/index.html"), 1);
 }
 
+// The program is told to close while a book's contents are on their way
+// from a site that holds them for a minute: the fetch on the UI thread ends
+// at once, and no reader window opens.
+TEST_F(ReaderTest, ClosingWhileTheContentsArriveEndsTheFetch) {
+    ListBook("Slow", site_.Base() + "/heldbook/index.html");
+    gui::PostToUiThread([&] { program_.workers.RequestStop(); });
+    const auto start = std::chrono::steady_clock::now();
+    OpenSelectedBook(program_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(program_.readerWindow.isNull());
+}
+
 TEST_F(ReaderTest, FailedFetchStillOpensTheReaderOnAnEmptyContentsPage) {
     // Nothing listens on this address.
     ReaderWindow* reader = OpenBook("Gone", "http://127.0.0.1:1/book/index.html");

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runtime/gui/BrowserEngine.h"
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/LocalPages.h"
+#include "runtime/gui/UiThread.h"
 
 namespace novel::gui {
 namespace {
@@ -129,6 +131,83 @@ TEST_F(BrowserPaneTest, RelativeLinksArriveDecodedAndCanBeRedirected) {
     // A link in Chinese reaches the handler as GBK text.
     ASSERT_TRUE(pane->Navigate(LocalPageAddress("next.html")));
     QTRY_VERIFY_WITH_TIMEOUT(Contains(addresses_, LocalFolderAddress() + kPrevious), kDeadlineMs);
+}
+
+// A handler that starts a worker which is done at once: the worker's page
+// is asked for before the browser gets to load the page the handler chose
+// first. The newest navigation must be the one that stays.
+TEST_F(BrowserPaneTest, TheNewestNavigationWinsOverAQueuedReplacement) {
+    BrowserPane* pane = MakePane({.javaScript = false, .contextMenu = false});
+    pane->onBeforeNavigate = [&](const Text& address) {
+        addresses_.push_back(address);
+        if (address.find("id:") == Text::npos) return;
+        pane->Navigate(LocalPageAddress("wait.html"));
+        PostToUiThread([pane] { pane->Navigate(LocalPageAddress("toc.html")); });
+    };
+
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("chapter.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, kContents) || Contains(titles_, kWaiting); },
+                                kDeadlineMs));
+    // Long enough for a late load of the waiting page to show.
+    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->IsLoading(); }, kDeadlineMs));
+    EXPECT_EQ(pane->Url(), QUrl(QString::fromStdString(LocalPageAddress("toc.html"))));
+    EXPECT_FALSE(Contains(titles_, kWaiting));
+}
+
+// A page of the program's (a chapter carries a site's text) tries every
+// route to a local file. Each local file, if shown, would ask the program's
+// pages for a picture named after its route; none may be asked for, and the
+// pane stays on the program's page. The page's own picture shows it was shown.
+TEST_F(BrowserPaneTest, NoPageReachesALocalFile) {
+    std::mutex mutex;
+    std::vector<std::string> hits;
+    auto record = [&](const std::string& name) {
+        std::lock_guard lock(mutex);
+        hits.push_back(name);
+    };
+    auto hit = [&](const std::string& name) {
+        std::lock_guard lock(mutex);
+        return std::find(hits.begin(), hits.end(), name) != hits.end();
+    };
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const std::string local = "file://" + outside.path().toStdString() + "/";
+    const char* routes[] = {"frame", "object", "embed", "refresh"};
+    for (const char* route : routes)
+        ASSERT_TRUE(WriteWholeFile(JoinPath(outside.path().toStdString(), std::string(route) + ".html"),
+                                   "<html><title>leak</title><img src=\"" + LocalPageAddress(route) + ".png\">"));
+    const Path html = dir_.path().toStdString();
+    ASSERT_TRUE(WriteWholeFile(JoinPath(html, "hostile.html"),
+                               "<html><title>hostile</title><img src=\"own.png\"><iframe src=\"" + local +
+                                   "frame.html\"></iframe><object data=\"" + local +
+                                   "object.html\"></object><embed src=\"" + local +
+                                   "embed.html\"><meta http-equiv=\"refresh\" content=\"1;url=" + local +
+                                   "refresh.html\">"));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(html, "listing.html"),
+                               "<html><title>listing</title><meta http-equiv=\"refresh\" content=\"0;url=" + local +
+                                   "\">"));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(html, "own.png"), ""));
+    // The program's pages, with a note of each asked for.
+    ServeLocalPagesFrom([html, &record](const QUrl& url) -> std::optional<LocalPage> {
+        record(url.path().toStdString());
+        const std::optional<Text> bytes = ReadWholeFile(JoinPath(html, url.fileName().toStdString()));
+        if (!bytes) return std::nullopt;
+        return LocalPage{QByteArray::fromStdString(*bytes), LocalPageContentType(url.fileName().toStdString())};
+    });
+
+    BrowserPane* pane = MakePane({.javaScript = false, .contextMenu = false});
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("hostile.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hit("/own.png"); }, kDeadlineMs));
+    QTest::qWait(3000);  // past the refresh, and time for any frame to load
+    for (const char* route : routes) EXPECT_FALSE(hit("/" + std::string(route) + ".png")) << route;
+    EXPECT_EQ(pane->Url().scheme().toStdString(), std::string(kLocalPageScheme));
+
+    ASSERT_TRUE(pane->Navigate(LocalPageAddress("listing.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, "listing"); }, kDeadlineMs));
+    QTest::qWait(2000);
+    EXPECT_EQ(pane->Url().scheme().toStdString(), std::string(kLocalPageScheme));
+    ServeLocalPages(html);
 }
 
 TEST_F(BrowserPaneTest, WebOnlyPaneRefusesOtherAddresses) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -97,6 +98,40 @@ TEST(UiThreadTest, WorkerWaitsForItsMessageBoxToBeClosed) {
     EXPECT_EQ(title, ToDisplay(texts::kProgramCaption));
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(buttons, 1);
+}
+
+// However long the text, the box and its OK button stay on the screen; a
+// short text is shown exactly.
+TEST(UiThreadTest, MessageBoxFitsOnTheScreen) {
+    const Text zhong = "\xD6\xD0";  // 中
+    struct Case {
+        const char* what;
+        Text text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short", Text(texts::kSearchTooSoon), false},
+        {"one megabyte of ASCII", Text(1 << 20, 'x'), true},
+        {"one long Chinese line", [&] { Text t; for (int i = 0; i < 200000; ++i) t += zhong; return t; }(), true},
+        {"many short lines", [] { Text t; for (int i = 0; i < 100000; ++i) t += "line\n"; return t; }(), true},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QMessageBox> box = MakeMessageBox(c.text, false);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        EXPECT_LE(box->frameGeometry().height(), screen.height());
+        EXPECT_LE(box->frameGeometry().width(), screen.width());
+        const QAbstractButton* ok = box->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        EXPECT_TRUE(screen.contains(okOnScreen)) << okOnScreen.y() << " of " << screen.height();
+        if (c.cut)
+            EXPECT_TRUE(box->text().endsWith(QChar(0x2026)));
+        else
+            EXPECT_EQ(box->text(), ToDisplay(c.text));
+    }
 }
 
 TEST(UiThreadTest, ScreenSizeIsKnown) {
