@@ -24,7 +24,7 @@ void SelectCategory(Program& program, std::int32_t n) {
     }
     EnterListMode(program);
     StartListWorker(program, [n, siteBase = program.state.siteBase](const FetchOptions& options) {
-        return FetchCategoryRows(siteBase, n, options);
+        return FetchCategoryRows(siteBase, n, options).rows;
     });
 }
 

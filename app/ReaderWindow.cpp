@@ -61,11 +61,11 @@ void ReaderWindow::StartChapterWorker() {
     ChapterRequests& requests = program_.chapterRequests;
     const std::uint64_t request = requests.Ask();
 
-    program_.workers.Start([address = std::move(address), title = std::move(title), file = std::move(file), window,
-                            &requests, request](const std::atomic<bool>& stop) {
+    program_.workers.Start([address = std::move(address), title = std::move(title), file = std::move(file),
+                            window, &requests, request](const std::atomic<bool>& stop) {
         FetchOptions options;
         options.cancel = &stop;
-        const Text page = FetchChapterPage(address, title, options);
+        const Text page = FetchChapterPage(address, title, options).page;
         requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(file, page); });
         // A newer chapter is on its way: the pane keeps the waiting page.
         gui::PostToUiThread([window, &requests, request] {

@@ -32,8 +32,8 @@ void OpenSelectedBook(Program& program) {
     MakeFolders(HtmlFolder(state.settings.programFolder));
     FetchOptions options;
     options.pumpEvents = gui::PumpEventsIfUiThread;
-    bool written = false;
-    TextTable chapters = OpenBookContents(name, address, state.settings.programFolder, state.random, written, options);
+    TextTable chapters =
+        OpenBookContents(name, address, state.settings.programFolder, state.random, options).chapters;
     program.opening = false;
 
     // The main window may have been closed while the contents arrived: the

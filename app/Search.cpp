@@ -28,7 +28,7 @@ void StartSearchWorker(Program& program, const Text& keyword) {
     StartListWorker(
         program,
         [keyword, siteBase = program.state.siteBase](const FetchOptions& options) {
-            return FetchSearchRows(siteBase, keyword, options);
+            return FetchSearchRows(siteBase, keyword, options).rows;
         },
         [&program] { program.state.lastSearchTime = CurrentTick(program); });
 }
@@ -37,7 +37,8 @@ void StartSearchWorker(Program& program, const Text& keyword) {
 
 void RequestSearch(Program& program, std::int32_t index) {
     auto& button = program.state.skin.searchButton;
-    if (!button || !button->IsAlive() || index != button->GetControlIndex() || program.controls.searchBox == nullptr)
+    if (!button || !button->IsAlive() || index != button->GetControlIndex() ||
+        program.controls.searchBox == nullptr)
         return;
     // Read here, as typed (blanks included), and handed to the worker.
     const Text keyword = program.controls.searchBox->GetText();

@@ -99,6 +99,30 @@ inline constexpr std::string_view kUpToDate = "\xD2\xD1\xCA\xC7\xD7\xEE\xD0\xC2\
 inline constexpr std::string_view kLatestVersionPrefix = "\xD7\xEE\xD0\xC2\xB0\xE6\xB1\xBE\xA3\xBA";
 //  请到作者Qzone下载
 inline constexpr std::string_view kLatestVersionSuffix = " \xC7\xEB\xB5\xBD\xD7\xF7\xD5\xDFQzone\xCF\xC2\xD4\xD8";
+// 网站地址无效
+inline constexpr std::string_view kFetchBadAddress = "\xCD\xF8\xD5\xBE\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7";
+// 无法解析网站地址
+inline constexpr std::string_view kFetchCannotResolve = "\xCE\xDE\xB7\xA8\xBD\xE2\xCE\xF6\xCD\xF8\xD5\xBE\xB5\xD8\xD6\xB7";
+// 网站拒绝连接
+inline constexpr std::string_view kFetchRefused = "\xCD\xF8\xD5\xBE\xBE\xDC\xBE\xF8\xC1\xAC\xBD\xD3";
+// 连接超时
+inline constexpr std::string_view kFetchTimedOut = "\xC1\xAC\xBD\xD3\xB3\xAC\xCA\xB1";
+// 网站响应太慢，已放弃
+inline constexpr std::string_view kFetchDeadlineExceeded = "\xCD\xF8\xD5\xBE\xCF\xEC\xD3\xA6\xCC\xAB\xC2\xFD\xA3\xAC\xD2\xD1\xB7\xC5\xC6\xFA";
+// 安全连接失败
+inline constexpr std::string_view kFetchTlsFailed = "\xB0\xB2\xC8\xAB\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";
+// 页面太大
+inline constexpr std::string_view kFetchBodyTooLarge = "\xD2\xB3\xC3\xE6\xCC\xAB\xB4\xF3";
+// 网站返回的头部太大
+inline constexpr std::string_view kFetchHeadersTooLarge = "\xCD\xF8\xD5\xBE\xB7\xB5\xBB\xD8\xB5\xC4\xCD\xB7\xB2\xBF\xCC\xAB\xB4\xF3";
+// 重定向太多
+inline constexpr std::string_view kFetchTooManyRedirects = "\xD6\xD8\xB6\xA8\xCF\xF2\xCC\xAB\xB6\xE0";
+// 已取消
+inline constexpr std::string_view kFetchCancelled = "\xD2\xD1\xC8\xA1\xCF\xFB";
+// 网络错误
+inline constexpr std::string_view kFetchFailed = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3";
+// 网站返回错误 
+inline constexpr std::string_view kFetchHttpErrorPrefix = "\xCD\xF8\xD5\xBE\xB7\xB5\xBB\xD8\xB4\xED\xCE\xF3 ";
 // 无效的窗口句柄
 inline constexpr std::string_view kInvalidWindowHandle = "\xCE\xDE\xD0\xA7\xB5\xC4\xB4\xB0\xBF\xDA\xBE\xE4\xB1\xFA";
 // 窗口类已创建

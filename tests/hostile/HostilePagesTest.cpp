@@ -36,7 +36,8 @@ class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("hostile-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("hostile-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -52,7 +53,7 @@ TEST(HostilePages, FiftyMegabyteListPageGivesAllItsRows) {
         ++copies;
     }
     LoopbackServer server(LoopbackServer::Reply(test::Response(page)));
-    const TextTable found = FetchCategoryRows(server.Url(""), 2);
+    const TextTable found = FetchCategoryRows(server.Url(""), 2).rows;
     EXPECT_EQ(found.Rows(), copies * 30);
     EXPECT_EQ(found.Columns(), 7u);
 }
@@ -63,11 +64,12 @@ TEST(HostilePages, ZeroBytesAndBrokenGbk) {
     const std::size_t second = rows.find("<tr><td", 1);
     const Text zeroed = rows.substr(0, second) + Text(1, '\0') + rows.substr(second);
     LoopbackServer server(LoopbackServer::Reply(test::Response(zeroed)));
-    EXPECT_EQ(FetchCategoryRows(server.Url(""), 2).Rows(), 1u);
+    EXPECT_EQ(FetchCategoryRows(server.Url(""), 2).rows.Rows(), 1u);
 
     // Lone lead bytes, a lead byte before markup, bytes no GBK character
     // has: the rows are cut all the same and their bytes kept as they are.
-    const Text broken = ReplaceAll(rows, "</a></td> <td class=\"even\"><a target", "\x81</a></td> <td class=\"even\"><a target");
+    const Text broken = ReplaceAll(rows, "</a></td> <td class=\"even\"><a target",
+                                   "\x81</a></td> <td class=\"even\"><a target");
     TextTable table;
     ASSERT_TRUE(RegexExtract(broken + "\xff\x80\x81", kCategoryRowPattern, table));
     EXPECT_EQ(table.Rows(), 3u);
@@ -88,10 +90,11 @@ TEST_F(ProgramFolderTest, HundredThousandChapterContentsPage) {
     LoopbackServer server(LoopbackServer::Reply(test::Response(page)));
     ASSERT_TRUE(MakeFolders(HtmlFolder(folder_.string())));
     Random random;
-    bool written = false;
-    const TextTable chapters = OpenBookContents("big", server.Url("/book/1/index.html"), folder_.string(), random, written);
+    const ContentsResult result =
+        OpenBookContents("big", server.Url("/book/1/index.html"), folder_.string(), random);
+    const TextTable& chapters = result.chapters;
     ASSERT_EQ(chapters.Rows(), 100000u);
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(result.written);
     EXPECT_EQ(chapters.At(100000, 1), server.Url("/book/1/100000.html"));
     const auto toc = ReadWholeFile(JoinPath(HtmlFolder(folder_.string()), kTocPageName));
     ASSERT_TRUE(toc);
@@ -147,16 +150,18 @@ TEST_F(ProgramFolderTest, ProgramFolderNamedAfterAStepWord) {
         connection.Send(test::Response(contents ? demo::ContentsPage(book) : demo::ChapterPage(book, 1)));
     });
     Random random;
-    bool written = false;
-    const TextTable chapters = OpenBookContents("b", server.Url("/book/1/index.html"), folder_.string(), random, written);
-    EXPECT_TRUE(written);
+    const ContentsResult result =
+        OpenBookContents("b", server.Url("/book/1/index.html"), folder_.string(), random);
+    const TextTable& chapters = result.chapters;
+    EXPECT_TRUE(result.written);
     ASSERT_EQ(chapters.Rows(), static_cast<std::size_t>(book.chapterCount));
-    EXPECT_TRUE(WriteChapterPage(chapters.At(1, 1), "c", folder_.string()));
+    EXPECT_TRUE(WriteChapterPage(chapters.At(1, 1), "c", folder_.string()).written);
 
     const Text address = "file://" + Utf8ToGbk(HtmlFolder(folder_.string())) + "/";
     std::int32_t current = 1;
     EXPECT_EQ(InterceptLink(address + "zebko.html", address, current, chapters.Rows()), ReaderStep::None);
-    EXPECT_EQ(InterceptLink(address + "123456789id:2", address, current, chapters.Rows()), ReaderStep::ShowChapter);
+    EXPECT_EQ(InterceptLink(address + "123456789id:2", address, current, chapters.Rows()),
+              ReaderStep::ShowChapter);
     EXPECT_EQ(current, 2);
 }
 
