@@ -330,7 +330,8 @@ Easy Prepare(const Hop& hop, const curl_slist* headers, std::string_view verb, s
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.limits.receiveTimeoutMs + 999) / 1000));
     // The deadline is watched in OnProgress; libcurl's own clock ends the
     // transfer on time where no progress call comes (a name being resolved).
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(response.deadline - Clock::now());
+    // Rounded up, so that when it ends the transfer the deadline has passed.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(response.deadline - Clock::now());
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left.count())));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, response.error);
 

@@ -95,12 +95,68 @@ TEST_F(ProgramFolderTest, HundredThousandChapterContentsPage) {
     const TextTable& chapters = result.chapters;
     ASSERT_EQ(chapters.Rows(), 100000u);
     EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.fetch.Succeeded());
+    EXPECT_TRUE(result.fetch.body.empty());  // the page is cut, not handed back
     EXPECT_EQ(chapters.At(100000, 1), server.Url("/book/1/100000.html"));
     const auto toc = ReadWholeFile(JoinPath(HtmlFolder(folder_.string()), kTocPageName));
     ASSERT_TRUE(toc);
     EXPECT_NE(toc->find("id:100000\""), Text::npos);
     // The titles' markup arrives as text.
     EXPECT_EQ(toc->find("<b>"), Text::npos);
+}
+
+TEST_F(ProgramFolderTest, FailedFetchesGiveNothingAndKeepTheGoodPages) {
+    ASSERT_TRUE(MakeFolders(HtmlFolder(folder_.string())));
+    const Path tocFile = JoinPath(HtmlFolder(folder_.string()), kTocPageName);
+    const Path chapterFile = ChapterPagePath(folder_.string());
+    const demo::DemoCatalog catalog;
+    const demo::DemoBook& book = *catalog.SortBooks(1).front();
+    // Whole pages of the site, sent as the status says.
+    auto pages = [&](std::string status) {
+        return [&catalog, &book, status](test::Connection& connection, const std::string& request) {
+            Text page = demo::ChapterPage(book, 1);
+            if (request.find("index.html") != std::string::npos) page = demo::ContentsPage(book);
+            if (request.find("/book/sort") != std::string::npos)
+                page = demo::CategoryListPage(catalog, kBase, 1);
+            connection.Send(test::Response(page, status));
+        };
+    };
+    LoopbackServer missing(pages("404 Not Found"));
+    LoopbackServer fine(pages("200 OK"));
+    FetchOptions smallBody;
+    smallBody.limits.maxBodyBytes = 1024;
+    struct Case {
+        const char* name;
+        std::string base;
+        FetchOptions options;
+        FetchOutcome outcome;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:1", {}, FetchOutcome::Refused},
+        {"404 with a whole page", missing.Url(""), {}, FetchOutcome::Ok},
+        {"page past the cap", fine.Url(""), smallBody, FetchOutcome::BodyTooLarge},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(tocFile, "good contents"));
+        ASSERT_TRUE(WriteWholeFile(chapterFile, "good chapter"));
+        Random random;
+        const ContentsResult contents =
+            OpenBookContents("b", c.base + "/book/1/index.html", folder_.string(), random, c.options);
+        const ChapterResult chapter =
+            WriteChapterPage(c.base + "/book/1/1.html", "c", folder_.string(), c.options);
+        const RowsResult rows = FetchCategoryRows(c.base, 2, c.options);
+        for (const FetchResult* fetch : {&contents.fetch, &chapter.fetch, &rows.fetch}) {
+            EXPECT_EQ(fetch->outcome, c.outcome) << c.name;
+            EXPECT_FALSE(fetch->Succeeded()) << c.name;
+            EXPECT_TRUE(fetch->body.empty()) << c.name;
+        }
+        EXPECT_TRUE(contents.chapters.IsEmpty()) << c.name;
+        EXPECT_FALSE(contents.written) << c.name;
+        EXPECT_TRUE(chapter.page.empty()) << c.name;
+        EXPECT_FALSE(chapter.written) << c.name;
+        EXPECT_TRUE(rows.rows.IsEmpty()) << c.name;
+        EXPECT_EQ(ReadWholeFile(tocFile), "good contents") << c.name;
+        EXPECT_EQ(ReadWholeFile(chapterFile), "good chapter") << c.name;
+    }
 }
 
 TEST(HostilePages, OneMegabyteNoticeMessage) {
