@@ -33,6 +33,8 @@ constexpr std::string_view kFormTypeLine = "Content-Type: application/x-www-form
 constexpr long kReadBufferBytes = 128 * 1024;
 // How long a pumping fetch waits on the socket before it lets events run.
 constexpr int kPumpIntervalMs = 10;
+// How long after the deadline libcurl's own clock ends a transfer.
+constexpr std::chrono::milliseconds kDeadlineBackstop{1000};
 // An announced length is trusted for a reservation only up to this size.
 constexpr curl_off_t kMaxReserveBytes = 64 * 1024 * 1024;
 
@@ -328,11 +330,13 @@ Easy Prepare(const Hop& hop, const curl_slist* headers, std::string_view verb, s
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, options.limits.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.limits.receiveTimeoutMs + 999) / 1000));
-    // The deadline is watched in OnProgress; libcurl's own clock ends the
-    // transfer on time where no progress call comes (a name being resolved).
-    // Rounded up, so that when it ends the transfer the deadline has passed.
+    // The deadline is watched in OnProgress. libcurl's own clock is the
+    // backstop where no progress call comes (a name being resolved); it is
+    // set a little later, since it runs on another clock than ours and must
+    // not end a transfer before the deadline has passed by ours.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(response.deadline - Clock::now());
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left.count())));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                     std::max(1L, static_cast<long>((left + kDeadlineBackstop).count())));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, response.error);
 
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
