@@ -103,7 +103,8 @@ enum class Stop {
     HeadersTooLarge,  // the header block (trailers included) passed its cap
 };
 
-// What one response brought, and how long each direction has been idle.
+// What one response brought, how long each direction has been idle, the
+// limits it is held to and why a callback ended it.
 struct Response {
     CURL* easy = nullptr;
     Text body;
@@ -395,9 +396,11 @@ std::string SizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// "120 s" or "1500 ms".
-std::string DurationText(long ms) {
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+// "gave up after 120 s" or "... 1500 ms".
+std::string DeadlineDetail(const FetchLimits& limits) {
+    const long ms = limits.deadlineMs;
+    return "gave up after " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
 }
 
 // libcurl keeps its own bound on a response's header lines, below ours by
@@ -475,7 +478,7 @@ std::string DetailOf(FetchOutcome outcome, CURLcode code, const Response& respon
                 return "larger than " + SizeText(limits.maxHeaderBytes);
             break;
         case FetchOutcome::DeadlineExceeded:
-            return "gave up after " + DurationText(limits.deadlineMs);
+            return DeadlineDetail(limits);
         case FetchOutcome::TimedOut:
             if (response.stop == Stop::Idle) return "the connection stood idle";
             break;
@@ -528,6 +531,8 @@ FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string
             HeaderListOf(hop.post ? plainHeaders + contentLines : plainHeaders, hop.post && body.empty());
         if (options.cancel != nullptr && options.cancel->load())
             return Failure(FetchOutcome::Cancelled, result.finalUrl, {});
+        if (Clock::now() >= deadline)
+            return Failure(FetchOutcome::DeadlineExceeded, result.finalUrl, DeadlineDetail(options.limits));
         Response response;
         response.cancel = options.cancel;
         response.deadline = deadline;

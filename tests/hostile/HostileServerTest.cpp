@@ -104,26 +104,41 @@ TEST(HostileServer, EndlessBodiesAndTrailersEndAtTheirCapInBoundedMemory) {
     }
 }
 
-TEST(HostileServer, DrippingServerEndsAtTheDeadline) {
+TEST(HostileServer, DrippingServersEndAtTheDeadline) {
     // A byte every 0.6 s never leaves the transfer idle for long, nor slower
     // than libcurl's one byte a second: only the deadline ends it.
-    for (const bool pumping : {false, true}) {
-        LoopbackServer server([](Connection& connection, const std::string&) {
-            connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n");
-            for (int i = 0; i < 20; ++i) {
-                if (!connection.Send("d")) return;
-                std::this_thread::sleep_for(600ms);
-            }
-        });
+    const LoopbackServer::Answer drip = [](Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n");
+        for (int i = 0; i < 20; ++i) {
+            if (!connection.Send("d")) return;
+            std::this_thread::sleep_for(600ms);
+        }
+    };
+    // Each answer alone is quick enough; ten of them are not.
+    const LoopbackServer::Answer slowRedirects = [](Connection& connection, const std::string&) {
+        std::this_thread::sleep_for(500ms);
+        connection.Send(test::Response("", "302 Found", "Location: /again\r\n"));
+    };
+    struct Case {
+        const char* name;
+        const LoopbackServer::Answer& answer;
+        bool pumping;
+    } cases[] = {
+        {"a byte every 0.6 s", drip, false},
+        {"a byte every 0.6 s, pumping", drip, true},
+        {"a redirect every 0.5 s", slowRedirects, false},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(c.answer);
         FetchOptions options;
         options.limits.deadlineMs = 2000;
-        if (pumping) options.pumpEvents = [] {};
+        if (c.pumping) options.pumpEvents = [] {};
         FetchResult result;
         ASSERT_TRUE(EndsWithin(
             30s, [&] { return Fetch(server.Url("/drip"), options); }, result))
-            << pumping;
-        EXPECT_EQ(result.outcome, FetchOutcome::DeadlineExceeded) << pumping;
-        EXPECT_EQ(FetchFailureMessage(result), texts::kFetchDeadlineExceeded) << pumping;
+            << c.name;
+        EXPECT_EQ(result.outcome, FetchOutcome::DeadlineExceeded) << c.name;
+        EXPECT_EQ(FetchFailureMessage(result), texts::kFetchDeadlineExceeded) << c.name;
     }
 }
 
