@@ -18,7 +18,7 @@ int Encipher(const std::string& file, const std::string& key) {
 
 // The document at `url`; an error status counts as no document.
 int FetchDocument(const std::string& url, const FetchOptions& options, Text& document) {
-    FetchResult result = novel::Fetch(url, options);
+    FetchResult result = Fetch(url, options);
     if (!result.Succeeded()) return FetchFailed("notice", result);
     document = std::move(result.body);
     return kExitOk;
