@@ -1,6 +1,8 @@
 #include "app/MainWindowModes.h"
 
+#include "app/Problems.h"
 #include "app/Program.h"
+#include "runtime/core/Texts.h"
 #include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/PictureBox.h"
@@ -30,6 +32,18 @@ void ListWorkerFinished(Program& program) {
     if (program.state.listWorkersInFlight == 0) SetShown(program.controls.loadingIndicator, false);
 }
 
+// The status strip and the list's empty area say how the fetch went.
+void ShowListOutcome(Program& program, const FetchResult& fetch, const Text& nothingFound) {
+    gui::ListView* list = program.controls.resultList;
+    if (!fetch.Succeeded()) {
+        ReportFetchProblem(program, texts::kListFailedPrefix, fetch.finalUrl, fetch);
+        if (list != nullptr) list->SetEmptyText(FetchFailureMessage(fetch));
+        return;
+    }
+    ClearProblem(program);
+    if (list != nullptr) list->SetEmptyText(nothingFound);
+}
+
 }  // namespace
 
 void EnterHomeMode(Program& program) {
@@ -48,22 +62,26 @@ void EnterListMode(Program& program) {
     SetShown(program.controls.searchBox, false);
     ForEachAdPane(program, [](gui::PictureBox* pane, const Text&) { SetShown(pane, false); });
     if (auto& panel = program.state.skin.homePanel) panel->SetVisible(false);
-    if (program.controls.resultList != nullptr) program.controls.resultList->SetRowsFromTable(TextTable(), {});
+    if (program.controls.resultList != nullptr) {
+        program.controls.resultList->SetRowsFromTable(TextTable(), {});
+        program.controls.resultList->SetEmptyText({});
+    }
 }
 
-void StartListWorker(Program& program, std::function<TextTable(const FetchOptions&)> fetchRows,
-                     std::function<void()> stored) {
+void StartListWorker(Program& program, ListWork work) {
     ListWorkerStarted(program);
-    program.workers.Start([&program, fetchRows = std::move(fetchRows),
-                           stored = std::move(stored)](const std::atomic<bool>& stop) {
+    const FetchLimits limits = FetchLimitsFrom(program.state.settings);
+    program.workers.Start([&program, limits, work = std::move(work)](const std::atomic<bool>& stop) {
         FetchOptions options;
         options.cancel = &stop;
-        TextTable rows = fetchRows(options);
-        HandOver(program, [&program, stored, rows = std::move(rows)]() mutable {
-            program.state.ResultRows = std::move(rows);
-            if (stored) stored();
+        options.limits = limits;
+        RowsResult result = work.fetchRows(options);
+        HandOver(program, [&program, work, result = std::move(result)]() mutable {
+            program.state.ResultRows = std::move(result.rows);
+            if (work.stored) work.stored();
             ListWorkerFinished(program);
             FillResultList(program);
+            ShowListOutcome(program, result.fetch, work.nothingFound);
         });
     });
 }

@@ -1,3 +1,4 @@
+#include "app/Problems.h"
 #include "app/Program.h"
 #include "net/HttpFetch.h"
 #include "platform/PlatformWindow.h"
@@ -25,7 +26,7 @@ void ApplyNotice(Program& program, const RemoteNotice& notice) {
     program.state.notice = notice;
     if (SlotFilled(notice.message)) ShowMessage(program, notice.message, true);
     if (program.workers.Stopping()) return;
-    if (auto& status = program.state.skin.statusLabel) status->SetText(VersionVerdict(notice.latestVersion));
+    SetVersionStatus(program, VersionVerdict(notice.latestVersion));
     const gui::MainWindowControls& controls = program.controls;
     for (std::size_t k = 0; k < 3; ++k) ShowAdPane(controls.adPanes[k], controls.adBrowsers[k], notice.imageAds[k]);
     ShowAdPane(controls.textAdStrip, controls.textAdBrowser, notice.textAd);
@@ -36,9 +37,11 @@ void ApplyNotice(Program& program, const RemoteNotice& notice) {
 void StartNoticeWorker(Program& program) {
     const Text address = program.state.noticeServer + Text(kNoticePath);
     const Text key = program.state.settings.cipherKey;
-    program.workers.Start([&program, address, key](const std::atomic<bool>& stop) {
+    const FetchLimits limits = FetchLimitsFrom(program.state.settings);
+    program.workers.Start([&program, address, key, limits](const std::atomic<bool>& stop) {
         FetchOptions options;
         options.cancel = &stop;
+        options.limits = limits;
         const std::optional<RemoteNotice> notice = DecodeNoticeDocument(HttpFetch(address, options), key);
         // A failed fetch or a document that does not decode changes nothing.
         if (!notice || stop) return;

@@ -10,6 +10,7 @@
 #include "runtime/core/Random.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/TextTable.h"
+#include "runtime/core/Texts.h"
 #include "skin/SkinWindow.h"
 #include "skin/controls/ImageButton.h"
 #include "skin/controls/LinkLabel.h"
@@ -63,6 +64,10 @@ struct ProgramState {
     // List workers (categories, search) still fetching: the loading
     // indicator stays up until the last of them has handed its rows over.
     int listWorkersInFlight = 0;
+    // What the status strip shows when nothing has failed, and whether it
+    // shows a failure instead (Problems.h).
+    Text versionStatus = Text(texts::kStatusChecking);
+    bool problemShown = false;
 
     // Releases the state at exit: the tables, the skin objects in their
     // order, the notice.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "app/Problems.h"
 #include "app/Program.h"
 #include "assets/WindowIcon.h"
 #include "platform/PlatformWindow.h"
@@ -43,33 +44,41 @@ void ReaderWindow::ShowChapterOrContents(ReaderStep step) {
     }
 }
 
-void ReaderWindow::ShowChapterPage() { pane_->Navigate(gui::LocalPageAddress(kChapterPageName)); }
+void ReaderWindow::ShowPage(std::string_view name) { pane_->Navigate(gui::LocalPageAddress(name)); }
 
 // The worker gets copies of what it reads, taken now on the UI thread from
 // one value of `currentChapter`, so later clicks cannot change its chapter.
 // It writes the page unless a newer chapter's page is already written, and
 // shows it only if this window still exists and no chapter has been asked
-// for since.
+// for since. A chapter that cannot be fetched leaves the chapter page as it
+// was and shows a short page that says why, with a link to try again.
 void ReaderWindow::StartChapterWorker() {
     const std::int32_t k = program_.state.currentChapter;
     const TextTable& chapters = program_.state.ChapterList;
     if (k < 1 || static_cast<std::size_t>(k) > chapters.Rows()) return;
     Text address = chapters.At(static_cast<std::size_t>(k), 1);
     Text title = chapters.At(static_cast<std::size_t>(k), 2);
-    Path file = ChapterPagePath(program_.state.settings.programFolder);
+    const Path html = HtmlFolder(program_.state.settings.programFolder);
     QPointer<ReaderWindow> window(this);
     ChapterRequests& requests = program_.chapterRequests;
     const std::uint64_t request = requests.Ask();
+    FetchOptions options;
+    options.limits = FetchLimitsFrom(program_.state.settings);
 
-    program_.workers.Start([address = std::move(address), title = std::move(title), file = std::move(file), window,
-                            &requests, request](const std::atomic<bool>& stop) {
-        FetchOptions options;
+    program_.workers.Start([address = std::move(address), title = std::move(title), html, window, &requests,
+                            request, k, options](const std::atomic<bool>& stop) mutable {
         options.cancel = &stop;
-        const Text page = FetchChapterPage(address, title, options);
-        requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(file, page); });
+        const ChapterResult chapter = FetchChapterPage(address, title, options);
+        if (stop) return;
+        const bool fetched = chapter.fetch.Succeeded();
+        if (!fetched) PrintFetchFailure(address, chapter.fetch);
+        const std::string_view shown = fetched ? kChapterPageName : kChapterErrorPageName;
+        const Text page =
+            fetched ? chapter.page : BuildChapterErrorPage(title, FetchFailureMessage(chapter.fetch), k);
+        requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(JoinPath(html, shown), page); });
         // A newer chapter is on its way: the pane keeps the waiting page.
-        gui::PostToUiThread([window, &requests, request] {
-            if (window && requests.IsNewest(request)) window->ShowChapterPage();
+        gui::PostToUiThread([window, &requests, request, shown] {
+            if (window && requests.IsNewest(request)) window->ShowPage(shown);
         });
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string_view>
 
 #include "reader/LinkNavigation.h"
 #include "runtime/core/Text.h"
@@ -31,8 +32,9 @@ public:
     void LinkInterceptor(const Text& target);
     // The waiting page and a chapter worker, or the contents page.
     void ShowChapterOrContents(ReaderStep step);
-    // A chapter worker has written its page: show it.
-    void ShowChapterPage();
+    // A chapter worker has written its page (the chapter's, or the page that
+    // says why it could not be fetched): show the page `name`.
+    void ShowPage(std::string_view name);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

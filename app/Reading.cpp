@@ -1,9 +1,12 @@
 #include <QPointer>
 
+#include "app/Problems.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "platform/PlatformWindow.h"
+#include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
+#include "runtime/core/Texts.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/UiThread.h"
 
@@ -32,10 +35,10 @@ void OpenSelectedBook(Program& program) {
     MakeFolders(HtmlFolder(state.settings.programFolder));
     FetchOptions options;
     options.pumpEvents = gui::PumpEventsIfUiThread;
+    options.limits = FetchLimitsFrom(state.settings);
     // Closing the main window meanwhile ends the fetch at once.
     options.cancel = &program.workers.Stopping();
-    bool written = false;
-    TextTable chapters = OpenBookContents(name, address, state.settings.programFolder, state.random, written, options);
+    ContentsResult contents = OpenBookContents(name, address, state.settings.programFolder, state.random, options);
     program.opening = false;
 
     // The main window may have been closed while the contents arrived: the
@@ -43,7 +46,20 @@ void OpenSelectedBook(Program& program) {
     platform::PlatformWindow* main = program.mainWindow.get();
     if (main == nullptr || main->IsDestroyed() || program.workers.Stopping()) return;
 
-    state.ChapterList = std::move(chapters);
+    // A book that could not be opened stays in the list, and the reader is
+    // told why where the main window says how things are.
+    if (!contents.fetch.Succeeded()) {
+        ReportFetchProblem(program, texts::kOpenBookFailedPrefix, address, contents.fetch);
+        return;
+    }
+    if (!contents.written) {
+        const Path page = JoinPath(HtmlFolder(state.settings.programFolder), kTocPageName);
+        ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten),
+                      "cannot write " + page);
+        return;
+    }
+    ClearProblem(program);
+    state.ChapterList = std::move(contents.chapters);
     main->hide();
     OpenReaderWindow(program);
 }

@@ -25,19 +25,20 @@ bool TooSoon(const Program& program) {
 void StartSearchWorker(Program& program, const Text& keyword) {
     program.state.skin.categoryTabs[0]->SetSelected(0);
     EnterListMode(program);
-    StartListWorker(
-        program,
-        [keyword, siteBase = program.state.siteBase](const FetchOptions& options) {
-            return FetchSearchRows(siteBase, keyword, options);
-        },
-        [&program] { program.state.lastSearchTime = CurrentTick(program); });
+    StartListWorker(program, {.fetchRows =
+                                  [keyword, siteBase = program.state.siteBase](const FetchOptions& options) {
+                                      return FetchSearchRows(siteBase, keyword, options);
+                                  },
+                              .stored = [&program] { program.state.lastSearchTime = CurrentTick(program); },
+                              .nothingFound = Text(texts::kSearchNothingFound)});
 }
 
 }  // namespace
 
 void RequestSearch(Program& program, std::int32_t index) {
     auto& button = program.state.skin.searchButton;
-    if (!button || !button->IsAlive() || index != button->GetControlIndex() || program.controls.searchBox == nullptr)
+    if (!button || !button->IsAlive() || index != button->GetControlIndex() ||
+        program.controls.searchBox == nullptr)
         return;
     // Read here, as typed (blanks included), and handed to the worker.
     const Text keyword = program.controls.searchBox->GetText();

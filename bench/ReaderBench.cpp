@@ -69,7 +69,8 @@ void WriteAlone(benchmark::State& state, const Text& (*page)()) {
 // Cutting the chapter text out of the page and building the local page
 // around it, with neither fetch nor write: the computing part of a chapter.
 void CutAndBuild(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(BuildChapterPage("chapter", CutChapterText(ChapterPage50k())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildChapterPage("chapter", CutChapterText(ChapterPage50k())));
 }
 
 void OpenBook(benchmark::State& state, BodyServer& (*server)()) {
@@ -78,7 +79,11 @@ void OpenBook(benchmark::State& state, BodyServer& (*server)()) {
     Random random;
     std::size_t chapters = 0;
     bool written = false;
-    for (auto _ : state) chapters = OpenBookContents("book", url, folder.path(), random, written).Rows();
+    for (auto _ : state) {
+        const ContentsResult result = OpenBookContents("book", url, folder.path(), random);
+        chapters = result.chapters.Rows();
+        written = result.written;
+    }
     if (!written || chapters != 10000) state.SkipWithError("contents page not built");
     state.counters["chapters"] = static_cast<double>(chapters);
 }
@@ -87,30 +92,56 @@ void OpenChapter(benchmark::State& state, BodyServer& (*server)()) {
     const std::string url = server().Url("/book/1/1.html");
     const ProgramFolder folder;
     bool written = false;
-    for (auto _ : state) written = WriteChapterPage(url, "chapter", folder.path());
+    for (auto _ : state) written = WriteChapterPage(url, "chapter", folder.path()).written;
     if (!written) state.SkipWithError("chapter page not written");
 }
 
-BENCHMARK_CAPTURE(FetchAlone, contents, (Served<ContentsPage10k, 0>))->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteAlone, contents, ContentsPage10k)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(OpenBook, loopback, (Served<ContentsPage10k, 0>))->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(FetchAlone, chapter, (Served<ChapterPage50k, 0>))->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(WriteAlone, chapter, ChapterPage50k)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(FetchAlone, contents, (Served<ContentsPage10k, 0>))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(WriteAlone, contents, ContentsPage10k)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(OpenBook, loopback, (Served<ContentsPage10k, 0>))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(FetchAlone, chapter, (Served<ChapterPage50k, 0>))
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(WriteAlone, chapter, ChapterPage50k)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 BENCHMARK(CutAndBuild)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(OpenChapter, loopback, (Served<ChapterPage50k, 0>))->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(OpenChapter, loopback, (Served<ChapterPage50k, 0>))
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 // At network speeds each fetch takes from 5 ms (the chapter at 10 MB/s) to
 // 1.3 s (the contents page at 500 KB/s); a few seconds per case give the
 // slowest ones three or more rounds.
-#define NOVEL_AT_SPEED(speed, rate)                                                                     \
-    BENCHMARK_CAPTURE(FetchAlone, contents_##speed, (Served<ContentsPage10k, rate>))                  \
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);                                  \
-    BENCHMARK_CAPTURE(OpenBook, speed, (Served<ContentsPage10k, rate>))                                \
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);                                  \
-    BENCHMARK_CAPTURE(FetchAlone, chapter_##speed, (Served<ChapterPage50k, rate>))                    \
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);                                  \
-    BENCHMARK_CAPTURE(OpenChapter, speed, (Served<ChapterPage50k, rate>))                              \
-        ->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)
+#define NOVEL_AT_SPEED(speed, rate)                                                  \
+    BENCHMARK_CAPTURE(FetchAlone, contents_##speed, (Served<ContentsPage10k, rate>)) \
+        ->UseRealTime()                                                              \
+        ->Unit(benchmark::kMillisecond)                                              \
+        ->MinTime(3.0);                                                              \
+    BENCHMARK_CAPTURE(OpenBook, speed, (Served<ContentsPage10k, rate>))              \
+        ->UseRealTime()                                                              \
+        ->Unit(benchmark::kMillisecond)                                              \
+        ->MinTime(3.0);                                                              \
+    BENCHMARK_CAPTURE(FetchAlone, chapter_##speed, (Served<ChapterPage50k, rate>))   \
+        ->UseRealTime()                                                              \
+        ->Unit(benchmark::kMillisecond)                                              \
+        ->MinTime(2.0);                                                              \
+    BENCHMARK_CAPTURE(OpenChapter, speed, (Served<ChapterPage50k, rate>))            \
+        ->UseRealTime()                                                              \
+        ->Unit(benchmark::kMillisecond)                                              \
+        ->MinTime(2.0)
 
 NOVEL_AT_SPEED(10MBps, k10MBps);
 NOVEL_AT_SPEED(2MBps, k2MBps);

@@ -1,10 +1,9 @@
 #include "cli/CliArgs.h"
 
-#include <charconv>
-
 namespace novel::cli {
 
-bool CliArgs::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, std::string& error) {
+bool CliArgs::Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                    std::string& error) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -59,13 +58,6 @@ std::vector<std::string> CliArgs::Values(const std::string& name) const {
     const auto [first, last] = values_.equal_range(name);
     for (auto it = first; it != last; ++it) out.push_back(it->second);
     return out;
-}
-
-std::optional<int> ParseNumber(const std::string& text, int low, int high) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
-    return value;
 }
 
 }  // namespace novel::cli

@@ -20,7 +20,8 @@ class CliArgs {
 public:
     // False, with `error` set, on an unknown option, a missing value or an
     // option given twice that may be given only once. "--" ends the options.
-    bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs, std::string& error);
+    bool Parse(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+               std::string& error);
 
     const std::vector<std::string>& Positional() const { return positional_; }
     bool Has(const std::string& name) const { return values_.count(name) > 0; }
@@ -31,8 +32,5 @@ private:
     std::vector<std::string> positional_;
     std::multimap<std::string, std::string> values_;
 };
-
-// A decimal number in [low, high]; nothing otherwise.
-std::optional<int> ParseNumber(const std::string& text, int low, int high);
 
 }  // namespace novel::cli

@@ -29,14 +29,22 @@ std::string CliContext::NoticeServer() {
     return server != nullptr ? server->BaseAddress() : std::string();
 }
 
-void WriteOut(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+FetchOptions CliContext::Fetching() const {
+    FetchOptions options;
+    options.limits = FetchLimitsFrom(settings);
+    return options;
 }
+
+void WriteOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 int Fail(std::string_view message, int code) {
     std::fflush(stdout);
     std::cerr << "novel-cli: " << message << '\n';
     return code;
+}
+
+int FetchFailed(std::string_view command, const FetchResult& fetch) {
+    return Fail(std::string(command) + ": " + fetch.finalUrl + ": " + FetchFailureReason(fetch));
 }
 
 int UsageError(std::string_view message) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/DemoServer.h"
+#include "net/HttpFetch.h"
 #include "runtime/core/Settings.h"
 
 namespace novel::cli {
@@ -29,6 +30,8 @@ struct CliContext {
     std::string SiteBase();
     // "http://host:port" of the notice server, the demo library by default.
     std::string NoticeServer();
+    // Options for every fetch of a command: the limits the settings ask for.
+    FetchOptions Fetching() const;
 
 private:
     demo::DemoServer* Demo();
@@ -38,6 +41,10 @@ private:
 void WriteOut(std::string_view bytes);
 // "novel-cli: <message>" on standard error; returns `code`.
 int Fail(std::string_view message, int code = kExitFailed);
+// "novel-cli: <command>: <address>: <why the fetch did not succeed>" on
+// standard error, with the address of the fetch's last request; returns
+// kExitFailed.
+int FetchFailed(std::string_view command, const FetchResult& fetch);
 // A usage error: the message and a hint to --help; returns kExitFailed.
 int UsageError(std::string_view message);
 // The whole of a file, or of standard input for "-"; nothing when unreadable.

@@ -1,6 +1,7 @@
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
@@ -11,8 +12,10 @@ namespace novel::cli {
 int RunDemoSite(CliContext& context) {
     CliArgs args;
     std::string error;
-    if (!args.Parse(context.args, {{"--port"}, {"--chapters"}, {"--rows"}}, error)) return UsageError("demo-site: " + error);
-    if (!args.Positional().empty()) return UsageError("demo-site: unexpected argument " + args.Positional()[0]);
+    if (!args.Parse(context.args, {{"--port"}, {"--chapters"}, {"--rows"}}, error))
+        return UsageError("demo-site: " + error);
+    if (!args.Positional().empty())
+        return UsageError("demo-site: unexpected argument " + args.Positional()[0]);
 
     demo::DemoSiteOptions options;
     const std::pair<const char*, int*> numbers[] = {{"--port", &options.port},
@@ -22,8 +25,10 @@ int RunDemoSite(CliContext& context) {
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& [name, field] = numbers[i];
         if (const auto text = args.Value(name)) {
-            const auto value = ParseNumber(*text, 1, highest[i]);
-            if (!value) return UsageError(std::string("demo-site: ") + name + " needs a number from 1 to " + std::to_string(highest[i]));
+            const auto value = ParseWholeNumber(*text, 1, highest[i]);
+            if (!value)
+                return UsageError(std::string("demo-site: ") + name + " needs a number from 1 to " +
+                                  std::to_string(highest[i]));
             *field = *value;
         }
     }

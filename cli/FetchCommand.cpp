@@ -7,12 +7,18 @@ namespace novel::cli {
 
 // fetch URL [--method M] [--header LINE]... [--body TEXT] [--proxy HOST:PORT]
 //           [--sent-headers FILE] [--response-headers FILE]
-// A URL that starts with "/" is a path on the configured site.
+// A URL that starts with "/" is a path on the configured site. Any complete
+// response is printed, whatever its status; a fetch the transport could not
+// finish prints nothing and says why.
 int RunFetch(CliContext& context) {
     CliArgs args;
     std::string error;
     if (!args.Parse(context.args,
-                    {{"--method"}, {"--header", true, true}, {"--body"}, {"--proxy"}, {"--sent-headers"},
+                    {{"--method"},
+                     {"--header", true, true},
+                     {"--body"},
+                     {"--proxy"},
+                     {"--sent-headers"},
                      {"--response-headers"}},
                     error))
         return UsageError("fetch: " + error);
@@ -27,23 +33,17 @@ int RunFetch(CliContext& context) {
     Text method = args.Value("--method").value_or("");
     Text headers;
     for (const auto& line : args.Values("--header")) headers += line + "\r\n";
-    Text responseHeaders;
-    FetchOptions options;
+    FetchOptions options = context.Fetching();
     options.proxy = args.Value("--proxy");
-    options.responseHeaders = &responseHeaders;
 
-    const Text body = HttpFetch(url, method, headers, args.Value("--body").value_or(""), options);
+    const FetchResult result = Fetch(url, method, headers, args.Value("--body").value_or(""), options);
 
-    // HttpFetch gives only the empty text when the request could not be made;
-    // a server that answered sent at least a status line, so an empty body
-    // with an empty header block means nothing came back.
-    const bool made = !body.empty() || !responseHeaders.empty();
     if (const auto file = args.Value("--sent-headers"); file && !WriteWholeFile(*file, headers))
         return Fail("fetch: cannot write " + *file);
-    if (const auto file = args.Value("--response-headers"); file && !WriteWholeFile(*file, responseHeaders))
+    if (const auto file = args.Value("--response-headers"); file && !WriteWholeFile(*file, result.headers))
         return Fail("fetch: cannot write " + *file);
-    if (!made) return Fail("fetch: the request could not be made: " + url);
-    WriteOut(body);
+    if (result.outcome != FetchOutcome::Ok) return FetchFailed("fetch", result);
+    WriteOut(result.body);
     return kExitOk;
 }
 

@@ -16,14 +16,11 @@ int Encipher(const std::string& file, const std::string& key) {
     return kExitOk;
 }
 
-int Fetch(const std::string& url, Text& document) {
-    Text method;
-    Text headers;
-    Text responseHeaders;
-    FetchOptions options;
-    options.responseHeaders = &responseHeaders;
-    document = HttpFetch(url, method, headers, {}, options);
-    if (document.empty() && responseHeaders.empty()) return Fail("notice: the request could not be made: " + url);
+// The document at `url`; an error status counts as no document.
+int FetchDocument(const std::string& url, const FetchOptions& options, Text& document) {
+    FetchResult result = Fetch(url, options);
+    if (!result.Succeeded()) return FetchFailed("notice", result);
+    document = std::move(result.body);
     return kExitOk;
 }
 
@@ -33,7 +30,8 @@ int Fetch(const std::string& url, Text& document) {
 int RunNotice(CliContext& context) {
     CliArgs args;
     std::string error;
-    if (!args.Parse(context.args, {{"--url"}, {"--file"}, {"--encipher"}}, error)) return UsageError("notice: " + error);
+    if (!args.Parse(context.args, {{"--url"}, {"--file"}, {"--encipher"}}, error))
+        return UsageError("notice: " + error);
     if (!args.Positional().empty()) return UsageError("notice: unexpected argument " + args.Positional()[0]);
     if (args.Has("--url") + args.Has("--file") + args.Has("--encipher") > 1)
         return UsageError("notice: give at most one of --url, --file and --encipher");
@@ -52,14 +50,17 @@ int RunNotice(CliContext& context) {
             if (server.empty()) return kExitFailed;
             url = server + "/1_2.txt";
         }
-        if (const int code = Fetch(url, document); code != kExitOk) return code;
+        if (const int code = FetchDocument(url, context.Fetching(), document); code != kExitOk) return code;
     }
 
     const auto notice = DecodeNoticeDocument(document, key);
-    if (!notice) return Fail("notice: the document does not decode to a notice (wrong key or garbled)", kExitNothingFound);
+    if (!notice)
+        return Fail("notice: the document does not decode to a notice (wrong key or garbled)",
+                    kExitNothingFound);
     Text out = "latest_version=" + IntToText(notice->latestVersion) + "\n";
     out += "message=" + notice->message + "\n";
-    for (std::size_t k = 0; k < 3; ++k) out += "image_ad_" + IntToText(static_cast<long long>(k + 1)) + "=" + notice->imageAds[k] + "\n";
+    for (std::size_t k = 0; k < 3; ++k)
+        out += "image_ad_" + IntToText(static_cast<long long>(k + 1)) + "=" + notice->imageAds[k] + "\n";
     out += "text_ad=" + notice->textAd + "\n";
     WriteOut(out);
     return kExitOk;

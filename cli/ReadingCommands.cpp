@@ -9,8 +9,8 @@ namespace novel::cli {
 namespace {
 
 // Positional arguments only, exactly `count` of them.
-bool TakePositional(CliContext& context, const char* command, std::size_t count, std::vector<std::string>& out,
-                    int& exitCode) {
+bool TakePositional(CliContext& context, const char* command, std::size_t count,
+                    std::vector<std::string>& out, int& exitCode) {
     CliArgs args;
     std::string error;
     if (!args.Parse(context.args, {}, error)) {
@@ -47,13 +47,14 @@ int RunList(CliContext& context) {
     std::vector<std::string> positional;
     int code = kExitOk;
     if (!TakePositional(context, "list", 1, positional, code)) return code;
-    const auto tab = ParseNumber(positional[0], 2, 9);
+    const auto tab = ParseWholeNumber(positional[0], 2, 9);
     if (!tab) return UsageError("list: N is a category tab from 2 to 9");
     const std::string base = context.SiteBase();
     if (base.empty()) return kExitFailed;
-    const TextTable rows = FetchCategoryRows(base, *tab);
-    WriteRows(rows);
-    return rows.IsEmpty() ? kExitNothingFound : kExitOk;
+    const RowsResult result = FetchCategoryRows(base, *tab, context.Fetching());
+    if (!result.fetch.Succeeded()) return FetchFailed("list", result.fetch);
+    WriteRows(result.rows);
+    return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
 }
 
 // search KEYWORD
@@ -63,12 +64,14 @@ int RunSearch(CliContext& context) {
     if (!TakePositional(context, "search", 1, positional, code)) return code;
     const std::string base = context.SiteBase();
     if (base.empty()) return kExitFailed;
-    const TextTable rows = FetchSearchRows(base, positional[0]);
-    WriteRows(rows);
-    return rows.IsEmpty() ? kExitNothingFound : kExitOk;
+    const RowsResult result = FetchSearchRows(base, positional[0], context.Fetching());
+    if (!result.fetch.Succeeded()) return FetchFailed("search", result.fetch);
+    WriteRows(result.rows);
+    return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
 }
 
-// toc NAME URL
+// toc NAME URL: a contents page that could not be fetched leaves the page
+// already written.
 int RunToc(CliContext& context) {
     std::vector<std::string> positional;
     int code = kExitOk;
@@ -77,21 +80,27 @@ int RunToc(CliContext& context) {
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
     Random random;
     random.SeedFromClock();
-    bool written = false;
-    const TextTable chapters = OpenBookContents(positional[0], address, context.settings.programFolder, random, written);
-    if (!written) return Fail("toc: cannot write " + JoinPath(HtmlFolder(context.settings.programFolder), kTocPageName));
-    WriteRows(chapters);
+    const ContentsResult result =
+        OpenBookContents(positional[0], address, context.settings.programFolder, random, context.Fetching());
+    if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
+    if (!result.written)
+        return Fail("toc: cannot write " +
+                    JoinPath(HtmlFolder(context.settings.programFolder), kTocPageName));
+    WriteRows(result.chapters);
     return kExitOk;
 }
 
-// chapter TITLE URL
+// chapter TITLE URL: likewise for the chapter page.
 int RunChapter(CliContext& context) {
     std::vector<std::string> positional;
     int code = kExitOk;
     if (!TakePositional(context, "chapter", 2, positional, code)) return code;
     const std::string address = Absolute(context, positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
-    if (!WriteChapterPage(address, positional[0], context.settings.programFolder))
+    const ChapterResult result =
+        WriteChapterPage(address, positional[0], context.settings.programFolder, context.Fetching());
+    if (!result.fetch.Succeeded()) return FetchFailed("chapter", result.fetch);
+    if (!result.written)
         return Fail("chapter: cannot write " +
                     JoinPath(HtmlFolder(context.settings.programFolder), kChapterPageName));
     return kExitOk;

@@ -8,8 +8,9 @@ const char* UsageText() {
 Commands:
   fetch URL [--method M] [--header LINE]... [--body TEXT] [--proxy HOST:PORT]
             [--sent-headers FILE] [--response-headers FILE]
-      Fetches URL with the reader's HTTP routine and writes the body bytes.
-      A URL that starts with "/" is a path on the configured site.
+      Fetches URL with the reader's HTTP routine and writes the body bytes of
+      any complete response, whatever its status (a 404 page is printed and
+      exits 0). A URL that starts with "/" is a path on the configured site.
       --header adds LINE (CR LF is appended); --sent-headers writes the header
       block as it was sent; --response-headers the response's header block.
   extract PATTERN [FILE]
@@ -42,18 +43,27 @@ Commands:
       address first. --chapters sizes the big book, --rows the list pages.
 
 Global options (also NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
-or site=, notice-server=, key= in settings.ini in the program folder):
+NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE, or site=, notice-server=, key=,
+max-body=, fetch-deadline= in settings.ini in the program folder):
   --site BASE              the novel site (default: the embedded demo library)
   --notice-server HOST:PORT  the notice server (default: the demo library)
   --folder DIR             the program folder (holds settings.ini)
   --key KEY                the notice cipher key
+  --max-body MIB           the largest page a fetch keeps, 1 to 4096 (default 128)
+  --fetch-deadline SECONDS how long one fetch may take in all, redirects
+                           included, 1 to 86400 (default 120)
   --help                   this text
 
 Texts are passed through as bytes (GBK); nothing is converted.
-Exit status: 0 done; 1 nothing matched (extract, list, search) or the document is not a
-notice (notice); 2 bad arguments or the work could not be done (for fetch:
-the request could not be made, that is no body and no response header came
-back); 3 extract stopped at the engine's match limit (rows before it shown).
+Exit status: 0 done; 1 nothing matched (extract, list, search: the page
+came but holds no rows) or the document is not a notice (notice); 2 bad
+arguments or the work could not be done, with the reason and the address on
+standard error: the site could not be reached, refused, timed out, passed the
+deadline, sent a page over --max-body or an oversized header block, or
+redirected too often; for list, search, toc, chapter and notice also an HTTP
+error status (400 and up). toc and chapter then leave the pages already
+written as they were; fetch prints nothing. 3 extract stopped at the engine's
+match limit (rows before it shown).
 )";
 }
 

@@ -33,6 +33,8 @@ constexpr std::string_view kFormTypeLine = "Content-Type: application/x-www-form
 constexpr long kReadBufferBytes = 128 * 1024;
 // How long a pumping fetch waits on the socket before it lets events run.
 constexpr int kPumpIntervalMs = 10;
+// How long after the deadline libcurl's own clock ends a transfer.
+constexpr std::chrono::milliseconds kDeadlineBackstop{1000};
 // An announced length is trusted for a reservation only up to this size.
 constexpr curl_off_t kMaxReserveBytes = 64 * 1024 * 1024;
 
@@ -76,32 +78,59 @@ void InitialiseOnce() {
         // A server that closes its end early must not end the process on our
         // next write. A handler someone else installed is left alone.
         struct sigaction current {};
-        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            signal(SIGPIPE, SIG_IGN);
     });
 }
 
 // One request as it goes out: the first, or one that follows a redirect.
 struct Hop {
-    Text url;           // absolute, as libcurl takes it
+    Text url;  // absolute, as libcurl takes it
     bool secure = false;
     bool post = false;  // send the body with the caller's spelling of the verb
 };
 
-// What one response brought, and how long each direction has been idle.
+using Clock = std::chrono::steady_clock;
+
+// Why a transfer was ended from one of the callbacks rather than by libcurl.
+enum class Stop {
+    None,
+    ZeroByte,         // the body reached its first zero byte: the rest is not wanted
+    Idle,             // a send or receive time-out ran out
+    Deadline,         // the whole fetch's deadline passed
+    Cancelled,        // the caller's flag turned true
+    BodyTooLarge,     // the body passed its cap
+    HeadersTooLarge,  // the header block (trailers included) passed its cap
+};
+
+// What one response brought, how long each direction has been idle, the
+// limits it is held to and why a callback ended it.
 struct Response {
-    using Clock = std::chrono::steady_clock;
     CURL* easy = nullptr;
     Text body;
     bool bodyStarted = false;
     Text headers;
+    std::size_t headerBytes = 0;  // every header line of this response, trailers and interim blocks too
+    std::size_t maxBody = 0;
+    std::size_t maxHeaders = 0;
     std::chrono::milliseconds receiveTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
+    Clock::time_point deadline;
     bool connected = false;
     curl_off_t uploaded = 0;
     Clock::time_point lastUpload;
     Clock::time_point lastReceive;
     const std::atomic<bool>* cancel = nullptr;
+    Stop stop = Stop::None;
+    char error[CURL_ERROR_SIZE] = {};
 };
+
+// Ends the transfer from a callback for `why`; a capped body is let go at
+// once rather than when the fetch returns.
+void StopFor(Response& response, Stop why) {
+    response.stop = why;
+    if (why == Stop::BodyTooLarge || why == Stop::HeadersTooLarge) Text().swap(response.body);
+}
 
 // A large body is written once from start to end; taking its memory in
 // huge pages spares the kernel a fault for every 4 KB of it, which costs
@@ -117,50 +146,73 @@ void AskForHugePages(Text& body) {
 }
 
 // The body ends at its first zero byte; the transfer stops there because
-// nothing after it would be kept.
+// nothing after it would be kept. A body announced or grown past its cap
+// ends the transfer too, and nothing of it is kept.
 std::size_t OnBody(char* data, std::size_t, std::size_t size, void* user) {
     auto& response = *static_cast<Response*>(user);
-    response.lastReceive = Response::Clock::now();
+    response.lastReceive = Clock::now();
     if (!response.bodyStarted) {
         response.bodyStarted = true;
         curl_off_t length = -1;
-        if (curl_easy_getinfo(response.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0) {
+        if (curl_easy_getinfo(response.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+            length > 0) {
+            if (static_cast<std::uintmax_t>(length) > response.maxBody) {
+                StopFor(response, Stop::BodyTooLarge);
+                return 0;
+            }
             response.body.reserve(static_cast<std::size_t>(std::min(length, kMaxReserveBytes)));
             AskForHugePages(response.body);
         }
     }
     const void* zero = std::memchr(data, 0, size);
-    if (zero == nullptr) {
-        response.body.append(data, size);
-        return size;
+    const std::size_t kept =
+        zero == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(zero) - data);
+    if (kept > response.maxBody - response.body.size()) {
+        StopFor(response, Stop::BodyTooLarge);
+        return 0;
     }
-    response.body.append(data, static_cast<std::size_t>(static_cast<const char*>(zero) - data));
+    response.body.append(data, kept);
+    if (zero == nullptr) return size;
+    response.stop = Stop::ZeroByte;
     return 0;
 }
 
 // Only the last response's header block is kept: a status line starts a new
 // one (after an interim "100 Continue", say).
+// Every line counts toward the cap, trailers after a chunked body included.
 std::size_t OnHeader(char* data, std::size_t, std::size_t size, void* user) {
     auto& response = *static_cast<Response*>(user);
-    response.lastReceive = Response::Clock::now();
+    response.lastReceive = Clock::now();
+    response.headerBytes += size;
+    if (response.headerBytes > response.maxHeaders) {
+        StopFor(response, Stop::HeadersTooLarge);
+        return 0;
+    }
     const std::string_view line(data, size);
     if (line.starts_with("HTTP/")) response.headers.clear();
     response.headers.append(line);
     return size;
 }
 
-// The send and receive time-outs: a transfer ends when its upload has not
-// moved, or once sent, nothing has arrived, for that long. The clocks start
-// when the connection is made (the connect time-out covers that part).
-// libcurl's own low-speed limit stays set, but it averages over several
-// seconds, so it would end a stalled transfer only some seconds late.
+// The cancel flag, the deadline, and the send and receive time-outs: a
+// transfer ends when its upload has not moved, or once sent, nothing has
+// arrived, for that long. The idle clocks start when the connection is made
+// (the connect time-out covers that part). libcurl's own low-speed limit
+// stays set, but it averages over several seconds, so it would end a stalled
+// transfer only some seconds late.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploadNow) {
     auto& response = *static_cast<Response*>(user);
-    if (response.cancel != nullptr && response.cancel->load()) return 1;
-    const auto now = Response::Clock::now();
+    const auto stop = [&response](Stop why) {
+        StopFor(response, why);
+        return 1;
+    };
+    if (response.cancel != nullptr && response.cancel->load()) return stop(Stop::Cancelled);
+    const auto now = Clock::now();
+    if (now >= response.deadline) return stop(Stop::Deadline);
     if (!response.connected) {
         curl_off_t ready = 0;
-        if (curl_easy_getinfo(response.easy, CURLINFO_PRETRANSFER_TIME_T, &ready) != CURLE_OK || ready <= 0) return 0;
+        if (curl_easy_getinfo(response.easy, CURLINFO_PRETRANSFER_TIME_T, &ready) != CURLE_OK || ready <= 0)
+            return 0;
         response.connected = true;
         response.lastUpload = now;
         response.lastReceive = std::max(response.lastReceive, now);
@@ -169,8 +221,10 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_
         response.uploaded = uploadNow;
         response.lastUpload = now;
     }
-    if (uploadNow < uploadTotal) return now - response.lastUpload > response.sendTimeout ? 1 : 0;
-    return now - std::max(response.lastUpload, response.lastReceive) > response.receiveTimeout ? 1 : 0;
+    if (uploadNow < uploadTotal)
+        return now - response.lastUpload > response.sendTimeout ? stop(Stop::Idle) : 0;
+    const auto quiet = now - std::max(response.lastUpload, response.lastReceive);
+    return quiet > response.receiveTimeout ? stop(Stop::Idle) : 0;
 }
 
 // The caller's lines with each default line added when its name is missing.
@@ -250,6 +304,8 @@ Easy Prepare(const Hop& hop, const curl_slist* headers, std::string_view verb, s
     response.easy = h;
     response.receiveTimeout = std::chrono::milliseconds(options.limits.receiveTimeoutMs);
     response.sendTimeout = std::chrono::milliseconds(options.limits.sendTimeoutMs);
+    response.maxBody = options.limits.maxBodyBytes;
+    response.maxHeaders = options.limits.maxHeaderBytes;
 
     curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -275,6 +331,14 @@ Easy Prepare(const Hop& hop, const curl_slist* headers, std::string_view verb, s
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, options.limits.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.limits.receiveTimeoutMs + 999) / 1000));
+    // The deadline is watched in OnProgress. libcurl's own clock is the
+    // backstop where no progress call comes (a name being resolved); it is
+    // set a little later, since it runs on another clock than ours and must
+    // not end a transfer before the deadline has passed by ours.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(response.deadline - Clock::now());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                     std::max(1L, static_cast<long>((left + kDeadlineBackstop).count())));
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, response.error);
 
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
@@ -307,7 +371,8 @@ CURLcode RunPumping(CURL* easy, const std::function<void()>& pump) {
     while (running > 0) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
         pump();
-        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, kPumpIntervalMs, nullptr) != CURLM_OK) break;
+        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, kPumpIntervalMs, nullptr) != CURLM_OK)
+            break;
     }
     CURLcode result = CURLE_RECV_ERROR;
     int left = 0;
@@ -324,13 +389,128 @@ bool IsRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// "8 MiB", "64 KiB" or "100 bytes": a cap as a person reads it.
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// "gave up after 120 s" or "... 1500 ms".
+std::string DeadlineDetail(const FetchLimits& limits) {
+    const long ms = limits.deadlineMs;
+    return "gave up after " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+}
+
+// libcurl keeps its own bound on a response's header lines, below ours by
+// default, and ends the transfer with a receive error that says so.
+bool LibraryHeaderBound(CURLcode code, const Response& response) {
+    return code == CURLE_RECV_ERROR &&
+           std::string_view(response.error).find("response headers") != std::string_view::npos;
+}
+
+FetchOutcome OutcomeOf(CURLcode code, const Response& response) {
+    switch (response.stop) {
+        case Stop::ZeroByte:
+            return FetchOutcome::Ok;
+        case Stop::Idle:
+            return FetchOutcome::TimedOut;
+        case Stop::Deadline:
+            return FetchOutcome::DeadlineExceeded;
+        case Stop::Cancelled:
+            return FetchOutcome::Cancelled;
+        case Stop::BodyTooLarge:
+            return FetchOutcome::BodyTooLarge;
+        case Stop::HeadersTooLarge:
+            return FetchOutcome::HeadersTooLarge;
+        case Stop::None:
+            break;
+    }
+    switch (code) {
+        case CURLE_OK:
+            return FetchOutcome::Ok;
+        case CURLE_URL_MALFORMAT:
+            return FetchOutcome::BadAddress;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return FetchOutcome::CannotResolve;
+        case CURLE_COULDNT_CONNECT:
+            return FetchOutcome::Refused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return Clock::now() >= response.deadline ? FetchOutcome::DeadlineExceeded
+                                                     : FetchOutcome::TimedOut;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+        case CURLE_USE_SSL_FAILED:
+            return FetchOutcome::TlsFailed;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return FetchOutcome::TooManyRedirects;
+        default:
+            break;
+    }
+    return LibraryHeaderBound(code, response) ? FetchOutcome::HeadersTooLarge : FetchOutcome::Failed;
+}
+
+// The words of a failure: the cap or bound that was passed, else libcurl's.
+std::string DetailOf(FetchOutcome outcome, CURLcode code, const Response& response,
+                     const FetchLimits& limits) {
+    switch (outcome) {
+        case FetchOutcome::Ok:
+        case FetchOutcome::Cancelled:
+            return {};
+        case FetchOutcome::BodyTooLarge:
+            return "larger than " + SizeText(limits.maxBodyBytes);
+        case FetchOutcome::HeadersTooLarge:
+            if (response.stop == Stop::HeadersTooLarge)
+                return "larger than " + SizeText(limits.maxHeaderBytes);
+            break;
+        case FetchOutcome::DeadlineExceeded:
+            return DeadlineDetail(limits);
+        case FetchOutcome::TimedOut:
+            if (response.stop == Stop::Idle) return "the connection stood idle";
+            break;
+        default:
+            break;
+    }
+    return response.error[0] != '\0' ? std::string(response.error) : std::string(curl_easy_strerror(code));
+}
+
+// Transport stops the caller or a limit asked for: a redirect is not
+// followed after them.
+bool StoppedOnPurpose(FetchOutcome outcome) {
+    return outcome == FetchOutcome::Cancelled || outcome == FetchOutcome::DeadlineExceeded ||
+           outcome == FetchOutcome::BodyTooLarge || outcome == FetchOutcome::HeadersTooLarge;
+}
+
+FetchResult Failure(FetchOutcome outcome, std::string_view url, std::string detail) {
+    FetchResult result;
+    result.outcome = outcome;
+    result.finalUrl = Text(url);
+    result.detail = std::move(detail);
+    return result;
+}
+
 }  // namespace
 
-Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_view body,
-               const FetchOptions& options) {
+FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string_view body,
+                  const FetchOptions& options) {
     const std::optional<FetchAddress> address = FetchAddressOf(url);
-    if (!address) return {};
+    if (!address) return Failure(FetchOutcome::BadAddress, url, {});
     InitialiseOnce();
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.limits.deadlineMs);
 
     if (ToUpperAscii(method) != "POST") method = "GET";
     const bool post = method != "GET";
@@ -338,47 +518,75 @@ Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_vi
     const Text plainHeaders = headers;
     Text contentLines;
     if (post && !body.empty()) {
-        contentLines = Text(kFormTypeLine) + "Content-Length: " + IntToText(static_cast<long long>(body.size())) + "\r\n";
+        contentLines = Text(kFormTypeLine) +
+                       "Content-Length: " + IntToText(static_cast<long long>(body.size())) + "\r\n";
         headers += contentLines;
     }
 
+    FetchResult result;
+    result.finalUrl = Text(url);
     Hop hop{UrlOf(*address), address->secure, post};
     for (long redirects = 0;; ++redirects) {
-        const HeaderList list = HeaderListOf(hop.post ? plainHeaders + contentLines : plainHeaders,
-                                             hop.post && body.empty());
-        if (options.cancel != nullptr && options.cancel->load()) return {};
+        const HeaderList list =
+            HeaderListOf(hop.post ? plainHeaders + contentLines : plainHeaders, hop.post && body.empty());
+        if (options.cancel != nullptr && options.cancel->load())
+            return Failure(FetchOutcome::Cancelled, result.finalUrl, {});
+        if (Clock::now() >= deadline)
+            return Failure(FetchOutcome::DeadlineExceeded, result.finalUrl, DeadlineDetail(options.limits));
         Response response;
         response.cancel = options.cancel;
+        response.deadline = deadline;
         const Easy easy = Prepare(hop, list.get(), method, body, options, response);
-        if (!easy) return {};
-        // Failures end in the body received so far, possibly empty; only a
-        // redirect is looked at.
-        Run(easy.get(), options.pumpEvents);
+        if (!easy) return Failure(FetchOutcome::Failed, result.finalUrl, "cannot start a transfer");
+        const CURLcode code = Run(easy.get(), options.pumpEvents);
 
-        long status = 0;
         const char* next = nullptr;
-        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        result.status = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
         curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &next);
-        const bool web = next != nullptr && (StartsWithNoCase(next, "http://") || StartsWithNoCase(next, "https://"));
-        if (IsRedirect(status) && web && redirects < options.limits.maxRedirects) {
+        result.outcome = OutcomeOf(code, response);
+        const bool web =
+            next != nullptr && (StartsWithNoCase(next, "http://") || StartsWithNoCase(next, "https://"));
+        // A redirect is followed once its head has arrived, whatever became
+        // of its body, unless the fetch was stopped on purpose.
+        const bool redirect = IsRedirect(result.status) && web && !StoppedOnPurpose(result.outcome);
+        if (redirect && redirects < options.limits.maxRedirects) {
             hop.url = next;
             hop.secure = StartsWithNoCase(next, "https://");
+            result.finalUrl = next;
             // As browsers do: a POST answered by 301, 302 or 303 is followed
             // by a GET; 307 and 308 repeat the request.
-            if (status == 301 || status == 302 || status == 303) hop.post = false;
+            if (result.status == 301 || result.status == 302 || result.status == 303) hop.post = false;
             continue;
         }
-        if (options.responseHeaders) *options.responseHeaders = std::move(response.headers);
+        if (redirect) {
+            result.outcome = FetchOutcome::TooManyRedirects;
+            result.detail = "more than " + std::to_string(options.limits.maxRedirects);
+        } else if (result.outcome != FetchOutcome::Ok) {
+            result.detail = DetailOf(result.outcome, code, response, options.limits);
+        }
+        if (result.outcome == FetchOutcome::BodyTooLarge || result.outcome == FetchOutcome::HeadersTooLarge)
+            Text().swap(response.body);
+        result.headers = std::move(response.headers);
+        if (options.responseHeaders) *options.responseHeaders = result.headers;
         // A body much shorter than announced gives back the room kept for it.
         if (response.body.capacity() > 2 * response.body.size() + 4096) response.body.shrink_to_fit();
-        return std::move(response.body);
+        result.body = std::move(response.body);
+        return result;
     }
 }
 
-Text HttpFetch(std::string_view url, const FetchOptions& options) {
+FetchResult Fetch(std::string_view url, const FetchOptions& options) {
     Text method;
     Text headers;
-    return HttpFetch(url, method, headers, {}, options);
+    return Fetch(url, method, headers, {}, options);
 }
+
+Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_view body,
+               const FetchOptions& options) {
+    return Fetch(url, method, headers, body, options).body;
+}
+
+Text HttpFetch(std::string_view url, const FetchOptions& options) { return Fetch(url, options).body; }
 
 }  // namespace novel

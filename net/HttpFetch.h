@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "net/FetchLimits.h"
+#include "net/FetchResult.h"
 #include "runtime/core/Text.h"
 
 namespace novel {
@@ -13,14 +15,6 @@ namespace novel {
 Text HostOf(std::string_view url);
 int PortOf(std::string_view url);
 Text PathOf(std::string_view url);
-
-// Limits of one request, in one place so that tests can shorten them.
-struct FetchLimits {
-    long connectTimeoutMs = 18000;
-    long receiveTimeoutMs = 18000;  // no byte for this long ends the transfer
-    long sendTimeoutMs = 18000;
-    long maxRedirects = 10;
-};
 
 struct FetchOptions {
     // When given, http addresses go through the proxy "host:port".
@@ -40,16 +34,33 @@ struct FetchOptions {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// One HTTP/1.1 request, and how it went. `method` is "POST" in any letter
+// case for a POST; anything else becomes "GET" in the caller's variable.
+// `headers` holds the caller's extra lines (each ending CR LF) and on return
+// the whole block that was sent. Redirects to http and https addresses are
+// followed up to the limit; the result describes the last response (its
+// status, header block and body up to its first zero byte). A body or header
+// block past its cap ends the fetch and nothing of the body is kept; the
+// deadline bounds the whole fetch, redirects included. When the transport
+// fails the body holds what had arrived. "https://" addresses are fetched
+// over TLS.
+FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string_view body = {},
+                  const FetchOptions& options = {});
+
+// A plain GET with the default headers.
+FetchResult Fetch(std::string_view url, const FetchOptions& options = {});
+
 // One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;
 // anything else becomes "GET" in the caller's variable. `headers` holds the
 // caller's extra lines (each ending CR LF) and on return the whole block that
 // was sent. Returns the response body up to its first zero byte; the empty
 // text when the request could not be made. HTTP error statuses are not looked
-// at. "https://" addresses are fetched over TLS.
+// at. "https://" addresses are fetched over TLS. This is the body of Fetch, so
+// a body past its cap comes back as the empty text too.
 Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_view body = {},
                const FetchOptions& options = {});
 
-// A plain GET with the default headers.
+// A plain GET with the default headers; the body of Fetch.
 Text HttpFetch(std::string_view url, const FetchOptions& options = {});
 
 }  // namespace novel

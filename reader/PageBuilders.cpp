@@ -112,4 +112,37 @@ Text BuildChapterPage(std::string_view chapterTitle, std::string_view chapterTex
     return page;
 }
 
+Text BuildChapterErrorPage(std::string_view chapterTitle, std::string_view reason, std::int32_t index) {
+    // The look of the waiting page it replaces.
+    constexpr std::string_view style =
+        "<style>html,body{height:100%;margin:0}body{background:#EAF6F8;color:#4a6572;"
+        "font-family:\"WenQuanYi Micro Hei\",\"Microsoft YaHei\",sans-serif;display:flex;"
+        "align-items:center;justify-content:center}.box{text-align:center}h3{color:#a04040}"
+        "a{color:#2f6f7f;margin:0 12px}</style>";
+    Text page = "<html><head><title>";
+    AppendEscaped(page, chapterTitle);
+    page += "</title>";
+    page += style;
+    page += "</head><body><div class=box><h3>";
+    page += texts::kChapterFailed;
+    page += "</h3><p>";
+    AppendEscaped(page, chapterTitle);
+    page += "</p><p>";
+    AppendEscaped(page, reason);
+    page += "</p><p><a href=\"";
+    // The same kind of link as the contents page's, so the reader's link
+    // handler takes it as a click on the chapter.
+    AppendNumber(page, kLinkNumberLow);
+    page += kChapterLinkMarker;
+    AppendNumber(page, index);
+    page += "\">";
+    page += texts::kRetry;
+    page += "</a><a href=\"";
+    page += kTocPageName;
+    page += "\">";
+    page += texts::kBackToContents;
+    page += "</a></p></div></body></html>";
+    return page;
+}
+
 }  // namespace novel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/core/Random.h"
@@ -13,6 +14,7 @@ inline constexpr std::string_view kHtmlFolder = "html";
 inline constexpr std::string_view kTocPageName = "zebko.html";
 inline constexpr std::string_view kChapterPageName = "xs_zj.html";
 inline constexpr std::string_view kWaitingPageName = "booksources.html";
+inline constexpr std::string_view kChapterErrorPageName = "xs_err.html";
 
 // Link targets on the contents page are a random run of 8 to 10 digits, then
 // this marker, then the chapter index.
@@ -40,5 +42,10 @@ Text CutChapterText(std::string_view page);
 // The chapter page around a chapter text, with its links back to the
 // contents and to the previous and next chapter.
 Text BuildChapterPage(std::string_view chapterTitle, std::string_view chapterText);
+
+// The page shown in place of a chapter that could not be fetched: the
+// chapter's title, `reason` (GBK), a link that asks for chapter `index`
+// again and one back to the contents.
+Text BuildChapterErrorPage(std::string_view chapterTitle, std::string_view reason, std::int32_t index);
 
 }  // namespace novel

@@ -8,60 +8,97 @@
 namespace novel {
 namespace {
 
-Text Fetch(std::string_view address, const FetchOptions& options) {
-    Text method;
-    Text headers;
-    return HttpFetch(address, method, headers, {}, options);
+// Fetches `address` and takes the body out of the result, which the flows
+// hand back without it.
+Text FetchPage(std::string_view address, const FetchOptions& options, FetchResult& fetch) {
+    fetch = Fetch(address, options);
+    Text page = std::move(fetch.body);
+    fetch.body = Text();
+    return page;
+}
+
+// The first of two scans that did not end complete, so a list cut short is
+// reported however the second scan ended.
+ScanStatus Worse(ScanStatus first, ScanStatus second) {
+    return first != ScanStatus::Complete ? first : second;
+}
+
+// The single row built from a novel page's read link, and how its scan ended.
+ScanStatus ExtractSingleNovelRow(std::string_view page, TextTable& row) {
+    TextTable found;
+    const ScanStatus scan = ExtractWithStatus(page, Regex(SingleNovelPattern()), found);
+    row = TextTable();
+    if (found.IsEmpty()) return scan;
+    row = TextTable(1, 7);
+    row.At(1, 1) = found.At(1, 2);
+    row.At(1, 2) = found.At(1, 1);
+    for (std::size_t column = 3; column <= 7; ++column) row.At(1, column) = Text(texts::kUnreadableFiller);
+    return scan;
 }
 
 }  // namespace
 
 Path HtmlFolder(const Path& programFolder) { return JoinPath(programFolder, kHtmlFolder); }
 
-TextTable FetchCategoryRows(std::string_view siteBase, int tab, const FetchOptions& options) {
-    TextTable rows;
+RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOptions& options) {
+    RowsResult result;
     const Text path = CategoryPath(tab);
-    if (path.empty()) return rows;
-    RegexExtract(Fetch(Text(siteBase) + path, options), kCategoryRowPattern, rows);
-    return rows;
+    if (path.empty()) {
+        result.fetch.outcome = FetchOutcome::BadAddress;
+        result.fetch.detail = "no category tab " + std::to_string(tab);
+        return result;
+    }
+    const Text page = FetchPage(Text(siteBase) + path, options, result.fetch);
+    if (result.fetch.Succeeded())
+        result.scan = ExtractWithStatus(page, Regex(kCategoryRowPattern), result.rows);
+    return result;
 }
 
 TextTable SingleNovelRow(std::string_view page) {
-    TextTable found;
-    if (!RegexExtract(page, SingleNovelPattern(), found)) return {};
-    TextTable row(1, 7);
-    row.At(1, 1) = found.At(1, 2);
-    row.At(1, 2) = found.At(1, 1);
-    for (std::size_t column = 3; column <= 7; ++column) row.At(1, column) = Text(texts::kUnreadableFiller);
+    TextTable row;
+    ExtractSingleNovelRow(page, row);
     return row;
 }
 
-TextTable FetchSearchRows(std::string_view siteBase, std::string_view keyword, const FetchOptions& options) {
-    const Text page = Fetch(Text(siteBase) + SearchPath(keyword), options);
-    TextTable rows;
-    if (RegexExtract(page, kSearchRowPattern, rows)) return rows;
-    return SingleNovelRow(page);
+RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, const FetchOptions& options) {
+    RowsResult result;
+    const Text page = FetchPage(Text(siteBase) + SearchPath(keyword), options, result.fetch);
+    if (!result.fetch.Succeeded()) return result;
+    result.scan = ExtractWithStatus(page, Regex(kSearchRowPattern), result.rows);
+    if (result.rows.IsEmpty()) result.scan = Worse(result.scan, ExtractSingleNovelRow(page, result.rows));
+    return result;
 }
 
-TextTable OpenBookContents(std::string_view bookName, std::string_view bookAddress, const Path& programFolder,
-                           Random& random, bool& written, const FetchOptions& options) {
-    TextTable chapters;
-    RegexExtract(Fetch(bookAddress, options), kContentsItemPattern, chapters);
-    MakeChapterAddressesAbsolute(chapters, bookAddress);
-    const Text page = BuildTocPage(bookName, chapters, random);
-    written = WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName), page);
-    return chapters;
+ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,
+                                const Path& programFolder, Random& random, const FetchOptions& options) {
+    ContentsResult result;
+    const Text page = FetchPage(bookAddress, options, result.fetch);
+    if (!result.fetch.Succeeded()) return result;
+    RegexExtract(page, kContentsItemPattern, result.chapters);
+    MakeChapterAddressesAbsolute(result.chapters, bookAddress);
+    result.written = WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
+                                    BuildTocPage(bookName, result.chapters, random));
+    return result;
 }
 
-Text FetchChapterPage(std::string_view chapterAddress, std::string_view chapterTitle, const FetchOptions& options) {
-    return BuildChapterPage(chapterTitle, CutChapterText(Fetch(chapterAddress, options)));
+ChapterResult FetchChapterPage(std::string_view chapterAddress, std::string_view chapterTitle,
+                               const FetchOptions& options) {
+    ChapterResult result;
+    const Text page = FetchPage(chapterAddress, options, result.fetch);
+    if (result.fetch.Succeeded()) result.page = BuildChapterPage(chapterTitle, CutChapterText(page));
+    return result;
 }
 
-bool WriteChapterPage(std::string_view chapterAddress, std::string_view chapterTitle, const Path& programFolder,
-                      const FetchOptions& options) {
-    return WriteWholeFile(ChapterPagePath(programFolder), FetchChapterPage(chapterAddress, chapterTitle, options));
+ChapterResult WriteChapterPage(std::string_view chapterAddress, std::string_view chapterTitle,
+                               const Path& programFolder, const FetchOptions& options) {
+    ChapterResult result = FetchChapterPage(chapterAddress, chapterTitle, options);
+    if (result.fetch.Succeeded())
+        result.written = WriteWholeFile(ChapterPagePath(programFolder), result.page);
+    return result;
 }
 
-Path ChapterPagePath(const Path& programFolder) { return JoinPath(HtmlFolder(programFolder), kChapterPageName); }
+Path ChapterPagePath(const Path& programFolder) {
+    return JoinPath(HtmlFolder(programFolder), kChapterPageName);
+}
 
 }  // namespace novel

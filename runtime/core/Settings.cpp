@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 #include "runtime/core/Text.h"
 
@@ -46,10 +47,9 @@ std::string Settings::NoticeServerAddress() const {
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error) {
     SettingsOverrides out;
     const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> options[] = {
-        {"--site", &SettingsOverrides::site},
-        {"--notice-server", &SettingsOverrides::noticeServer},
-        {"--folder", &SettingsOverrides::folder},
-        {"--key", &SettingsOverrides::key},
+        {"--site", &SettingsOverrides::site},        {"--notice-server", &SettingsOverrides::noticeServer},
+        {"--folder", &SettingsOverrides::folder},    {"--key", &SettingsOverrides::key},
+        {"--max-body", &SettingsOverrides::maxBody}, {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
     };
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -72,6 +72,14 @@ SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::strin
         if (!taken) rest.push_back(args[i]);
     }
     args = std::move(rest);
+    const std::tuple<const char*, const std::optional<std::string>&, int, const char*> numbers[] = {
+        {"--max-body", out.maxBody, kLargestMaxBodyMiB, "MiB"},
+        {"--fetch-deadline", out.fetchDeadline, kLongestFetchDeadlineSeconds, "seconds"},
+    };
+    for (const auto& [flag, value, highest, unit] : numbers)
+        if (value && !ParseWholeNumber(*value, 1, highest))
+            error =
+                std::string(flag) + " needs a number of " + unit + " from 1 to " + std::to_string(highest);
     return out;
 }
 
@@ -105,7 +113,8 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
         if (auto it = file.find(fileKey); it != file.end() && !it->second.empty()) return it->second;
         return std::nullopt;
     };
-    if (auto site = pick(commandLine.site, "NOVEL_SITE", "site")) settings.siteBase = StripTrailingSlashes(*site);
+    if (auto site = pick(commandLine.site, "NOVEL_SITE", "site"))
+        settings.siteBase = StripTrailingSlashes(*site);
     if (auto server = pick(commandLine.noticeServer, "NOVEL_NOTICE_SERVER", "notice-server")) {
         std::string host;
         int port = 0;
@@ -115,6 +124,11 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
         }
     }
     if (auto key = pick(commandLine.key, "NOVEL_KEY", "key")) settings.cipherKey = *key;
+    if (auto text = pick(commandLine.maxBody, "NOVEL_MAX_BODY", "max-body"))
+        settings.maxBodyMiB = ParseWholeNumber(*text, 1, kLargestMaxBodyMiB).value_or(kDefaultMaxBodyMiB);
+    if (auto text = pick(commandLine.fetchDeadline, "NOVEL_FETCH_DEADLINE", "fetch-deadline"))
+        settings.fetchDeadlineSeconds =
+            ParseWholeNumber(*text, 1, kLongestFetchDeadlineSeconds).value_or(kDefaultFetchDeadlineSeconds);
     return settings;
 }
 

@@ -15,14 +15,23 @@ inline constexpr const char* kDefaultCipherKey = "WaveBoat";
 // Name of the settings file in the program folder.
 inline constexpr const char* kSettingsFileName = "settings.ini";
 
+// The largest page body a fetch keeps, in MiB, and how long one fetch may
+// take in all, in seconds: the defaults and the largest values accepted.
+inline constexpr int kDefaultMaxBodyMiB = 128;
+inline constexpr int kLargestMaxBodyMiB = 4096;
+inline constexpr int kDefaultFetchDeadlineSeconds = 120;
+inline constexpr int kLongestFetchDeadlineSeconds = 86400;
+
 // What the program is configured with. An empty site or notice server means
 // the embedded demo library, started on loopback by whoever needs it.
 struct Settings {
-    std::string siteBase;     // scheme and host, no trailing "/"
-    std::string noticeHost;   // host name or address
-    int noticePort = 0;       // 0 with an empty host: the demo library
-    Path programFolder;       // holds html/ and the bookshelf file
+    std::string siteBase;    // scheme and host, no trailing "/"
+    std::string noticeHost;  // host name or address
+    int noticePort = 0;      // 0 with an empty host: the demo library
+    Path programFolder;      // holds html/ and the bookshelf file
     std::string cipherKey = kDefaultCipherKey;
+    int maxBodyMiB = kDefaultMaxBodyMiB;
+    int fetchDeadlineSeconds = kDefaultFetchDeadlineSeconds;
 
     bool UsesDemoSite() const { return siteBase.empty(); }
     bool UsesDemoNotice() const { return noticeHost.empty(); }
@@ -36,11 +45,14 @@ struct SettingsOverrides {
     std::optional<std::string> noticeServer;  // "host:port"
     std::optional<std::string> folder;
     std::optional<std::string> key;
+    std::optional<std::string> maxBody;        // MiB
+    std::optional<std::string> fetchDeadline;  // seconds
 };
 
 // Takes the global options out of `args` (--site BASE, --notice-server
-// HOST:PORT, --folder DIR, --key KEY, also written --name=value) and returns
-// them; other arguments stay in order. On a malformed option `error` is set.
+// HOST:PORT, --folder DIR, --key KEY, --max-body MIB, --fetch-deadline
+// SECONDS, also written --name=value) and returns them; other arguments stay
+// in order. On a missing value, or a number out of its range, `error` is set.
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error);
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
@@ -49,10 +61,12 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 std::optional<std::string> ProcessEnvironment(const char* name);
 
 // Each setting from the first place that has it: the command line, then the
-// environment (NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY), then
-// "settings.ini" in the program folder (lines "site=", "notice-server=",
-// "key="), then the built-in defaults. The program folder itself comes from
-// the command line, the environment or `defaultFolder`.
+// environment (NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
+// NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE), then "settings.ini" in the program
+// folder (lines "site=", "notice-server=", "key=", "max-body=",
+// "fetch-deadline="), then the built-in defaults; a malformed value there
+// leaves the default. The program folder itself comes from the command line, the
+// environment or `defaultFolder`.
 Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
                          const Path& defaultFolder);
 

@@ -1,6 +1,7 @@
 #include "runtime/core/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 namespace novel {
@@ -55,9 +56,8 @@ Text ToUpperAscii(std::string_view text) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 std::int32_t TextToInt(std::string_view text) {
@@ -75,5 +75,13 @@ std::int32_t TextToInt(std::string_view text) {
 }
 
 Text IntToText(long long value) { return std::to_string(value); }
+
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
 
 }  // namespace novel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 std::int32_t TextToInt(std::string_view text);
 
 Text IntToText(long long value);
+
+// `text` as a whole decimal number (digits only, nothing around them) in
+// [low, high]; nothing otherwise.
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high);
 
 }  // namespace novel

@@ -17,7 +17,7 @@ TEST_F(MainWindowTest, AClickOnATabFillsTheListWithThePageRowsNumberedFromOne) {
     EXPECT_TRUE(InListMode());
     EXPECT_EQ(P().state.skin.categoryTabs[1]->GetControlIndex(), 2);
     ASSERT_TRUE(WaitForWorkers());
-    const TextTable expected = FetchCategoryRows(P().state.siteBase, 2);
+    const TextTable expected = FetchCategoryRows(P().state.siteBase, 2).rows;
     ASSERT_GT(expected.Rows(), 1u);
     EXPECT_EQ(P().state.ResultRows, expected);
     EXPECT_TRUE(ListShowsResultRows());
@@ -41,7 +41,8 @@ TEST_F(MainWindowTest, EachTabFetchesItsOwnAddress) {
     }
     // The full list's rows, as the page gives them.
     ASSERT_EQ(List().RowCount(), 2);
-    EXPECT_EQ(ListCells()[1], (std::vector<Text>{"2", "Beta", "Chapter 3", "Bob", "800", "2013-02-03", "going"}));
+    EXPECT_EQ(ListCells()[1],
+              (std::vector<Text>{"2", "Beta", "Chapter 3", "Bob", "800", "2013-02-03", "going"}));
     EXPECT_EQ(P().state.ResultRows.At(1, 2), "/book/1/index.html");
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "LoopbackServer.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoServer.h"
 #include "library/RemoteNotice.h"
@@ -104,7 +105,8 @@ TEST_F(CliTest, ExtractWritesOneEscapedLinePerMatch) {
 }
 
 TEST_F(CliTest, ExtractReadsAFileAndReportsTheEnginesLimit) {
-    WriteFile(Path("page.html"), G("<li><a href=\"1.html\">第一章</a></li>\r\n<li><a href=\"2.html\">第二章</a></li>"));
+    WriteFile(Path("page.html"),
+              G("<li><a href=\"1.html\">第一章</a></li>\r\n<li><a href=\"2.html\">第二章</a></li>"));
     const CliResult r = Run({"extract", std::string(kContentsItemPattern), Path("page.html")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "1.html\t" + G("第一章") + "\n2.html\t" + G("第二章") + "\n");
@@ -164,19 +166,85 @@ TEST_F(CliWithServerTest, FetchTellsAnAnswerFromNoAnswer) {
     EXPECT_EQ(post.exitCode, 0) << post.err;
     const std::string sent = ReadFile(Path("sent"));
     EXPECT_NE(sent.find("Content-Length: 3\r\n"), std::string::npos) << sent;
-    EXPECT_EQ(sent.find("Referer: "), std::string::npos) << "the caller's referer line stands alone: " << sent;
+    EXPECT_EQ(sent.find("Referer: "), std::string::npos)
+        << "the caller's referer line stands alone: " << sent;
+}
 
-    // Nothing listens on port 1.
-    const CliResult refused = Run({"fetch", "http://127.0.0.1:1/x", "--sent-headers", Path("sent")});
-    EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.out.empty());
-    EXPECT_NE(refused.err.find("could not be made"), std::string::npos) << refused.err;
+TEST_F(CliTest, CommandsThatCouldNotDoTheirWorkSayWhyAndExitTwo) {
+    using novel::test::LoopbackServer;
+    using novel::test::Response;
+    LoopbackServer missing(LoopbackServer::Reply(Response("no such page", "404 Not Found")));
+    LoopbackServer busy(LoopbackServer::Reply(Response("busy", "503 Service Unavailable")));
+    LoopbackServer loop(LoopbackServer::Reply(Response("again", "302 Found", "Location: /again\r\n")));
+    LoopbackServer wideHead(
+        LoopbackServer::Reply(Response("x", "200 OK", novel::test::FillerHeaders(1 << 20))));
+    LoopbackServer endless(novel::test::Endless("HTTP/1.1 200 OK\r\n\r\n", std::string(64 * 1024, 'x'), ""));
+    LoopbackServer drip([](novel::test::Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n");
+        for (int i = 0; i < 20 && connection.Send("d"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    });
+    LoopbackServer empty(LoopbackServer::Reply(Response("<html>no rows here</html>")));
+    const std::string refused = "http://127.0.0.1:1";  // nothing listens on port 1
+    // The body cap comes from the settings file, the deadline from the command line.
+    WriteFile(Path("settings.ini"), "max-body=1\n");
+    std::filesystem::create_directories(Path("html"));
+
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;         // a part of standard error; empty: nothing is said
+        std::string where = {};  // the address standard error names
+        std::string out = {};
+    } cases[] = {
+        {{"fetch", refused + "/x"}, 2, "connection refused", refused},
+        {{"fetch", "http://nonexistent.invalid/"}, 2, "cannot resolve", "http://nonexistent.invalid/"},
+        {{"fetch", loop.Url()}, 2, "too many redirects", loop.Url("/again")},
+        {{"fetch", wideHead.Url()}, 2, "header block is too large", wideHead.Url()},
+        {{"fetch", endless.Url()}, 2, "the page is too large: larger than 1 MiB", endless.Url()},
+        {{"--fetch-deadline", "1", "fetch", drip.Url()}, 2, "the fetch took too long", drip.Url()},
+        // A raw fetch prints any complete response.
+        {{"fetch", missing.Url()}, 0, "", "", "no such page"},
+        {{"--site", refused, "list", "2"}, 2, "connection refused", refused},
+        {{"--site", missing.Url(""), "list", "2"}, 2, "HTTP 404 Not Found", missing.Url("")},
+        {{"--site", busy.Url(""), "search", "x"}, 2, "HTTP 503 Service Unavailable", busy.Url("")},
+        // A page that came but holds no rows is not a failure.
+        {{"--site", empty.Url(""), "list", "2"}, 1, ""},
+        {{"--site", empty.Url(""), "search", "x"}, 1, ""},
+        {{"toc", "b", refused + "/book/1/index.html"}, 2, "connection refused", refused},
+        {{"toc", "b", missing.Url("/book/1/index.html")}, 2, "HTTP 404 Not Found", missing.Url("/book/1/")},
+        {{"chapter", "c", refused + "/book/1/1.html"}, 2, "connection refused", refused},
+        {{"chapter", "c", loop.Url("/book/1/1.html")}, 2, "too many redirects", loop.Url("/again")},
+        {{"notice", "--url", refused + "/1_2.txt"}, 2, "connection refused", refused},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Path("html/zebko.html"), "good contents");
+        WriteFile(Path("html/xs_zj.html"), "good chapter");
+        std::vector<std::string> args = {"--folder", dir};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = Run(args);
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.exitCode, c.exitCode) << joined << r.err;
+        // Compared whole but not printed: a body past the cap would be huge.
+        EXPECT_TRUE(r.out == c.out) << joined << "printed " << r.out.size() << " bytes";
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "") << joined;
+        } else {
+            EXPECT_EQ(r.err.rfind("novel-cli: ", 0), 0u) << joined << r.err;
+            EXPECT_NE(r.err.find(c.where), std::string::npos) << joined << r.err;
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << joined << r.err;
+        }
+        // A failed fetch leaves the pages already written as they were.
+        EXPECT_EQ(ReadFile(Path("html/zebko.html")), "good contents") << joined;
+        EXPECT_EQ(ReadFile(Path("html/xs_zj.html")), "good chapter") << joined;
+    }
 }
 
 std::string NoticeLines(const std::string& version, const Text& message, const std::array<Text, 3>& ads,
                         const Text& textAd) {
-    return "latest_version=" + version + "\nmessage=" + message + "\nimage_ad_1=" + ads[0] + "\nimage_ad_2=" + ads[1] +
-           "\nimage_ad_3=" + ads[2] + "\ntext_ad=" + textAd + "\n";
+    return "latest_version=" + version + "\nmessage=" + message + "\nimage_ad_1=" + ads[0] +
+           "\nimage_ad_2=" + ads[1] + "\nimage_ad_3=" + ads[2] + "\ntext_ad=" + textAd + "\n";
 }
 
 TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
@@ -189,7 +257,8 @@ TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
     EXPECT_EQ(byUrl.exitCode, 0) << byUrl.err;
     EXPECT_EQ(byUrl.out, expected);
 
-    const CliResult byServer = Run({"--notice-server", "127.0.0.1:" + std::to_string(server.Port()), "notice"});
+    const CliResult byServer =
+        Run({"--notice-server", "127.0.0.1:" + std::to_string(server.Port()), "notice"});
     EXPECT_EQ(byServer.out, expected);
 
     const CliResult wrongKey = Run({"notice", "--url", Url("/1_2.txt"), "--key", "OtherKey"});
@@ -199,7 +268,8 @@ TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
     // With no notice server configured the embedded demo library answers.
     const CliResult builtIn = Run({"--folder", dir, "notice"});
     EXPECT_EQ(builtIn.exitCode, 0) << builtIn.err;
-    EXPECT_EQ(builtIn.out.rfind("latest_version=12\nmessage=flase\nimage_ad_1=http://127.0.0.1:", 0), 0u) << builtIn.out;
+    EXPECT_EQ(builtIn.out.rfind("latest_version=12\nmessage=flase\nimage_ad_1=http://127.0.0.1:", 0), 0u)
+        << builtIn.out;
 }
 
 TEST_F(CliTest, NoticeServerAndKeyComeFromTheSettingsFile) {
@@ -210,15 +280,18 @@ TEST_F(CliTest, NoticeServerAndKeyComeFromTheSettingsFile) {
     options.notice.textAd = "flase";
     const demo::DemoServer custom(options, "OtherKey");
     ASSERT_TRUE(custom.Ok());
-    WriteFile(Path("settings.ini"), "notice-server=127.0.0.1:" + std::to_string(custom.Port()) + "\r\nkey=OtherKey\r\n");
+    WriteFile(Path("settings.ini"),
+              "notice-server=127.0.0.1:" + std::to_string(custom.Port()) + "\r\nkey=OtherKey\r\n");
     const CliResult r = Run({"--folder", dir, "notice"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, NoticeLines("13", G("新版本已发布"), {"flase", "http://ads.example/a2", "flase"}, "flase"));
+    EXPECT_EQ(r.out,
+              NoticeLines("13", G("新版本已发布"), {"flase", "http://ads.example/a2", "flase"}, "flase"));
 }
 
 TEST_F(CliTest, NoticeEncipherRoundTrip) {
-    const Text plain = G("演示公告\r\n最新版本:13\r\n提示信息:请更新\r\n图片广告位A1:flase\r\n"
-                         "图片广告位A2:http://ads.example/a2\r\n图片广告位A3:flase\r\n文字广告位:http://ads.example/t");
+    const Text plain =
+        G("演示公告\r\n最新版本:13\r\n提示信息:请更新\r\n图片广告位A1:flase\r\n"
+          "图片广告位A2:http://ads.example/a2\r\n图片广告位A3:flase\r\n文字广告位:http://ads.example/t");
     WriteFile(Path("plain.txt"), plain);
     for (const std::string& key : {std::string(kDefaultCipherKey), std::string("OtherKey")}) {
         SCOPED_TRACE(key);
@@ -309,8 +382,12 @@ protected:
 
 TEST_F(CliReadingTest, ListPrintsTheRowsOfEachTab) {
     ASSERT_TRUE(server.Ok());
-    struct Case { int tab; std::string path; } cases[] = {
-        {2, "/book/sort1/0/1.htm"}, {8, "/book/sort7/0/1.htm"}, {9, "/modules/article/articlelist.php?fullflag=1"}};
+    struct Case {
+        int tab;
+        std::string path;
+    } cases[] = {{2, "/book/sort1/0/1.htm"},
+                 {8, "/book/sort7/0/1.htm"},
+                 {9, "/modules/article/articlelist.php?fullflag=1"}};
     for (const auto& c : cases) {
         const CliResult r = RunOnSite({"list", std::to_string(c.tab)});
         EXPECT_EQ(r.exitCode, 0) << c.tab;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "net/FetchLimits.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Settings.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 struct TempFolder {
     TempFolder() {
-        path = std::filesystem::temp_directory_path() / ("novel-settings-" + std::to_string(::getpid()) + "-" +
-                                                          std::to_string(counter++));
+        path = std::filesystem::temp_directory_path() /
+               ("novel-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path);
     }
     ~TempFolder() { std::filesystem::remove_all(path); }
@@ -30,8 +31,9 @@ EnvironmentLookup FakeEnvironment(std::map<std::string, std::string> values) {
 
 TEST(Settings, CommandLineThenEnvironmentThenFileThenDefaults) {
     TempFolder folder;
-    ASSERT_TRUE(WriteWholeFile((folder.path / "settings.ini").string(),
-                               "# comment\r\nsite = http://file.example/\r\nnotice-server=file.example:81\nkey=FileKeyX\n"));
+    ASSERT_TRUE(WriteWholeFile(
+        (folder.path / "settings.ini").string(),
+        "# comment\r\nsite = http://file.example/\r\nnotice-server=file.example:81\nkey=FileKeyX\n"));
 
     std::vector<std::string> args = {"--site", "http://cli.example", "list", "--key=CliKeyXX", "2"};
     std::string error;
@@ -58,11 +60,56 @@ TEST(Settings, CommandLineThenEnvironmentThenFileThenDefaults) {
     EXPECT_EQ(defaults.programFolder, "/nowhere");
 }
 
-TEST(Settings, MissingValueIsAnError) {
-    std::vector<std::string> args = {"--site"};
+TEST(Settings, FetchLimitsComeFromTheSameFourPlaces) {
+    TempFolder folder;
+    ASSERT_TRUE(
+        WriteWholeFile((folder.path / "settings.ini").string(), "max-body = 64\nfetch-deadline=30\n"));
+    std::vector<std::string> args = {"--max-body=16", "fetch", "--fetch-deadline", "45"};
     std::string error;
-    TakeSettingsOptions(args, error);
-    EXPECT_FALSE(error.empty());
+    const auto overrides = TakeSettingsOptions(args, error);
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(args, (std::vector<std::string>{"fetch"}));
+
+    struct Case {
+        const char* name;
+        SettingsOverrides commandLine;
+        std::map<std::string, std::string> environment;
+        int maxBodyMiB;
+        int deadlineSeconds;
+    } cases[] = {
+        {"command line", overrides, {{"NOVEL_MAX_BODY", "32"}, {"NOVEL_FETCH_DEADLINE", "60"}}, 16, 45},
+        {"environment", {}, {{"NOVEL_MAX_BODY", "32"}, {"NOVEL_FETCH_DEADLINE", "60"}}, 32, 60},
+        {"file", {}, {}, 64, 30},
+        {"malformed", {}, {{"NOVEL_MAX_BODY", "lots"}, {"NOVEL_FETCH_DEADLINE", "0"}}, 128, 120},
+    };
+    for (const Case& c : cases) {
+        const Settings s =
+            ResolveSettings(c.commandLine, FakeEnvironment(c.environment), folder.path.string());
+        EXPECT_EQ(s.maxBodyMiB, c.maxBodyMiB) << c.name;
+        EXPECT_EQ(s.fetchDeadlineSeconds, c.deadlineSeconds) << c.name;
+        const FetchLimits limits = FetchLimitsFrom(s);
+        EXPECT_EQ(limits.maxBodyBytes, static_cast<std::size_t>(c.maxBodyMiB) << 20) << c.name;
+        EXPECT_EQ(limits.deadlineMs, c.deadlineSeconds * 1000L) << c.name;
+    }
+    const Settings defaults = ResolveSettings({}, FakeEnvironment({}), "/nowhere");
+    EXPECT_EQ(FetchLimitsFrom(defaults).maxBodyBytes, FetchLimits().maxBodyBytes);
+    EXPECT_EQ(FetchLimitsFrom(defaults).deadlineMs, FetchLimits().deadlineMs);
+}
+
+TEST(Settings, MissingOrMalformedValueIsAnError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--site"},
+        {"--max-body", "0"},
+        {"--max-body", "5000"},
+        {"--fetch-deadline", "1.5"},
+        {"--fetch-deadline=-3"},
+        {"--fetch-deadline"},
+    };
+    for (auto args : cases) {
+        std::string error;
+        TakeSettingsOptions(args, error);
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
 }
 
 TEST(Settings, HostPortSplitting) {

@@ -36,7 +36,8 @@ class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("hostile-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("hostile-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -52,7 +53,7 @@ TEST(HostilePages, FiftyMegabyteListPageGivesAllItsRows) {
         ++copies;
     }
     LoopbackServer server(LoopbackServer::Reply(test::Response(page)));
-    const TextTable found = FetchCategoryRows(server.Url(""), 2);
+    const TextTable found = FetchCategoryRows(server.Url(""), 2).rows;
     EXPECT_EQ(found.Rows(), copies * 30);
     EXPECT_EQ(found.Columns(), 7u);
 }
@@ -63,11 +64,12 @@ TEST(HostilePages, ZeroBytesAndBrokenGbk) {
     const std::size_t second = rows.find("<tr><td", 1);
     const Text zeroed = rows.substr(0, second) + Text(1, '\0') + rows.substr(second);
     LoopbackServer server(LoopbackServer::Reply(test::Response(zeroed)));
-    EXPECT_EQ(FetchCategoryRows(server.Url(""), 2).Rows(), 1u);
+    EXPECT_EQ(FetchCategoryRows(server.Url(""), 2).rows.Rows(), 1u);
 
     // Lone lead bytes, a lead byte before markup, bytes no GBK character
     // has: the rows are cut all the same and their bytes kept as they are.
-    const Text broken = ReplaceAll(rows, "</a></td> <td class=\"even\"><a target", "\x81</a></td> <td class=\"even\"><a target");
+    const Text broken = ReplaceAll(rows, "</a></td> <td class=\"even\"><a target",
+                                   "\x81</a></td> <td class=\"even\"><a target");
     TextTable table;
     ASSERT_TRUE(RegexExtract(broken + "\xff\x80\x81", kCategoryRowPattern, table));
     EXPECT_EQ(table.Rows(), 3u);
@@ -88,16 +90,73 @@ TEST_F(ProgramFolderTest, HundredThousandChapterContentsPage) {
     LoopbackServer server(LoopbackServer::Reply(test::Response(page)));
     ASSERT_TRUE(MakeFolders(HtmlFolder(folder_.string())));
     Random random;
-    bool written = false;
-    const TextTable chapters = OpenBookContents("big", server.Url("/book/1/index.html"), folder_.string(), random, written);
+    const ContentsResult result =
+        OpenBookContents("big", server.Url("/book/1/index.html"), folder_.string(), random);
+    const TextTable& chapters = result.chapters;
     ASSERT_EQ(chapters.Rows(), 100000u);
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.fetch.Succeeded());
+    EXPECT_TRUE(result.fetch.body.empty());  // the page is cut, not handed back
     EXPECT_EQ(chapters.At(100000, 1), server.Url("/book/1/100000.html"));
     const auto toc = ReadWholeFile(JoinPath(HtmlFolder(folder_.string()), kTocPageName));
     ASSERT_TRUE(toc);
     EXPECT_NE(toc->find("id:100000\""), Text::npos);
     // The titles' markup arrives as text.
     EXPECT_EQ(toc->find("<b>"), Text::npos);
+}
+
+TEST_F(ProgramFolderTest, FailedFetchesGiveNothingAndKeepTheGoodPages) {
+    ASSERT_TRUE(MakeFolders(HtmlFolder(folder_.string())));
+    const Path tocFile = JoinPath(HtmlFolder(folder_.string()), kTocPageName);
+    const Path chapterFile = ChapterPagePath(folder_.string());
+    const demo::DemoCatalog catalog;
+    const demo::DemoBook& book = *catalog.SortBooks(1).front();
+    // Whole pages of the site, sent as the status says.
+    auto pages = [&](std::string status) {
+        return [&catalog, &book, status](test::Connection& connection, const std::string& request) {
+            Text page = demo::ChapterPage(book, 1);
+            if (request.find("index.html") != std::string::npos) page = demo::ContentsPage(book);
+            if (request.find("/book/sort") != std::string::npos)
+                page = demo::CategoryListPage(catalog, kBase, 1);
+            connection.Send(test::Response(page, status));
+        };
+    };
+    LoopbackServer missing(pages("404 Not Found"));
+    LoopbackServer fine(pages("200 OK"));
+    FetchOptions smallBody;
+    smallBody.limits.maxBodyBytes = 1024;
+    struct Case {
+        const char* name;
+        std::string base;
+        FetchOptions options;
+        FetchOutcome outcome;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:1", {}, FetchOutcome::Refused},
+        {"404 with a whole page", missing.Url(""), {}, FetchOutcome::Ok},
+        {"page past the cap", fine.Url(""), smallBody, FetchOutcome::BodyTooLarge},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(tocFile, "good contents"));
+        ASSERT_TRUE(WriteWholeFile(chapterFile, "good chapter"));
+        Random random;
+        const ContentsResult contents =
+            OpenBookContents("b", c.base + "/book/1/index.html", folder_.string(), random, c.options);
+        const ChapterResult chapter =
+            WriteChapterPage(c.base + "/book/1/1.html", "c", folder_.string(), c.options);
+        const RowsResult rows = FetchCategoryRows(c.base, 2, c.options);
+        for (const FetchResult* fetch : {&contents.fetch, &chapter.fetch, &rows.fetch}) {
+            EXPECT_EQ(fetch->outcome, c.outcome) << c.name;
+            EXPECT_FALSE(fetch->Succeeded()) << c.name;
+            EXPECT_TRUE(fetch->body.empty()) << c.name;
+        }
+        EXPECT_TRUE(contents.chapters.IsEmpty()) << c.name;
+        EXPECT_FALSE(contents.written) << c.name;
+        EXPECT_TRUE(chapter.page.empty()) << c.name;
+        EXPECT_FALSE(chapter.written) << c.name;
+        EXPECT_TRUE(rows.rows.IsEmpty()) << c.name;
+        EXPECT_EQ(ReadWholeFile(tocFile), "good contents") << c.name;
+        EXPECT_EQ(ReadWholeFile(chapterFile), "good chapter") << c.name;
+    }
 }
 
 TEST(HostilePages, OneMegabyteNoticeMessage) {
@@ -147,16 +206,18 @@ TEST_F(ProgramFolderTest, ProgramFolderNamedAfterAStepWord) {
         connection.Send(test::Response(contents ? demo::ContentsPage(book) : demo::ChapterPage(book, 1)));
     });
     Random random;
-    bool written = false;
-    const TextTable chapters = OpenBookContents("b", server.Url("/book/1/index.html"), folder_.string(), random, written);
-    EXPECT_TRUE(written);
+    const ContentsResult result =
+        OpenBookContents("b", server.Url("/book/1/index.html"), folder_.string(), random);
+    const TextTable& chapters = result.chapters;
+    EXPECT_TRUE(result.written);
     ASSERT_EQ(chapters.Rows(), static_cast<std::size_t>(book.chapterCount));
-    EXPECT_TRUE(WriteChapterPage(chapters.At(1, 1), "c", folder_.string()));
+    EXPECT_TRUE(WriteChapterPage(chapters.At(1, 1), "c", folder_.string()).written);
 
     const Text address = "file://" + Utf8ToGbk(HtmlFolder(folder_.string())) + "/";
     std::int32_t current = 1;
     EXPECT_EQ(InterceptLink(address + "zebko.html", address, current, chapters.Rows()), ReaderStep::None);
-    EXPECT_EQ(InterceptLink(address + "123456789id:2", address, current, chapters.Rows()), ReaderStep::ShowChapter);
+    EXPECT_EQ(InterceptLink(address + "123456789id:2", address, current, chapters.Rows()),
+              ReaderStep::ShowChapter);
     EXPECT_EQ(current, 2);
 }
 

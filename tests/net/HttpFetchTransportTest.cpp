@@ -1,12 +1,12 @@
 // How HttpFetch ends: failures, time-outs, odd bodies, TLS, event pumping
-// and several fetches at once.
+// and several fetches at once; the outcome Fetch gives for each way a fetch
+// can end, and the words for it.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <httplib.h>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,12 +15,14 @@
 
 #include "LoopbackServer.h"
 #include "net/HttpFetch.h"
+#include "runtime/core/Texts.h"
 
 namespace novel {
 namespace {
 
 using namespace std::chrono_literals;
 using test::Connection;
+using test::FillerHeaders;
 using test::LoopbackServer;
 using test::Response;
 
@@ -99,7 +101,13 @@ TEST(HttpFetchTransport, UnreachableServerGivesTheEmptyText) {
         Text result = "unset";
         Text method = "GET";
         Text headers;
-        ASSERT_TRUE(EndsWithin(10s, [&] { return HttpFetch("http://127.0.0.1:" + std::to_string(port) + "/x", method, headers, {}, options); }, result))
+        ASSERT_TRUE(EndsWithin(
+            10s,
+            [&] {
+                return HttpFetch("http://127.0.0.1:" + std::to_string(port) + "/x", method, headers, {},
+                                 options);
+            },
+            result))
             << port;
         EXPECT_EQ(result, "");
         // The request had been prepared before the connection failed.
@@ -131,7 +139,8 @@ TEST(HttpFetchTransport, SilentServerEndsAfterTheReceiveTimeOutWithTheBodySoFar)
             connection.Hold();
         });
         Text result = "unset";
-        ASSERT_TRUE(EndsWithin(12s, [&] { return HttpFetch(server.Url("/slow"), ShortLimits()); }, result));
+        ASSERT_TRUE(EndsWithin(
+            12s, [&] { return HttpFetch(server.Url("/slow"), ShortLimits()); }, result));
         EXPECT_EQ(result, c.body);
     }
 }
@@ -149,7 +158,8 @@ TEST(HttpFetchTransport, CancelEndsAWaitingFetchLongBeforeItsTimeOut) {
         cancel = true;
     });
     Text result = "unset";
-    EXPECT_TRUE(EndsWithin(10s, [&] { return HttpFetch(server.Url("/slow"), options); }, result));
+    EXPECT_TRUE(EndsWithin(
+        10s, [&] { return HttpFetch(server.Url("/slow"), options); }, result));
     stopper.join();
 
     // Already cancelled: nothing is sent at all.
@@ -165,11 +175,14 @@ TEST(HttpFetchTransport, UploadThatNeverMovesEndsAfterTheSendTimeOut) {
     options.limits.receiveTimeoutMs = 600000;
     const std::string body(64 * 1024 * 1024, 'b');
     Text result = "unset";
-    ASSERT_TRUE(EndsWithin(60s, [&] {
-        Text method = "POST";
-        Text headers;
-        return HttpFetch(server.Url("/up"), method, headers, body, options);
-    }, result));
+    ASSERT_TRUE(EndsWithin(
+        60s,
+        [&] {
+            Text method = "POST";
+            Text headers;
+            return HttpFetch(server.Url("/up"), method, headers, body, options);
+        },
+        result));
     EXPECT_EQ(result, "");
 }
 
@@ -197,7 +210,8 @@ TEST(HttpFetchTransport, ErrorStatusBodiesAreReturnedLikeAnyOther) {
 
 TEST(HttpFetchTransport, ResponseHeadersComeBackWholeHoweverLarge) {
     std::string extra;
-    for (int i = 0; i < 60; ++i) extra += "X-Filler-" + std::to_string(i) + ": " + std::string(50, 'h') + "\r\n";
+    for (int i = 0; i < 60; ++i)
+        extra += "X-Filler-" + std::to_string(i) + ": " + std::string(50, 'h') + "\r\n";
     const std::string sent = Response("body", "200 OK", extra);
     ASSERT_GT(sent.size(), 3000u);
     LoopbackServer server(LoopbackServer::Reply(sent));
@@ -208,7 +222,8 @@ TEST(HttpFetchTransport, ResponseHeadersComeBackWholeHoweverLarge) {
     EXPECT_EQ(headers, sent.substr(0, sent.size() - 4));
 
     // After a redirect only the last response's block is kept.
-    LoopbackServer hop(LoopbackServer::Reply(Response("", "302 Found", "Location: " + server.Url("/h") + "\r\n")));
+    LoopbackServer hop(
+        LoopbackServer::Reply(Response("", "302 Found", "Location: " + server.Url("/h") + "\r\n")));
     headers.clear();
     EXPECT_EQ(HttpFetch(hop.Url("/"), options), "body");
     EXPECT_EQ(headers, sent.substr(0, sent.size() - 4));
@@ -256,6 +271,92 @@ TEST(HttpFetchTransport, HttpsIsSpokenOverVerifiedTls) {
     EXPECT_EQ(HttpFetch(server.Url(), ShortLimits()), "");
 }
 
+TEST(FetchOutcomes, EachWayAFetchEndsHasItsOutcomeAndWords) {
+    using enum FetchOutcome;
+    LoopbackServer fine(LoopbackServer::Reply(Response("fine")));
+    LoopbackServer missing(LoopbackServer::Reply(Response("no such page", "404 Not Found")));
+    LoopbackServer busy(LoopbackServer::Reply(Response("busy", "503 Service Unavailable")));
+    LoopbackServer loop(LoopbackServer::Reply(Response("again", "302 Found", "Location: /again\r\n")));
+    LoopbackServer wideHead(LoopbackServer::Reply(Response("x", "200 OK", FillerHeaders(64 * 1024))));
+    LoopbackServer hugeHead(LoopbackServer::Reply(Response("x", "200 OK", FillerHeaders(1 << 20))));
+    LoopbackServer zeroed(LoopbackServer::Reply(Response(std::string("abc\0def", 7))));
+    LoopbackServer cut(LoopbackServer::Reply("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst part"));
+    LoopbackServer bigAnnounced([](Connection& connection, const std::string&) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nstart");
+        connection.Hold();
+    });
+    LoopbackServer silent([](Connection& connection, const std::string&) { connection.Hold(); });
+    std::atomic<bool> cancel{false};
+    // The flag turns while the fetch waits for the answer.
+    LoopbackServer cancelling([&cancel](Connection& connection, const std::string&) {
+        cancel = true;
+        connection.Hold();
+    });
+    TlsServer untrusted;
+
+    FetchOptions defaults;
+    FetchOptions shortLimits = ShortLimits();
+    FetchOptions smallHead = ShortLimits();
+    smallHead.limits.maxHeaderBytes = 16 * 1024;
+    FetchOptions smallBody = ShortLimits();
+    smallBody.limits.maxBodyBytes = 1 << 20;
+    FetchOptions cancellable;  // the full 18 s limits: only the flag ends it soon
+    cancellable.cancel = &cancel;
+    const std::string http = std::string(texts::kFetchHttpErrorPrefix);
+
+    struct Case {
+        const char* name;
+        std::string url;
+        const FetchOptions& options;
+        FetchOutcome outcome;
+        long status;
+        Text body;
+        Text message;               // FetchFailureMessage
+        std::string reason;         // a part of FetchFailureReason
+        std::string finalUrl = {};  // when not the address asked for
+    } cases[] = {
+        {"fine", fine.Url("/a"), defaults, Ok, 200, "fine", "", ""},
+        {"ends at a zero byte", zeroed.Url(), defaults, Ok, 200, "abc", "", ""},
+        {"404", missing.Url(), defaults, Ok, 404, "no such page", http + "404", "HTTP 404 Not Found"},
+        {"503", busy.Url(), defaults, Ok, 503, "busy", http + "503", "HTTP 503 Service Unavailable"},
+        {"not an address", "http:///x", defaults, BadAddress, 0, "", Text(texts::kFetchBadAddress),
+         "not an http"},
+        {"refused", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/", defaults, Refused, 0,
+         "", Text(texts::kFetchRefused), "connection refused"},
+        {"no such host", "http://nonexistent.invalid/", defaults, CannotResolve, 0, "",
+         Text(texts::kFetchCannotResolve), "cannot resolve"},
+        {"silent", silent.Url(), shortLimits, TimedOut, 0, "", Text(texts::kFetchTimedOut), "timed out"},
+        {"cut short", cut.Url(), defaults, Failed, 200, "first part", Text(texts::kFetchFailed),
+         "network error"},
+        {"untrusted certificate", untrusted.Url(), shortLimits, TlsFailed, 0, "",
+         Text(texts::kFetchTlsFailed), "secure connection failed"},
+        {"redirect loop", loop.Url(), defaults, TooManyRedirects, 302, "again",
+         Text(texts::kFetchTooManyRedirects), "too many redirects", loop.Url("/again")},
+        {"header block past the cap", wideHead.Url(), smallHead, HeadersTooLarge, 200, "",
+         Text(texts::kFetchHeadersTooLarge), "larger than 16 KiB"},
+        {"1 MiB header block", hugeHead.Url(), defaults, HeadersTooLarge, 200, "",
+         Text(texts::kFetchHeadersTooLarge), "header block is too large"},
+        {"announced body past the cap", bigAnnounced.Url(), smallBody, BodyTooLarge, 200, "",
+         Text(texts::kFetchBodyTooLarge), "larger than 1 MiB"},
+        {"cancelled", cancelling.Url(), cancellable, Cancelled, 0, "", Text(texts::kFetchCancelled),
+         "cancelled"},
+    };
+    for (const Case& c : cases) {
+        const FetchResult result = Fetch(c.url, c.options);
+        EXPECT_EQ(result.outcome, c.outcome) << c.name << ": " << result.detail;
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.body, c.body) << c.name;
+        EXPECT_EQ(result.Succeeded(), c.message.empty()) << c.name;
+        EXPECT_EQ(FetchFailureMessage(result), c.message) << c.name;
+        const std::string reason = FetchFailureReason(result);
+        if (c.reason.empty())
+            EXPECT_EQ(reason, "") << c.name;
+        else
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        EXPECT_EQ(result.finalUrl, c.finalUrl.empty() ? c.url : c.finalUrl) << c.name;
+    }
+}
+
 TEST(HttpFetchTransport, PumpRunsWhileWaitingOnASlowTransfer) {
     LoopbackServer server([](Connection& connection, const std::string&) {
         connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n");
@@ -284,7 +385,8 @@ TEST(HttpFetchTransport, SeveralThreadsFetchAtOnce) {
     });
     std::vector<std::future<Text>> fetches;
     for (int i = 0; i < 6; ++i)
-        fetches.push_back(std::async(std::launch::async, [&server, i] { return HttpFetch(server.Url("/" + std::to_string(i))); }));
+        fetches.push_back(std::async(
+            std::launch::async, [&server, i] { return HttpFetch(server.Url("/" + std::to_string(i))); }));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(fetches[i].get(), "page /" + std::to_string(i));
 }
 

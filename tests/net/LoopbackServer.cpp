@@ -117,4 +117,20 @@ std::string Response(std::string_view body, std::string_view status, std::string
            "\r\nConnection: close\r\n" + std::string(extraHeaders) + "\r\n" + std::string(body);
 }
 
+std::string FillerHeaders(std::size_t bytes) {
+    std::string lines;
+    for (int i = 0; lines.size() < bytes; ++i)
+        lines += "X-Filler-" + std::to_string(i) + ": " + std::string(200, 'h') + "\r\n";
+    return lines;
+}
+
+LoopbackServer::Answer Endless(std::string head, std::string piece, std::string tail) {
+    return [=](Connection& connection, const std::string&) {
+        if (!connection.Send(head)) return;
+        for (std::size_t sent = 0; sent < (256u << 20); sent += piece.size())
+            if (!connection.Send(piece)) return;
+        connection.Send(tail);
+    };
+}
+
 }  // namespace novel::test

@@ -62,6 +62,15 @@ private:
 };
 
 // A whole HTTP/1.1 response that ends by closing the connection.
-std::string Response(std::string_view body, std::string_view status = "200 OK", std::string_view extraHeaders = "");
+std::string Response(std::string_view body, std::string_view status = "200 OK",
+                     std::string_view extraHeaders = "");
+
+// Header lines ("X-Filler-N: hhh...") adding up to at least `bytes`.
+std::string FillerHeaders(std::size_t bytes);
+
+// The answer routine of a server that never stops: `head`, then `piece` over
+// and over, then `tail`. It does stop after 256 MiB, far past any cap a test
+// sets, so that a client without caps ends too.
+LoopbackServer::Answer Endless(std::string head, std::string piece, std::string tail);
 
 }  // namespace novel::test
