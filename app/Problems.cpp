@@ -8,6 +8,7 @@ namespace novel::app {
 namespace {
 
 void ShowInStrip(Program& program, const Text& text) {
+    program.state.statusText = text;
     if (auto& status = program.state.skin.statusLabel) status->SetText(text);
 }
 

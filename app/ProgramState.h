@@ -68,6 +68,7 @@ struct ProgramState {
     // shows a failure instead (Problems.h).
     Text versionStatus = Text(texts::kStatusChecking);
     bool problemShown = false;
+    Text statusText = Text(texts::kStatusChecking);  // what the strip shows
 
     // Releases the state at exit: the tables, the skin objects in their
     // order, the notice.

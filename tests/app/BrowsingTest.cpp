@@ -1,5 +1,6 @@
 #include "reader/SiteReader.h"
 #include "runtime/core/Texts.h"
+#include "runtime/gui/DisplayText.h"
 #include "tests/app/MainWindowFixture.h"
 
 namespace novel::app::maintest {
@@ -74,7 +75,10 @@ TEST_F(MainWindowTest, HomeShowsEveryPaneBeforeTheNoticeAndKeepsTheRows) {
     EXPECT_TRUE(ListShowsResultRows());
 }
 
-TEST_F(MainWindowTest, AFailedFetchLeavesAnEmptyListWithoutAMessage) {
+// A page the site does not give is reported in the status strip and in the
+// list's empty area, with no message box; a page without rows is an empty
+// list, and the strip returns to the version verdict.
+TEST_F(MainWindowTest, AFailedFetchLeavesAnEmptyListThatSaysWhy) {
     Start(true);
     ASSERT_FALSE(HasFatalFailure());
     site_.Serve("/book/sort1/0/1.htm", CategoryPage(kHandMadeRows));
@@ -89,6 +93,11 @@ TEST_F(MainWindowTest, AFailedFetchLeavesAnEmptyListWithoutAMessage) {
         EXPECT_EQ(List().RowCount(), 0) << page;
         EXPECT_TRUE(P().state.ResultRows.IsEmpty()) << page;
         EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+        const bool missing = std::string(page) == "/book/sort5/0/1.htm";
+        const Text why = Text(texts::kFetchHttpErrorPrefix) + "404";
+        EXPECT_EQ(P().state.skin.statusLabel->GetText(),
+                  missing ? Text(texts::kListFailedPrefix) + why : P().state.versionStatus);
+        EXPECT_EQ(List().EmptyText(), missing ? gui::ToDisplay(why) : QString());
     }
     EXPECT_TRUE(messages_.empty());
 }

@@ -1,5 +1,6 @@
 #include <cctype>
 
+#include "runtime/core/Texts.h"
 #include "runtime/gui/UiThread.h"
 #include "tests/app/ReaderFixture.h"
 
@@ -120,12 +121,57 @@ TEST_F(ReaderTest, ClosingWhileTheContentsArriveEndsTheFetch) {
     EXPECT_TRUE(program_.readerWindow.isNull());
 }
 
-TEST_F(ReaderTest, FailedFetchStillOpensTheReaderOnAnEmptyContentsPage) {
-    // Nothing listens on this address.
-    ReaderWindow* reader = OpenBook("Gone", "http://127.0.0.1:1/book/index.html");
+// A book whose contents cannot be fetched stays in the list: no reader
+// window, the contents page already written stays, and the status strip
+// says why. The next book that opens clears the message.
+TEST_F(ReaderTest, AContentsPageThatCannotBeFetchedIsReportedAndKeepsTheOldPage) {
+    const Text good = "<TITLE>an earlier book</TITLE>";
+    ASSERT_TRUE(WriteWholeFile(JoinPath(HtmlFolder(folder_), kTocPageName), good));
+    struct Case {
+        const char* what;
+        Text address;
+        Text message;
+    };
+    const Case cases[] = {
+        {"refused", "http://127.0.0.1:1/book/index.html", Text(texts::kFetchRefused)},
+        {"not found", site_.Base() + "/missing/index.html", Text(texts::kFetchHttpErrorPrefix) + "404"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListBook("Gone", c.address);
+        OpenSelectedBook(program_);
+        EXPECT_TRUE(program_.readerWindow.isNull());
+        EXPECT_EQ(PageFile(kTocPageName), good);
+        EXPECT_EQ(program_.state.statusText, Text(texts::kOpenBookFailedPrefix) + c.message);
+    }
+    ASSERT_NE(OpenBook("Seven", site_.Base() + "/b7/index.html"), nullptr);
+    EXPECT_EQ(program_.state.statusText, program_.state.versionStatus);
+}
+
+// A chapter the site does not give: the waiting page becomes a page that
+// says why, whose link asks for the chapter again.
+TEST_F(ReaderTest, AChapterThatCannotBeFetchedShowsWhyAndCanBeAskedForAgain) {
+    ReaderWindow* reader = OpenBook("Seven", site_.Base() + "/b7/index.html");
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(PageFile(kTocPageName), ExpectedHead("Gone"));
-    EXPECT_TRUE(program_.state.ChapterList.IsEmpty());
+    const Text good = PageFile(kTocPageName);
+    program_.state.ChapterList.At(2, 1) = site_.Base() + "/missing/2.html";
+    reader->LinkInterceptor(gui::LocalFolderAddress() + "12345678id:2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader) == QString::fromUtf8(kChapterErrorPageName); },
+                                kDeadlineMs));
+    const Text page = PageFile(kChapterErrorPageName);
+    EXPECT_NE(page.find(Text(texts::kFetchHttpErrorPrefix) + "404"), Text::npos);
+    EXPECT_NE(page.find(TestSite::ChapterTitle(2)), Text::npos);
+
+    // The site has the chapter again: the page's own link brings it.
+    program_.state.ChapterList.At(2, 1) = site_.Base() + "/b7/2.html";
+    const std::size_t link = page.find("id:2");
+    ASSERT_NE(link, Text::npos);
+    const std::size_t start = page.rfind('"', link) + 1;
+    reader->LinkInterceptor(gui::LocalFolderAddress() + page.substr(start, page.find('"', link) - start));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader) == QString::fromUtf8(kChapterPageName); },
+                                kDeadlineMs));
+    EXPECT_NE(PageFile(kChapterPageName).find(TestSite::ChapterText(2)), Text::npos);
+    EXPECT_EQ(PageFile(kTocPageName), good);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "runtime/core/Texts.h"
+#include "runtime/gui/DisplayText.h"
 #include "tests/app/MainWindowFixture.h"
 
 namespace novel::app::maintest {
@@ -125,12 +126,14 @@ TEST_F(SearchTest, ANovelPageGivesOneRowAndNeitherShapeAnEmptyList) {
 
     now_ += 30000;
     SelectCategory(P(), 1);
-    SearchBox().SetText("nothing");  // not served: neither shape
+    site_.Serve(kSearchTarget + "nothing" + kSearchType, "<html>no such book</html>");
+    SearchBox().SetText("nothing");  // neither shape: the list says so
     RequestSearch(P(), Button());
     ASSERT_TRUE(WaitForWorkers());
     EXPECT_EQ(List().RowCount(), 0);
     EXPECT_TRUE(P().state.ResultRows.IsEmpty());
     EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(now_.load()));
+    EXPECT_EQ(List().EmptyText(), gui::ToDisplay(texts::kSearchNothingFound));
     EXPECT_TRUE(messages_.empty());
 }
 
