@@ -15,7 +15,8 @@ Commands:
   extract PATTERN [FILE]
       Runs PATTERN over FILE (standard input when absent or "-") byte for
       byte; one line per match, groups separated by TAB, with backslash, TAB,
-      LF and CR written as \\, \t, \n, \r.
+      LF and CR written as \\, \t, \n, \r. The run may take a second plus
+      a millisecond for every kilobyte of FILE; then it stops.
   encode TEXT
       Percent-encodes the bytes of TEXT as the search address does.
   notice [--url URL | --file FILE]
@@ -53,7 +54,8 @@ Texts are passed through as bytes (GBK); nothing is converted.
 Exit status: 0 done; 1 nothing matched (extract, list, search) or the document is not a
 notice (notice); 2 bad arguments or the work could not be done (for fetch:
 the request could not be made, that is no body and no response header came
-back); 3 extract stopped at the engine's match limit (rows before it shown).
+back); 3 extract stopped at the engine's match limit or at its time limit
+(rows before it shown).
 )";
 }
 

@@ -3,11 +3,29 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+
 namespace novel {
 namespace {
 
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
+
+// How a scan keeps the time between its looks at the clock and at the stop
+// flag short. A search may try at most `reach` start positions (an offset
+// limit), so even a page on which every position is slow hands control back
+// often. The reach starts at kFirstReach, doubles while searches are quick and
+// shrinks in proportion when the time since the last look exceeds
+// kCheckInterval. The clock is read once the scan has passed a reach of bytes
+// or made a number of searches since its last look (one while searches are
+// slow, up to kMaxSearchesPerCheck while they are quick).
+constexpr auto kCheckInterval = std::chrono::milliseconds(10);
+constexpr std::size_t kFirstReach = 256;
+// On the slowest page measured (rows that fail at their last cell, about 15
+// microseconds a byte) 16 KB of start positions take a quarter of a second:
+// that long at most passes before the scan notices the page is slow.
+constexpr std::size_t kMaxReach = 16 * 1024;
+constexpr int kMaxSearchesPerCheck = 64;
 
 struct CodeDeleter {
     void operator()(pcre2_code* p) const { pcre2_code_free(p); }
@@ -23,8 +41,24 @@ struct JitStackDeleter {
 };
 
 bool IsLimit(int rc) {
-    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-           rc == PCRE2_ERROR_HEAPLIMIT;
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT;
+}
+
+// Whether the pattern may use \G or a backtracking verb such as (*COMMIT) or
+// (*SKIP): these see where a search began or end it for every later start
+// position, so a search cut at an offset limit and resumed after it could
+// find what one whole search would not. Read coarsely; a false alarm only
+// keeps that pattern's searches whole.
+bool MaySeeSearchStart(std::string_view pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            if (pattern[i + 1] == 'G') return true;
+            ++i;  // the escaped character
+        } else if (pattern[i] == '(' && pattern[i + 1] == '*') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -33,18 +67,25 @@ struct Regex::Impl {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     bool jit = false;
     int groups = 0;
+    // Searches may be cut after a number of start positions (offset limit).
+    // Not those of an anchored pattern: each tries one position anyway, and
+    // one resumed after a cut could only run on to the end once more.
+    bool cuttable = false;
 };
 
 Regex::Regex(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    impl_->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0,
-                                    &error, &errorOffset, nullptr));
+    impl_->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                    PCRE2_USE_OFFSET_LIMIT, &error, &errorOffset, nullptr));
     if (!impl_->code) return;
     impl_->jit = pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE) == 0;
     uint32_t count = 0;
     pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     impl_->groups = static_cast<int>(count);
+    uint32_t options = 0;
+    pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_ALLOPTIONS, &options);
+    impl_->cuttable = (options & PCRE2_ANCHORED) == 0 && !MaySeeSearchStart(pattern);
 }
 
 Regex::~Regex() = default;
@@ -54,8 +95,8 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 bool Regex::Valid() const { return impl_ && impl_->code; }
 int Regex::GroupCount() const { return Valid() ? impl_->groups : 0; }
 
-ScanStatus Regex::ScanAll(std::string_view subject,
-                          const std::function<void(const Match&)>& onMatch) const {
+ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
+                          const std::atomic<bool>* stop, const ScanBudget& budget) const {
     if (!Valid()) return ScanStatus::Error;
     pcre2_code* code = impl_->code.get();
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
@@ -75,14 +116,28 @@ ScanStatus Regex::ScanAll(std::string_view subject,
     uint32_t options = 0;
     bool useJit = impl_->jit && stack;
 
+    // The engine's match limit counts from each start position afresh, so
+    // the whole scan has a deadline of its own, checked between searches.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point checked = Clock::now();
+    const Clock::time_point deadline = checked + budget.For(length);
+    std::size_t reach = kFirstReach;
+    int searchesPerCheck = 1;
+    std::size_t passed = 0;
+    int searches = 0;
+
     while (start <= length) {
+        if (stop && stop->load(std::memory_order_relaxed)) return ScanStatus::Stopped;
+        const std::size_t from = start;
+        const bool cut = impl_->cuttable && options == 0 && length - start > reach;
+        pcre2_set_offset_limit(context.get(), cut ? start + reach : PCRE2_UNSET);
         // The JIT's own entry skips the checks pcre2_match repeats on every
         // call; it cannot anchor at match time, so anchored retries go the
         // general way.
         int rc = useJit && options == 0
                      ? pcre2_jit_match(code, bytes, length, start, 0, data.get(), context.get())
-                     : pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT), data.get(),
-                                   context.get());
+                     : pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT),
+                                   data.get(), context.get());
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT && useJit) {
             // The JIT ran out of stack on this page: the interpreter keeps its
             // state on the heap, bounded by the heap limit.
@@ -90,28 +145,49 @@ ScanStatus Regex::ScanAll(std::string_view subject,
             continue;
         }
         if (rc == PCRE2_ERROR_NOMATCH) {
-            if (options == 0) break;
-            // No non-empty match at this position: step over one byte.
-            options = 0;
-            ++start;
-            continue;
-        }
-        if (IsLimit(rc)) return ScanStatus::LimitHit;
-        if (rc < 0) return ScanStatus::Error;
-
-        PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-        // Groups that never set their pair are reported as unset.
-        for (int g = rc; g < pairs; ++g) ovector[2 * g] = ovector[2 * g + 1] = PCRE2_UNSET;
-        onMatch(Match{ovector, impl_->groups});
-
-        const std::size_t end = ovector[1];
-        if (end == ovector[0]) {
-            // An empty match: look for a non-empty one at the same place next.
-            options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
+            if (options != 0) {
+                // No non-empty match at this position: step over one byte.
+                options = 0;
+                ++start;
+            } else if (cut) {
+                // Nothing starts within the reach: search on after it.
+                start += reach + 1;
+            } else {
+                break;
+            }
+        } else if (IsLimit(rc)) {
+            return ScanStatus::LimitHit;
+        } else if (rc < 0) {
+            return ScanStatus::Error;
         } else {
-            options = 0;
+            PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+            // Groups that never set their pair are reported as unset.
+            for (int g = rc; g < pairs; ++g) ovector[2 * g] = ovector[2 * g + 1] = PCRE2_UNSET;
+            onMatch(Match{ovector, impl_->groups});
+
+            const std::size_t end = ovector[1];
+            // After an empty match, look for a non-empty one at the same place next.
+            options = end == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+            start = end;
         }
-        start = end;
+
+        passed += start - from;
+        if (++searches < searchesPerCheck && passed < reach) continue;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return ScanStatus::LimitHit;
+        const auto took = now - checked;
+        if (took > kCheckInterval) {
+            // Slow going: fewer start positions per search, the clock after each.
+            const double share = std::chrono::duration<double>(kCheckInterval) / took;
+            reach = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(reach) * share));
+            searchesPerCheck = 1;
+        } else if (took < kCheckInterval / 2) {
+            reach = std::min(reach * 2, kMaxReach);
+            searchesPerCheck = std::min(searchesPerCheck * 2, kMaxSearchesPerCheck);
+        }
+        checked = now;
+        passed = 0;
+        searches = 0;
     }
     return ScanStatus::Complete;
 }

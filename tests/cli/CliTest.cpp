@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "common/NearMissPage.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoServer.h"
 #include "library/RemoteNotice.h"
@@ -16,6 +17,8 @@
 
 namespace novel::cli::test {
 namespace {
+
+using novel::test::NearMissListPage;
 
 Text G(std::string_view utf8) { return Utf8ToGbk(utf8); }
 
@@ -104,7 +107,8 @@ TEST_F(CliTest, ExtractWritesOneEscapedLinePerMatch) {
 }
 
 TEST_F(CliTest, ExtractReadsAFileAndReportsTheEnginesLimit) {
-    WriteFile(Path("page.html"), G("<li><a href=\"1.html\">第一章</a></li>\r\n<li><a href=\"2.html\">第二章</a></li>"));
+    WriteFile(Path("page.html"),
+              G("<li><a href=\"1.html\">第一章</a></li>\r\n<li><a href=\"2.html\">第二章</a></li>"));
     const CliResult r = Run({"extract", std::string(kContentsItemPattern), Path("page.html")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "1.html\t" + G("第一章") + "\n2.html\t" + G("第二章") + "\n");
@@ -116,6 +120,14 @@ TEST_F(CliTest, ExtractReadsAFileAndReportsTheEnginesLimit) {
     EXPECT_EQ(limited.exitCode, 3);
     EXPECT_EQ(limited.out, "x1\t\n");
     EXPECT_NE(limited.err.find("limit"), std::string::npos);
+
+    // Rows that fail at their last cell keep the engine under its match limit
+    // at every start position; the extraction's time budget ends the run.
+    WriteFile(Path("near-miss.html"), NearMissListPage(2, 2u << 20));
+    const CliResult budget = Run({"extract", std::string(kCategoryRowPattern), Path("near-miss.html")});
+    EXPECT_EQ(budget.exitCode, 3);
+    EXPECT_EQ(budget.out, "n1\tu\tz\tau\t5\t6\t7\nn2\tu\tz\tau\t5\t6\t7\n");
+    EXPECT_NE(budget.err.find("time limit"), std::string::npos);
 }
 
 class CliWithServerTest : public CliTest {
@@ -164,7 +176,8 @@ TEST_F(CliWithServerTest, FetchTellsAnAnswerFromNoAnswer) {
     EXPECT_EQ(post.exitCode, 0) << post.err;
     const std::string sent = ReadFile(Path("sent"));
     EXPECT_NE(sent.find("Content-Length: 3\r\n"), std::string::npos) << sent;
-    EXPECT_EQ(sent.find("Referer: "), std::string::npos) << "the caller's referer line stands alone: " << sent;
+    EXPECT_EQ(sent.find("Referer: "), std::string::npos)
+        << "the caller's referer line stands alone: " << sent;
 
     // Nothing listens on port 1.
     const CliResult refused = Run({"fetch", "http://127.0.0.1:1/x", "--sent-headers", Path("sent")});
@@ -175,8 +188,8 @@ TEST_F(CliWithServerTest, FetchTellsAnAnswerFromNoAnswer) {
 
 std::string NoticeLines(const std::string& version, const Text& message, const std::array<Text, 3>& ads,
                         const Text& textAd) {
-    return "latest_version=" + version + "\nmessage=" + message + "\nimage_ad_1=" + ads[0] + "\nimage_ad_2=" + ads[1] +
-           "\nimage_ad_3=" + ads[2] + "\ntext_ad=" + textAd + "\n";
+    return "latest_version=" + version + "\nmessage=" + message + "\nimage_ad_1=" + ads[0] +
+           "\nimage_ad_2=" + ads[1] + "\nimage_ad_3=" + ads[2] + "\ntext_ad=" + textAd + "\n";
 }
 
 TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
@@ -189,7 +202,8 @@ TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
     EXPECT_EQ(byUrl.exitCode, 0) << byUrl.err;
     EXPECT_EQ(byUrl.out, expected);
 
-    const CliResult byServer = Run({"--notice-server", "127.0.0.1:" + std::to_string(server.Port()), "notice"});
+    const CliResult byServer =
+        Run({"--notice-server", "127.0.0.1:" + std::to_string(server.Port()), "notice"});
     EXPECT_EQ(byServer.out, expected);
 
     const CliResult wrongKey = Run({"notice", "--url", Url("/1_2.txt"), "--key", "OtherKey"});
@@ -199,7 +213,8 @@ TEST_F(CliWithServerTest, NoticeDecodesTheServersDocument) {
     // With no notice server configured the embedded demo library answers.
     const CliResult builtIn = Run({"--folder", dir, "notice"});
     EXPECT_EQ(builtIn.exitCode, 0) << builtIn.err;
-    EXPECT_EQ(builtIn.out.rfind("latest_version=12\nmessage=flase\nimage_ad_1=http://127.0.0.1:", 0), 0u) << builtIn.out;
+    EXPECT_EQ(builtIn.out.rfind("latest_version=12\nmessage=flase\nimage_ad_1=http://127.0.0.1:", 0), 0u)
+        << builtIn.out;
 }
 
 TEST_F(CliTest, NoticeServerAndKeyComeFromTheSettingsFile) {
@@ -210,15 +225,18 @@ TEST_F(CliTest, NoticeServerAndKeyComeFromTheSettingsFile) {
     options.notice.textAd = "flase";
     const demo::DemoServer custom(options, "OtherKey");
     ASSERT_TRUE(custom.Ok());
-    WriteFile(Path("settings.ini"), "notice-server=127.0.0.1:" + std::to_string(custom.Port()) + "\r\nkey=OtherKey\r\n");
+    WriteFile(Path("settings.ini"),
+              "notice-server=127.0.0.1:" + std::to_string(custom.Port()) + "\r\nkey=OtherKey\r\n");
     const CliResult r = Run({"--folder", dir, "notice"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, NoticeLines("13", G("新版本已发布"), {"flase", "http://ads.example/a2", "flase"}, "flase"));
+    EXPECT_EQ(r.out,
+              NoticeLines("13", G("新版本已发布"), {"flase", "http://ads.example/a2", "flase"}, "flase"));
 }
 
 TEST_F(CliTest, NoticeEncipherRoundTrip) {
-    const Text plain = G("演示公告\r\n最新版本:13\r\n提示信息:请更新\r\n图片广告位A1:flase\r\n"
-                         "图片广告位A2:http://ads.example/a2\r\n图片广告位A3:flase\r\n文字广告位:http://ads.example/t");
+    const Text plain =
+        G("演示公告\r\n最新版本:13\r\n提示信息:请更新\r\n图片广告位A1:flase\r\n"
+          "图片广告位A2:http://ads.example/a2\r\n图片广告位A3:flase\r\n文字广告位:http://ads.example/t");
     WriteFile(Path("plain.txt"), plain);
     for (const std::string& key : {std::string(kDefaultCipherKey), std::string("OtherKey")}) {
         SCOPED_TRACE(key);
@@ -309,8 +327,12 @@ protected:
 
 TEST_F(CliReadingTest, ListPrintsTheRowsOfEachTab) {
     ASSERT_TRUE(server.Ok());
-    struct Case { int tab; std::string path; } cases[] = {
-        {2, "/book/sort1/0/1.htm"}, {8, "/book/sort7/0/1.htm"}, {9, "/modules/article/articlelist.php?fullflag=1"}};
+    struct Case {
+        int tab;
+        std::string path;
+    } cases[] = {{2, "/book/sort1/0/1.htm"},
+                 {8, "/book/sort7/0/1.htm"},
+                 {9, "/modules/article/articlelist.php?fullflag=1"}};
     for (const auto& c : cases) {
         const CliResult r = RunOnSite({"list", std::to_string(c.tab)});
         EXPECT_EQ(r.exitCode, 0) << c.tab;
