@@ -11,21 +11,20 @@ namespace {
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
 
-// How a scan keeps the time between its looks at the clock and at the stop
-// flag short. A search may try at most `reach` start positions (an offset
-// limit), so even a page on which every position is slow hands control back
-// often. The reach starts at kFirstReach, doubles while searches are quick and
-// shrinks in proportion when the time since the last look exceeds
-// kCheckInterval. The clock is read once the scan has passed a reach of bytes
-// or made a number of searches since its last look (one while searches are
-// slow, up to kMaxSearchesPerCheck while they are quick).
-constexpr auto kCheckInterval = std::chrono::milliseconds(10);
+// A scan looks at the clock and at the stop flag between searches, about
+// every kLookInterval: after a number of searches (one while searches are
+// slow, doubling up to kMaxSearchesPerLook while they are quick) or once it
+// has passed a reach of bytes. A search may try at most a reach of start
+// positions (an offset limit), so even a page on which every position is slow
+// hands control back often. The reach starts at kFirstReach, doubles while
+// looks come quickly and shrinks in proportion when one comes late.
+constexpr auto kLookInterval = std::chrono::milliseconds(10);
 constexpr std::size_t kFirstReach = 256;
 // On the slowest page measured (rows that fail at their last cell, about 15
-// microseconds a byte) 16 KB of start positions take a quarter of a second:
-// that long at most passes before the scan notices the page is slow.
+// to 20 microseconds a byte) 16 KB of start positions take 0.25 to 0.4 s:
+// that long at most passes before the scan notices that a page turned slow.
 constexpr std::size_t kMaxReach = 16 * 1024;
-constexpr int kMaxSearchesPerCheck = 64;
+constexpr int kMaxSearchesPerLook = 256;
 
 struct CodeDeleter {
     void operator()(pcre2_code* p) const { pcre2_code_free(p); }
@@ -117,20 +116,43 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
     bool useJit = impl_->jit && stack;
 
     // The engine's match limit counts from each start position afresh, so
-    // the whole scan has a deadline of its own, checked between searches.
+    // the whole scan has a deadline of its own. It is looked at, with the stop
+    // flag, after `searchesPerLook` searches or once the scan reaches
+    // `lookAt`; each look also sets the stretch of start positions the next
+    // searches may try (up to `stretchEnd`; PCRE2_UNSET: to the end).
     using Clock = std::chrono::steady_clock;
-    Clock::time_point checked = Clock::now();
-    const Clock::time_point deadline = checked + budget.For(length);
+    Clock::time_point looked = Clock::now();
+    const Clock::time_point deadline = looked + budget.For(length);
     std::size_t reach = kFirstReach;
-    int searchesPerCheck = 1;
-    std::size_t passed = 0;
-    int searches = 0;
+    int searchesPerLook = 1;
+    int searchesLeft = 0;
+    std::size_t lookAt = 0;
+    std::size_t stretchEnd = PCRE2_UNSET;
 
     while (start <= length) {
-        if (stop && stop->load(std::memory_order_relaxed)) return ScanStatus::Stopped;
-        const std::size_t from = start;
-        const bool cut = impl_->cuttable && options == 0 && length - start > reach;
-        pcre2_set_offset_limit(context.get(), cut ? start + reach : PCRE2_UNSET);
+        if (--searchesLeft < 0 || start >= lookAt) {
+            if (stop && stop->load(std::memory_order_relaxed)) return ScanStatus::Stopped;
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) return ScanStatus::LimitHit;
+            const auto took = now - looked;
+            if (took > kLookInterval) {
+                // Slow going: fewer start positions per search, a look after each.
+                const double share = std::chrono::duration<double>(kLookInterval) / took;
+                reach =
+                    std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(reach) * share));
+                searchesPerLook = 1;
+            } else if (took < kLookInterval / 2) {
+                reach = std::min(reach * 2, kMaxReach);
+                searchesPerLook = std::min(searchesPerLook * 2, kMaxSearchesPerLook);
+            }
+            looked = now;
+            searchesLeft = searchesPerLook - 1;
+            lookAt = start + reach;
+            if (impl_->cuttable) {
+                stretchEnd = length - start > reach ? lookAt : PCRE2_UNSET;
+                pcre2_set_offset_limit(context.get(), stretchEnd);
+            }
+        }
         // The JIT's own entry skips the checks pcre2_match repeats on every
         // call; it cannot anchor at match time, so anchored retries go the
         // general way.
@@ -149,45 +171,26 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
                 // No non-empty match at this position: step over one byte.
                 options = 0;
                 ++start;
-            } else if (cut) {
-                // Nothing starts within the reach: search on after it.
-                start += reach + 1;
+            } else if (stretchEnd != PCRE2_UNSET) {
+                // Nothing starts within the stretch: search on after it.
+                start = stretchEnd + 1;
             } else {
                 break;
             }
-        } else if (IsLimit(rc)) {
-            return ScanStatus::LimitHit;
-        } else if (rc < 0) {
-            return ScanStatus::Error;
-        } else {
-            PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
-            // Groups that never set their pair are reported as unset.
-            for (int g = rc; g < pairs; ++g) ovector[2 * g] = ovector[2 * g + 1] = PCRE2_UNSET;
-            onMatch(Match{ovector, impl_->groups});
-
-            const std::size_t end = ovector[1];
-            // After an empty match, look for a non-empty one at the same place next.
-            options = end == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
-            start = end;
+            continue;
         }
+        if (IsLimit(rc)) return ScanStatus::LimitHit;
+        if (rc < 0) return ScanStatus::Error;
 
-        passed += start - from;
-        if (++searches < searchesPerCheck && passed < reach) continue;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) return ScanStatus::LimitHit;
-        const auto took = now - checked;
-        if (took > kCheckInterval) {
-            // Slow going: fewer start positions per search, the clock after each.
-            const double share = std::chrono::duration<double>(kCheckInterval) / took;
-            reach = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(reach) * share));
-            searchesPerCheck = 1;
-        } else if (took < kCheckInterval / 2) {
-            reach = std::min(reach * 2, kMaxReach);
-            searchesPerCheck = std::min(searchesPerCheck * 2, kMaxSearchesPerCheck);
-        }
-        checked = now;
-        passed = 0;
-        searches = 0;
+        PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+        // Groups that never set their pair are reported as unset.
+        for (int g = rc; g < pairs; ++g) ovector[2 * g] = ovector[2 * g + 1] = PCRE2_UNSET;
+        onMatch(Match{ovector, impl_->groups});
+
+        const std::size_t end = ovector[1];
+        // After an empty match, look for a non-empty one at the same place next.
+        options = end == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
+        start = end;
     }
     return ScanStatus::Complete;
 }

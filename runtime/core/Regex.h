@@ -63,11 +63,11 @@ public:
     // resumes where the previous match ended (matches never overlap; an empty
     // match moves the search on by one byte). The scan ends with LimitHit once
     // it has run for `budget.For(subject.size())` (steady clock), and with
-    // Stopped soon after `*stop` becomes true: within about 10 ms once the scan
-    // has seen that the page is slow, a quarter of a second on the slowest
-    // page measured. Searches with \G or a backtracking verb such as (*COMMIT)
-    // depend on where they begin and are never cut short; these patterns see
-    // the budget and the flag only between matches.
+    // Stopped soon after `*stop` becomes true: within about 10 ms while the
+    // page stays slow, up to about 0.4 s where a quick page turns slow (the
+    // slowest page measured). Searches with \G or a backtracking verb such as
+    // (*COMMIT) depend on where they begin and are never cut short; these
+    // patterns see the budget and the flag only between matches.
     ScanStatus ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
                        const std::atomic<bool>* stop = nullptr, const ScanBudget& budget = {}) const;
 

@@ -123,22 +123,20 @@ TEST(RegexExtract, StopFlagEndsALongExtractionWithTheRowsBeforeIt) {
     EXPECT_LT(ended - set, std::chrono::seconds(5));
 }
 
-TEST(RegexExtract, MatchesFarApartAreAllFound) {
+TEST(RegexExtract, AMatchIsFoundAtEveryOffset) {
     // A search tries a bounded stretch of start positions and the next one
-    // goes on after it; gaps on either side of every power of two up to 64 KB
-    // put matches on and just past the stretches' ends.
-    std::string page;
-    int placed = 0;
-    for (int round = 0; round < 2; ++round)
-        for (std::size_t power = 16; power <= (64u << 10); power *= 2)
-            for (std::size_t gap = power - 2; gap <= power + 2; ++gap) {
-                for (std::size_t i = 0; i < gap; ++i) page += i % 2 == 0 ? '<' : 'm';
-                page += "<m>" + std::to_string(++placed) + "</m>";
-            }
-    TextTable t;
-    ASSERT_TRUE(RegexExtract(page, "<m>(\\d+)</m>", t));
-    ASSERT_EQ(t.Rows(), static_cast<std::size_t>(placed));
-    for (int n = 1; n <= placed; ++n) ASSERT_EQ(t.At(n, 1), std::to_string(n));
+    // goes on after it. A lone match at each of the first 40,000 offsets
+    // (several stretches, up to their largest) must be found wherever the
+    // stretches happen to end.
+    const std::string page = std::string(40000, 'm') + "<m>1</m>";
+    const Regex pattern("<m>(\\d)</m>");
+    std::size_t missed = 0;
+    for (std::size_t offset = 0; offset <= 40000; ++offset) {
+        TextTable t;
+        ExtractWithStatus(std::string_view(page).substr(40000 - offset), pattern, t);
+        if (t.Rows() != 1) ++missed;
+    }
+    EXPECT_EQ(missed, 0u);
 }
 
 TEST(RegexExtract, PatternsThatSeeWhereASearchBeganKeepOneWholeSearch) {
