@@ -26,6 +26,13 @@ const Case kContents{ContentsPage10k, kContentsItemPattern};
 // The chapter text as one group: a group of about 50 KB.
 constexpr std::string_view kChapterTextPattern = "<div id=\"content\">([\\s\\S]*?)</div>";
 const Case kChapter{ChapterPage50k, kChapterTextPattern};
+// 50 MB of page-like text with one match at its end: extraction cuts its
+// searches into stretches of start positions, the bare loop searches once.
+const Text& SparsePage() {
+    static const Text page = Filler(50) + "<m>7</m>";
+    return page;
+}
+const Case kSparse{SparsePage, "<m>(\\d)</m>"};
 
 void RegexExtractCase(benchmark::State& state, const Case& c) {
     const Text& page = c.page();
@@ -59,8 +66,8 @@ public:
     explicit BarePattern(std::string_view pattern) {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error, &offset,
-                              nullptr);
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0, &error,
+                              &offset, nullptr);
         pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);
         pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &groups_);
         data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
@@ -141,7 +148,8 @@ void StdRegexCase(benchmark::State& state, const Case& c) {
             [&] {
                 const std::regex regex{std::string(c.pattern)};
                 std::size_t matches = 0;
-                for (std::cregex_iterator it(page.data(), page.data() + page.size(), regex), end; it != end; ++it)
+                for (std::cregex_iterator it(page.data(), page.data() + page.size(), regex), end; it != end;
+                     ++it)
                     ++matches;
                 benchmark::DoNotOptimize(matches);
             },
@@ -164,11 +172,20 @@ BENCHMARK_CAPTURE(RegexExtractCase, contents, kContents)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(PrecompiledCase, contents, kContents)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BarePcre2Case, contents, kContents)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareCopyCase, contents, kContents)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StdRegexCase, contents, kContents)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StdRegexCase, contents, kContents)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(RegexExtractCase, sparse, kSparse)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BarePcre2Case, sparse, kSparse)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(RegexExtractCase, chapter, kChapter)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BarePcre2Case, chapter, kChapter)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StdRegexCase, chapter, kChapter)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StdRegexCase, chapter, kChapter)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace novel::bench

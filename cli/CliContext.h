@@ -15,7 +15,7 @@ namespace novel::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;  // ran, but nothing matched
 inline constexpr int kExitFailed = 2;        // bad arguments, or the work could not be done
-inline constexpr int kExitIncomplete = 3;    // extraction stopped at the engine's limit
+inline constexpr int kExitIncomplete = 3;    // extraction stopped at the engine's limit or its time budget
 
 // What a command runs with: its own arguments (global options already taken
 // out) and the resolved settings.

@@ -16,7 +16,8 @@ Commands:
   extract PATTERN [FILE]
       Runs PATTERN over FILE (standard input when absent or "-") byte for
       byte; one line per match, groups separated by TAB, with backslash, TAB,
-      LF and CR written as \\, \t, \n, \r.
+      LF and CR written as \\, \t, \n, \r. The run may take a second plus
+      a millisecond for every kilobyte of FILE; then it stops.
   encode TEXT
       Percent-encodes the bytes of TEXT as the search address does.
   notice [--url URL | --file FILE]
@@ -63,7 +64,7 @@ deadline, sent a page over --max-body or an oversized header block, or
 redirected too often; for list, search, toc, chapter and notice also an HTTP
 error status (400 and up). toc and chapter then leave the pages already
 written as they were; fetch prints nothing. 3 extract stopped at the engine's
-match limit (rows before it shown).
+match limit or at its time limit for the page (rows before it shown).
 )";
 }
 

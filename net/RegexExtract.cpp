@@ -4,7 +4,8 @@
 
 namespace novel {
 
-ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result) {
+ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
+                             const std::atomic<bool>* stop, const ScanBudget& budget) {
     const int groups = pattern.GroupCount();
     if (!pattern.Valid() || groups == 0) {
         result = TextTable();
@@ -13,10 +14,13 @@ ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTa
     // First collect the offsets, so the table is allocated once at its final size.
     std::vector<std::size_t> offsets;
     std::size_t matches = 0;
-    const ScanStatus status = pattern.ScanAll(text, [&](const Regex::Match& m) {
-        offsets.insert(offsets.end(), m.offsets + 2, m.offsets + 2 + 2 * groups);
-        ++matches;
-    });
+    const ScanStatus status = pattern.ScanAll(
+        text,
+        [&](const Regex::Match& m) {
+            offsets.insert(offsets.end(), m.offsets + 2, m.offsets + 2 + 2 * groups);
+            ++matches;
+        },
+        stop, budget);
     if (matches == 0) {
         result = TextTable();
         return status;
@@ -33,9 +37,10 @@ ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTa
     return status;
 }
 
-bool RegexExtract(std::string_view text, std::string_view pattern, TextTable& result) {
+bool RegexExtract(std::string_view text, std::string_view pattern, TextTable& result,
+                  const std::atomic<bool>* stop) {
     const Regex compiled(pattern);
-    ExtractWithStatus(text, compiled, result);
+    ExtractWithStatus(text, compiled, result, stop);
     return !result.IsEmpty();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 #include "runtime/core/Regex.h"
@@ -12,14 +13,18 @@ namespace novel {
 // Returns true when at least one match was found and the pattern has at least
 // one group; otherwise `result` becomes the empty one-dimensional table.
 //
-// A page that drives the engine into its match limit does not hang or crash
-// the caller: extraction stops there and keeps the rows found before the
-// limit, so a list shows what could be read. ExtractWithStatus tells the two
+// A page that drives the engine into its match limit, or keeps it busy past
+// the scan's time budget (ScanBudget: a second plus a millisecond a kilobyte),
+// does not hang or crash the caller: extraction stops there and keeps the rows
+// found before, so a list shows what could be read. A set `stop` flag ends it
+// the same way within a fraction of a second. ExtractWithStatus tells the
 // outcomes apart.
-bool RegexExtract(std::string_view text, std::string_view pattern, TextTable& result);
+bool RegexExtract(std::string_view text, std::string_view pattern, TextTable& result,
+                  const std::atomic<bool>* stop = nullptr);
 
 // The same with a precompiled pattern, and the way the scan ended.
-ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result);
+ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
+                             const std::atomic<bool>* stop = nullptr, const ScanBudget& budget = {});
 
 // Every byte that is not an ASCII letter or digit written as "%" and two
 // upper-case hexadecimal digits.

@@ -24,9 +24,9 @@ ScanStatus Worse(ScanStatus first, ScanStatus second) {
 }
 
 // The single row built from a novel page's read link, and how its scan ended.
-ScanStatus ExtractSingleNovelRow(std::string_view page, TextTable& row) {
+ScanStatus ExtractSingleNovelRow(std::string_view page, TextTable& row, const std::atomic<bool>* stop) {
     TextTable found;
-    const ScanStatus scan = ExtractWithStatus(page, Regex(SingleNovelPattern()), found);
+    const ScanStatus scan = ExtractWithStatus(page, Regex(SingleNovelPattern()), found, stop);
     row = TextTable();
     if (found.IsEmpty()) return scan;
     row = TextTable(1, 7);
@@ -34,6 +34,15 @@ ScanStatus ExtractSingleNovelRow(std::string_view page, TextTable& row) {
     row.At(1, 2) = found.At(1, 1);
     for (std::size_t column = 3; column <= 7; ++column) row.At(1, column) = Text(texts::kUnreadableFiller);
     return scan;
+}
+
+// A scan ended by the caller's stop flag: the work was cancelled, and
+// nothing half-cut is kept.
+template <typename Result>
+void StoppedMeansCancelled(Result& result, ScanStatus scan) {
+    if (scan != ScanStatus::Stopped) return;
+    result.fetch.outcome = FetchOutcome::Cancelled;
+    result.fetch.status = 0;
 }
 
 }  // namespace
@@ -50,13 +59,14 @@ RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOpti
     }
     const Text page = FetchPage(Text(siteBase) + path, options, result.fetch);
     if (result.fetch.Succeeded())
-        result.scan = ExtractWithStatus(page, Regex(kCategoryRowPattern), result.rows);
+        result.scan = ExtractWithStatus(page, Regex(kCategoryRowPattern), result.rows, options.cancel);
+    StoppedMeansCancelled(result, result.scan);
     return result;
 }
 
 TextTable SingleNovelRow(std::string_view page) {
     TextTable row;
-    ExtractSingleNovelRow(page, row);
+    ExtractSingleNovelRow(page, row, nullptr);
     return row;
 }
 
@@ -64,8 +74,10 @@ RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, 
     RowsResult result;
     const Text page = FetchPage(Text(siteBase) + SearchPath(keyword), options, result.fetch);
     if (!result.fetch.Succeeded()) return result;
-    result.scan = ExtractWithStatus(page, Regex(kSearchRowPattern), result.rows);
-    if (result.rows.IsEmpty()) result.scan = Worse(result.scan, ExtractSingleNovelRow(page, result.rows));
+    result.scan = ExtractWithStatus(page, Regex(kSearchRowPattern), result.rows, options.cancel);
+    if (result.rows.IsEmpty())
+        result.scan = Worse(result.scan, ExtractSingleNovelRow(page, result.rows, options.cancel));
+    StoppedMeansCancelled(result, result.scan);
     return result;
 }
 
@@ -74,7 +86,9 @@ ContentsResult OpenBookContents(std::string_view bookName, std::string_view book
     ContentsResult result;
     const Text page = FetchPage(bookAddress, options, result.fetch);
     if (!result.fetch.Succeeded()) return result;
-    RegexExtract(page, kContentsItemPattern, result.chapters);
+    StoppedMeansCancelled(result,
+                          ExtractWithStatus(page, Regex(kContentsItemPattern), result.chapters, options.cancel));
+    if (!result.fetch.Succeeded()) return result;
     MakeChapterAddressesAbsolute(result.chapters, bookAddress);
     result.written = WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
                                     BuildTocPage(bookName, result.chapters, random));

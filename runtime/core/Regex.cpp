@@ -3,11 +3,28 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
+
 namespace novel {
 namespace {
 
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 1024 * 1024;
+
+// A scan looks at the clock and at the stop flag between searches, about
+// every kLookInterval: after a number of searches (one while searches are
+// slow, doubling up to kMaxSearchesPerLook while they are quick) or once it
+// has passed a reach of bytes. A search may try at most a reach of start
+// positions (an offset limit), so even a page on which every position is slow
+// hands control back often. The reach starts at kFirstReach, doubles while
+// looks come quickly and shrinks in proportion when one comes late.
+constexpr auto kLookInterval = std::chrono::milliseconds(10);
+constexpr std::size_t kFirstReach = 256;
+// On the slowest page measured (rows that fail at their last cell, about 15
+// to 20 microseconds a byte) 16 KB of start positions take 0.25 to 0.4 s:
+// that long at most passes before the scan notices that a page turned slow.
+constexpr std::size_t kMaxReach = 16 * 1024;
+constexpr int kMaxSearchesPerLook = 256;
 
 struct CodeDeleter {
     void operator()(pcre2_code* p) const { pcre2_code_free(p); }
@@ -23,8 +40,24 @@ struct JitStackDeleter {
 };
 
 bool IsLimit(int rc) {
-    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT ||
-           rc == PCRE2_ERROR_HEAPLIMIT;
+    return rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT;
+}
+
+// Whether the pattern may use \G or a backtracking verb such as (*COMMIT) or
+// (*SKIP): these see where a search began or end it for every later start
+// position, so a search cut at an offset limit and resumed after it could
+// find what one whole search would not. Read coarsely; a false alarm only
+// keeps that pattern's searches whole.
+bool MaySeeSearchStart(std::string_view pattern) {
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            if (pattern[i + 1] == 'G') return true;
+            ++i;  // the escaped character
+        } else if (pattern[i] == '(' && pattern[i + 1] == '*') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -33,18 +66,25 @@ struct Regex::Impl {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
     bool jit = false;
     int groups = 0;
+    // Searches may be cut after a number of start positions (offset limit).
+    // Not those of an anchored pattern: each tries one position anyway, and
+    // one resumed after a cut could only run on to the end once more.
+    bool cuttable = false;
 };
 
 Regex::Regex(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    impl_->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), 0,
-                                    &error, &errorOffset, nullptr));
+    impl_->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                    PCRE2_USE_OFFSET_LIMIT, &error, &errorOffset, nullptr));
     if (!impl_->code) return;
     impl_->jit = pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE) == 0;
     uint32_t count = 0;
     pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     impl_->groups = static_cast<int>(count);
+    uint32_t options = 0;
+    pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_ALLOPTIONS, &options);
+    impl_->cuttable = (options & PCRE2_ANCHORED) == 0 && !MaySeeSearchStart(pattern);
 }
 
 Regex::~Regex() = default;
@@ -54,8 +94,8 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 bool Regex::Valid() const { return impl_ && impl_->code; }
 int Regex::GroupCount() const { return Valid() ? impl_->groups : 0; }
 
-ScanStatus Regex::ScanAll(std::string_view subject,
-                          const std::function<void(const Match&)>& onMatch) const {
+ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
+                          const std::atomic<bool>* stop, const ScanBudget& budget) const {
     if (!Valid()) return ScanStatus::Error;
     pcre2_code* code = impl_->code.get();
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
@@ -75,14 +115,51 @@ ScanStatus Regex::ScanAll(std::string_view subject,
     uint32_t options = 0;
     bool useJit = impl_->jit && stack;
 
+    // The engine's match limit counts from each start position afresh, so
+    // the whole scan has a deadline of its own. It is looked at, with the stop
+    // flag, after `searchesPerLook` searches or once the scan reaches
+    // `lookAt`; each look also sets the stretch of start positions the next
+    // searches may try (up to `stretchEnd`; PCRE2_UNSET: to the end).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point looked = Clock::now();
+    const Clock::time_point deadline = looked + budget.For(length);
+    std::size_t reach = kFirstReach;
+    int searchesPerLook = 1;
+    int searchesLeft = 0;
+    std::size_t lookAt = 0;
+    std::size_t stretchEnd = PCRE2_UNSET;
+
     while (start <= length) {
+        if (--searchesLeft < 0 || start >= lookAt) {
+            if (stop && stop->load(std::memory_order_relaxed)) return ScanStatus::Stopped;
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) return ScanStatus::LimitHit;
+            const auto took = now - looked;
+            if (took > kLookInterval) {
+                // Slow going: fewer start positions per search, a look after each.
+                const double share = std::chrono::duration<double>(kLookInterval) / took;
+                reach =
+                    std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(reach) * share));
+                searchesPerLook = 1;
+            } else if (took < kLookInterval / 2) {
+                reach = std::min(reach * 2, kMaxReach);
+                searchesPerLook = std::min(searchesPerLook * 2, kMaxSearchesPerLook);
+            }
+            looked = now;
+            searchesLeft = searchesPerLook - 1;
+            lookAt = start + reach;
+            if (impl_->cuttable) {
+                stretchEnd = length - start > reach ? lookAt : PCRE2_UNSET;
+                pcre2_set_offset_limit(context.get(), stretchEnd);
+            }
+        }
         // The JIT's own entry skips the checks pcre2_match repeats on every
         // call; it cannot anchor at match time, so anchored retries go the
         // general way.
         int rc = useJit && options == 0
                      ? pcre2_jit_match(code, bytes, length, start, 0, data.get(), context.get())
-                     : pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT), data.get(),
-                                   context.get());
+                     : pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT),
+                                   data.get(), context.get());
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT && useJit) {
             // The JIT ran out of stack on this page: the interpreter keeps its
             // state on the heap, bounded by the heap limit.
@@ -90,10 +167,16 @@ ScanStatus Regex::ScanAll(std::string_view subject,
             continue;
         }
         if (rc == PCRE2_ERROR_NOMATCH) {
-            if (options == 0) break;
-            // No non-empty match at this position: step over one byte.
-            options = 0;
-            ++start;
+            if (options != 0) {
+                // No non-empty match at this position: step over one byte.
+                options = 0;
+                ++start;
+            } else if (stretchEnd != PCRE2_UNSET) {
+                // Nothing starts within the stretch: search on after it.
+                start = stretchEnd + 1;
+            } else {
+                break;
+            }
             continue;
         }
         if (IsLimit(rc)) return ScanStatus::LimitHit;
@@ -105,12 +188,8 @@ ScanStatus Regex::ScanAll(std::string_view subject,
         onMatch(Match{ovector, impl_->groups});
 
         const std::size_t end = ovector[1];
-        if (end == ovector[0]) {
-            // An empty match: look for a non-empty one at the same place next.
-            options = PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED;
-        } else {
-            options = 0;
-        }
+        // After an empty match, look for a non-empty one at the same place next.
+        options = end == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         start = end;
     }
     return ScanStatus::Complete;

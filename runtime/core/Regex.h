@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -9,9 +12,26 @@ namespace novel {
 
 // How a scan over a subject ended.
 enum class ScanStatus {
-    Complete,    // every match was found
-    LimitHit,    // the engine hit its match, depth or heap limit; matches before it were reported
-    Error,       // any other engine error; matches before it were reported
+    Complete,  // every match was found
+    LimitHit,  // the engine hit its match, depth or heap limit, or the scan ran out of its
+               // budget; matches before it were reported
+    Stopped,   // the caller's stop flag was set; matches before it were reported
+    Error,     // any other engine error; matches before it were reported
+};
+
+// How long one scan may run: a floor for any subject plus a share for every
+// 1,024 bytes of it. The engine's match limit bounds the backtracking from one
+// start position only; a page on which every start position backtracks almost
+// to that limit would otherwise take minutes. The defaults are hundreds of
+// times what a page of the site takes (about 3 microseconds a kilobyte), and a
+// 2 MB page ends after at most about 3 seconds.
+struct ScanBudget {
+    std::chrono::milliseconds floor{1000};
+    std::chrono::microseconds perKilobyte{1000};
+
+    std::chrono::nanoseconds For(std::size_t bytes) const {
+        return floor + perKilobyte * static_cast<std::int64_t>(bytes / 1024);
+    }
 };
 
 // A compiled Perl-compatible pattern, matched byte for byte (8-bit, no UTF
@@ -41,8 +61,15 @@ public:
 
     // Calls `onMatch` for every match from the start of `subject`; each search
     // resumes where the previous match ended (matches never overlap; an empty
-    // match moves the search on by one byte).
-    ScanStatus ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch) const;
+    // match moves the search on by one byte). The scan ends with LimitHit once
+    // it has run for `budget.For(subject.size())` (steady clock), and with
+    // Stopped soon after `*stop` becomes true: within about 10 ms while the
+    // page stays slow, up to about 0.4 s where a quick page turns slow (the
+    // slowest page measured). Searches with \G or a backtracking verb such as
+    // (*COMMIT) depend on where they begin and are never cut short; these
+    // patterns see the budget and the flag only between matches.
+    ScanStatus ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
+                       const std::atomic<bool>* stop = nullptr, const ScanBudget& budget = {}) const;
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 
 #include "CliRunner.h"
 #include "LoopbackServer.h"
+#include "common/NearMissPage.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoServer.h"
 #include "library/RemoteNotice.h"
@@ -17,6 +18,8 @@
 
 namespace novel::cli::test {
 namespace {
+
+using novel::test::NearMissListPage;
 
 Text G(std::string_view utf8) { return Utf8ToGbk(utf8); }
 
@@ -118,6 +121,14 @@ TEST_F(CliTest, ExtractReadsAFileAndReportsTheEnginesLimit) {
     EXPECT_EQ(limited.exitCode, 3);
     EXPECT_EQ(limited.out, "x1\t\n");
     EXPECT_NE(limited.err.find("limit"), std::string::npos);
+
+    // Rows that fail at their last cell keep the engine under its match limit
+    // at every start position; the extraction's time budget ends the run.
+    WriteFile(Path("near-miss.html"), NearMissListPage(2, 2u << 20));
+    const CliResult budget = Run({"extract", std::string(kCategoryRowPattern), Path("near-miss.html")});
+    EXPECT_EQ(budget.exitCode, 3);
+    EXPECT_EQ(budget.out, "n1\tu\tz\tau\t5\t6\t7\nn2\tu\tz\tau\t5\t6\t7\n");
+    EXPECT_NE(budget.err.find("time limit"), std::string::npos);
 }
 
 class CliWithServerTest : public CliTest {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "common/NearMissPage.h"
 #include "net/RegexExtract.h"
+#include "reader/SitePatterns.h"
 #include "runtime/core/Gbk.h"
 
 namespace novel {
@@ -16,7 +21,8 @@ TEST(RegexExtract, SevenGroupsOverThreeMatchesGiveThreeRowsOfSeven) {
         text += "</r>\n";
     }
     TextTable t;
-    ASSERT_TRUE(RegexExtract(text, "<r>\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]</r>", t));
+    ASSERT_TRUE(RegexExtract(
+        text, "<r>\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]\\[(.*?)\\]</r>", t));
     EXPECT_EQ(t.Dimensions(), 2);
     ASSERT_EQ(t.Rows(), 3u);
     ASSERT_EQ(t.Columns(), 7u);
@@ -36,7 +42,10 @@ TEST(RegexExtract, EmptyAndNonParticipatingGroupsGiveEmptyCells) {
 }
 
 TEST(RegexExtract, NoMatchOrNoGroupGivesTheEmptyOneDimensionalTable) {
-    struct Case { std::string text; std::string pattern; } cases[] = {
+    struct Case {
+        std::string text;
+        std::string pattern;
+    } cases[] = {
         {"<a>one\ntwo</a>", "<a>(.*?)</a>"},  // "." never crosses a line break
         {"abc", "(z)"},
         {"abc", "abc"},  // a match, but no group
@@ -74,6 +83,81 @@ TEST(RegexExtract, PathologicalPageEndsWithTheRowsFoundSoFar) {
     EXPECT_EQ(ExtractWithStatus(page, pattern, t), ScanStatus::LimitHit);
     ASSERT_EQ(t.Rows(), 1u);
     EXPECT_EQ(t.At(1, 1), "1");
+}
+
+TEST(RegexExtract, NearMissPageEndsAtItsBudgetWithTheRowsBeforeIt) {
+    // Every start position stays under the engine's match limit; only the
+    // budget of the whole scan (3 s for these 2 MB) ends it.
+    const std::string page = test::NearMissListPage(4, 2u << 20);
+    TextTable t;
+    EXPECT_EQ(ExtractWithStatus(page, Regex(kCategoryRowPattern), t), ScanStatus::LimitHit);
+    ASSERT_EQ(t.Rows(), 4u);
+    EXPECT_EQ(t.At(4, 1), "n4");
+    EXPECT_EQ(t.At(4, 7), "7");
+}
+
+TEST(RegexExtract, StopFlagEndsALongExtractionWithTheRowsBeforeIt) {
+    const std::string page = test::NearMissListPage(4, 2u << 20);
+    const Regex pattern(kCategoryRowPattern);
+    const ScanBudget hours{.floor = std::chrono::hours(1)};
+    TextTable t;
+
+    std::atomic<bool> stop{true};
+    EXPECT_EQ(ExtractWithStatus(page, pattern, t, &stop, hours), ScanStatus::Stopped);
+    EXPECT_TRUE(t.IsEmpty());
+
+    // Set from another thread while the scan backtracks through the near misses.
+    stop = false;
+    std::chrono::steady_clock::time_point set;
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        set = std::chrono::steady_clock::now();
+        stop = true;
+    });
+    const ScanStatus status = ExtractWithStatus(page, pattern, t, &stop, hours);
+    const auto ended = std::chrono::steady_clock::now();
+    closer.join();
+    EXPECT_EQ(status, ScanStatus::Stopped);
+    EXPECT_EQ(t.Rows(), 4u);
+    // Against a hang only: the whole scan would take about half a minute.
+    EXPECT_LT(ended - set, std::chrono::seconds(5));
+}
+
+TEST(RegexExtract, AMatchIsFoundAtEveryOffset) {
+    // A search tries a bounded stretch of start positions and the next one
+    // goes on after it. A lone match at each of the first 40,000 offsets
+    // (several stretches, up to their largest) must be found wherever the
+    // stretches happen to end.
+    const std::string page = std::string(40000, 'm') + "<m>1</m>";
+    const Regex pattern("<m>(\\d)</m>");
+    std::size_t missed = 0;
+    for (std::size_t offset = 0; offset <= 40000; ++offset) {
+        TextTable t;
+        ExtractWithStatus(std::string_view(page).substr(40000 - offset), pattern, t);
+        if (t.Rows() != 1) ++missed;
+    }
+    EXPECT_EQ(missed, 0u);
+}
+
+TEST(RegexExtract, PatternsThatSeeWhereASearchBeganKeepOneWholeSearch) {
+    // Longer than any stretch of start positions one search tries.
+    const std::string far(40000, 'z');
+    struct Case {
+        std::string pattern, text;
+        std::size_t rows;
+    } cases[] = {
+        // \G holds only where a search began: after the first position that
+        // fails, only "b" can match.
+        {"\\G(a)", "aa" + far + std::string(40000, 'a'), 2},
+        {"(b)|\\G(a)", "b" + far + std::string(40000, 'a'), 1},
+        // A failure after (*COMMIT) ends the search for every later position.
+        {"a(*COMMIT)(b)", "ac" + far + "ab", 0},
+    };
+    for (const auto& c : cases) {
+        TextTable t;
+        EXPECT_EQ(ExtractWithStatus(c.text, Regex(c.pattern), t), ScanStatus::Complete) << c.pattern;
+        EXPECT_EQ(t.Rows(), c.rows) << c.pattern;
+    }
 }
 
 TEST(RegexExtract, LongGroupsDoNotCrash) {
