@@ -328,7 +328,8 @@ TEST(FetchOutcomes, EachWayAFetchEndsHasItsOutcomeAndWords) {
         {"silent", silent.Url(), shortLimits, TimedOut, 0, "", Text(texts::kFetchTimedOut), "timed out"},
         {"cut short", cut.Url(), defaults, Failed, 200, "first part", Text(texts::kFetchFailed),
          "network error"},
-        {"untrusted certificate", untrusted.Url(), shortLimits, TlsFailed, 0, "",
+        // The full limits: a handshake under a sanitizer can take seconds.
+        {"untrusted certificate", untrusted.Url(), defaults, TlsFailed, 0, "",
          Text(texts::kFetchTlsFailed), "secure connection failed"},
         {"redirect loop", loop.Url(), defaults, TooManyRedirects, 302, "again",
          Text(texts::kFetchTooManyRedirects), "too many redirects", loop.Url("/again")},
