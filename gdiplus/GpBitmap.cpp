@@ -129,9 +129,7 @@ bool GpBitmap::RotateInto(float angle, GpBitmap& target, std::optional<Argb> bac
     }
     if (!g.DrawImage(*this, 0.0f, 0.0f)) return false;
     g.DeleteGraphics();
-    ImageNative* native = rotated.Native();
-    rotated.SetNative(nullptr);
-    return target.Adopt(native, Ok);
+    return target.Adopt(rotated.Release(), Ok);
 }
 
 }  // namespace novel::gdiplus

@@ -4,19 +4,8 @@
 
 namespace novel::gdiplus {
 
-GpBrush::~GpBrush() { delete Native(); }
-
-bool GpBrush::Adopt(BrushNative* native, Status status) {
-    delete Native();
-    SetNative(native);
-    return Report(status);
-}
-
 bool GpBrush::DeleteBrush() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpBrush::CloneBrush(GpBrush& clone) const {

@@ -6,31 +6,23 @@
 
 namespace novel::gdiplus {
 
-GpFont::~GpFont() { delete Native(); }
-
 bool GpFont::DeleteFont() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpFont::CreateFont(const GpFontFamily& family, float emSize, std::int32_t style, Unit unit) {
-    delete Native();  // a create replaces what the wrapper held
-    SetNative(nullptr);
+    Replace(nullptr);  // a create replaces what the wrapper held
     if (family.Native() == nullptr || !(emSize > 0) || unit < UnitWorld || unit > UnitMillimeter ||
         unit == UnitDisplay) {
-        SetNative(nullptr);
         return Report(InvalidParameter);
     }
-    SetNative(new FontNative{family.Native()->family, emSize, style, unit});
-    return Report(Ok);
+    return Adopt(new FontNative{family.Native()->family, emSize, style, unit}, Ok);
 }
 
 bool GpFont::CreateFontByName(std::string_view familyName, float emSize, std::int32_t style, Unit unit) {
     GpFontFamily family;
     if (!family.CreateFontFamilyFromName(familyName)) {
-        SetNative(nullptr);
+        Replace(nullptr);
         return false;
     }
     return CreateFont(family, emSize, style, unit);
@@ -38,16 +30,12 @@ bool GpFont::CreateFontByName(std::string_view familyName, float emSize, std::in
 
 bool GpFont::CloneFont(GpFont& clone) const {
     if (Native() == nullptr) return Report(InvalidParameter);
-    clone.DeleteFont();
-    clone.SetNative(new FontNative(*Native()));
-    return Report(Ok);
+    return clone.Adopt(new FontNative(*Native()), Ok);
 }
 
 bool GpFont::GetFamily(GpFontFamily& family) const {
     if (Native() == nullptr) return Report(InvalidParameter);
-    family.DeleteFontFamily();
-    family.SetNative(new FontFamilyNative{Native()->family});
-    return Report(Ok);
+    return family.Adopt(new FontFamilyNative{Native()->family}, Ok);
 }
 
 std::int32_t GpFont::GetFontStyle() const {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "gdiplus/GpFontFamily.h"
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
@@ -12,10 +12,9 @@ namespace novel::gdiplus {
 class GpGraphics;
 
 // A font: family, em size in a unit, FontStyle bits.
-class GpFont : public GpObject {
+class GpFont : public GpOwned<FontNative> {
 public:
     GpFont() = default;
-    ~GpFont() override;
     GpFont(GpFont&&) noexcept = default;
 
     bool DeleteFont();
@@ -32,8 +31,6 @@ public:
     Unit GetFontUnit() const;
     // Line spacing in pixels.
     float GetFontHeight(const GpGraphics* graphics = nullptr) const;
-
-    FontNative* Native() const { return static_cast<FontNative*>(GetNative()); }
 };
 
 }  // namespace novel::gdiplus

@@ -7,20 +7,13 @@
 
 namespace novel::gdiplus {
 
-GpFontCollection::~GpFontCollection() { delete Native(); }
-
 bool GpFontCollection::NewInstalledFontCollection() {
     if (!FontsReady()) return Report(GdiplusNotInitialized);
-    DeleteFontCollection();
-    SetNative(new FontCollectionNative{QFontDatabase::families()});
-    return Report(Ok);
+    return Adopt(new FontCollectionNative{QFontDatabase::families()}, Ok);
 }
 
 bool GpFontCollection::DeleteFontCollection() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 std::int32_t GpFontCollection::GetFontCollectionFamilyCount() const {

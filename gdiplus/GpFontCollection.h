@@ -6,16 +6,15 @@
 #include <QString>
 
 #include "gdiplus/GpFontFamily.h"
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
 
 // The collection of installed font families.
-class GpFontCollection : public GpObject {
+class GpFontCollection : public GpOwned<FontCollectionNative> {
 public:
     GpFontCollection() = default;
-    ~GpFontCollection() override;
     GpFontCollection(GpFontCollection&&) noexcept = default;
 
     bool NewInstalledFontCollection();
@@ -27,7 +26,6 @@ public:
     std::int32_t GetFontCollectionFamilyList(std::int32_t count, std::vector<GpFontFamily>& families) const;
 
     bool Contains(const QString& family) const;
-    FontCollectionNative* Native() const { return static_cast<FontCollectionNative*>(GetNative()); }
 };
 
 }  // namespace novel::gdiplus

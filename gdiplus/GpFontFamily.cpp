@@ -30,19 +30,8 @@ Status Generic(QFontDatabase::SystemFont which, FontFamilyNative*& out) {
 
 }  // namespace
 
-GpFontFamily::~GpFontFamily() { delete Native(); }
-
-bool GpFontFamily::Adopt(FontFamilyNative* native, Status status) {
-    delete Native();  // a create replaces what the wrapper held
-    SetNative(native);
-    return Report(status);
-}
-
 bool GpFontFamily::DeleteFontFamily() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpFontFamily::CreateFontFamilyFromName(std::string_view name) {
@@ -55,7 +44,7 @@ bool GpFontFamily::CreateFontFamilyFromName(std::string_view name, const GpFontC
     FontFamilyNative* native = nullptr;
     Status s = FindFamily(FromGbk(name), native);
     if (s == Ok && !collection.Contains(native->family)) {
-        delete native;
+        DeleteNative(native);
         native = nullptr;
         s = FontFamilyNotFound;
     }

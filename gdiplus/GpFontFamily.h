@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 #include "runtime/core/Text.h"
 
@@ -14,10 +14,9 @@ class GpFontCollection;
 // A font family. Names are GBK texts; the system's well-known CJK names
 // resolve to installed stand-ins (FontResolver.h). A name no installed family
 // has fails with FontFamilyNotFound.
-class GpFontFamily : public GpObject {
+class GpFontFamily : public GpOwned<FontFamilyNative> {
 public:
     GpFontFamily() = default;
-    ~GpFontFamily() override;
     GpFontFamily(GpFontFamily&&) noexcept = default;
 
     bool DeleteFontFamily();
@@ -31,12 +30,6 @@ public:
     // The family's name in GBK; empty when there is none.
     Text GetFamilyName() const;
     bool IsStyleAvailable(std::int32_t style) const;
-
-    FontFamilyNative* Native() const { return static_cast<FontFamilyNative*>(GetNative()); }
-
-private:
-    friend class GpFontCollection;
-    bool Adopt(FontFamilyNative* native, Status status);
 };
 
 }  // namespace novel::gdiplus

@@ -59,38 +59,29 @@ bool Valid(T value, T low, T high) {
 
 }  // namespace
 
-GpGraphics::~GpGraphics() { delete Native(); }
-
 bool GpGraphics::DeleteGraphics() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpGraphics::Flush() { return Report(Native() ? Ok : InvalidParameter); }
 
 bool GpGraphics::CreateFromHDC(platform::HDC hdc) {
-    delete Native();
-    SetNative(nullptr);
+    Replace(nullptr);
     if (hdc == nullptr || hdc->surface == nullptr || hdc->surface->isNull()) return Report(InvalidParameter);
     auto* native = new GraphicsNative{};
     native->target = hdc->surface;
     native->dc.surface = hdc->surface;
-    SetNative(native);
-    return Report(Ok);
+    return Adopt(native, Ok);
 }
 
 bool GpGraphics::GetImageGraphicsContext(const GpImage& image) {
-    delete Native();
-    SetNative(nullptr);
+    Replace(nullptr);
     if (image.Native() == nullptr) return Report(InvalidParameter);
     auto* native = new GraphicsNative{};
     native->keepAlive = image.Native()->image;
     native->target = native->keepAlive.get();
     native->dc.surface = native->target;
-    SetNative(native);
-    return Report(Ok);
+    return Adopt(native, Ok);
 }
 
 platform::HDC GpGraphics::GetDC() {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 #include "platform/DeviceContext.h"
 
@@ -22,10 +22,9 @@ class GpStringFormat;
 // through a QPainter opened for that call with the graphics' modes, world
 // transform and clip, so a device context handed out by GetDC can be drawn
 // on (copied into, blended onto) at any time.
-class GpGraphics : public GpObject {
+class GpGraphics : public GpOwned<GraphicsNative> {
 public:
     GpGraphics() = default;
-    ~GpGraphics() override;
     GpGraphics(GpGraphics&&) noexcept = default;
 
     virtual bool DeleteGraphics();
@@ -103,8 +102,6 @@ public:
     bool ResetClip();
     bool GetClipBounds(RectF& bounds) const;
     bool IsClipEmpty() const;
-
-    GraphicsNative* Native() const { return static_cast<GraphicsNative*>(GetNative()); }
 };
 
 // A graphics wrapper lent someone else's handle for one routine: it attaches

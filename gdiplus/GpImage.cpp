@@ -23,19 +23,8 @@ Status Write(const QImage& image, QIODevice& device, const ImageCodecInfo& codec
 
 }  // namespace
 
-GpImage::~GpImage() { delete Native(); }
-
-bool GpImage::Adopt(ImageNative* native, Status status) {
-    delete Native();
-    SetNative(native);
-    return Report(status);
-}
-
 bool GpImage::DisposeImage() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 Status GpImage::Decode(std::string_view bytes, ImageNative*& out) const {

@@ -4,17 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
 
 // A picture. Pictures are decoded when they are loaded, so nothing has to
 // keep the encoded bytes alive while the image lives.
-class GpImage : public GpObject {
+class GpImage : public GpOwned<ImageNative> {
 public:
     GpImage() = default;
-    ~GpImage() override;
     GpImage(GpImage&&) noexcept = default;
 
     bool DisposeImage();
@@ -42,11 +41,8 @@ public:
     std::string GetImageRawFormat() const;
     bool ImageRotateFlip(std::int32_t rotateFlipType);
 
-    ImageNative* Native() const { return static_cast<ImageNative*>(GetNative()); }
-
 protected:
     // Replaces the held picture (deleting the old one) and reports `status`.
-    bool Adopt(ImageNative* native, Status status);
     Status Decode(std::string_view bytes, ImageNative*& out) const;
 };
 

@@ -4,26 +4,19 @@
 
 namespace novel::gdiplus {
 
-GpImageAttributes::~GpImageAttributes() { delete Native(); }
-
 bool GpImageAttributes::DisposeImageAttributes() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpImageAttributes::CreateImageAttributes() {
-    delete Native();
-    SetNative(new ImageAttributesNative{});
+    Replace(new ImageAttributesNative{});
     return Report(Ok);
 }
 
 bool GpImageAttributes::CloneImageAttributes(GpImageAttributes& clone) const {
     if (Native() == nullptr) return Report(InvalidParameter);
     if (&clone == this) return Report(Ok);
-    delete clone.Native();
-    clone.SetNative(new ImageAttributesNative(*Native()));
+    clone.Replace(new ImageAttributesNative(*Native()));
     return Report(Ok);
 }
 

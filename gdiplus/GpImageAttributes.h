@@ -1,15 +1,14 @@
 #pragma once
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
 
 // How colours of a picture are changed while it is drawn: a colour matrix.
-class GpImageAttributes : public GpObject {
+class GpImageAttributes : public GpOwned<ImageAttributesNative> {
 public:
     GpImageAttributes() = default;
-    ~GpImageAttributes() override;
     GpImageAttributes(GpImageAttributes&&) noexcept = default;
 
     bool DisposeImageAttributes();
@@ -22,8 +21,6 @@ public:
     bool SetImageAttributesColorMatrix(const ColorMatrix& colour);
     bool SetImageAttributesColorMatrix(const ColorMatrix& colour, const ColorMatrix& grey, std::int32_t flags);
     bool ClearImageAttributesColorMatrix();
-
-    ImageAttributesNative* Native() const { return static_cast<ImageAttributesNative*>(GetNative()); }
 };
 
 }  // namespace novel::gdiplus

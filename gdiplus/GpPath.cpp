@@ -10,30 +10,22 @@
 
 namespace novel::gdiplus {
 
-GpPath::~GpPath() { delete Native(); }
-
 bool GpPath::DeletePath() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpPath::CreatePath(FillMode fillMode) {
-    delete Native();
-    SetNative(nullptr);
+    Replace(nullptr);
     if (fillMode != FillModeAlternate && fillMode != FillModeWinding) return Report(InvalidParameter);
     auto* native = new PathNative{};
     native->path.setFillRule(fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    SetNative(native);
-    return Report(Ok);
+    return Adopt(native, Ok);
 }
 
 bool GpPath::ClonePath(GpPath& clone) const {
     if (Native() == nullptr) return Report(InvalidParameter);
     if (&clone == this) return Report(Ok);
-    delete clone.Native();
-    clone.SetNative(new PathNative(*Native()));
+    clone.Replace(new PathNative(*Native()));
     return Report(Ok);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
@@ -14,10 +14,9 @@ class GpStringFormat;
 
 // A path of figures made of lines, arcs and text outlines. Angles are in
 // degrees, clockwise, 0 at three o'clock.
-class GpPath : public GpObject {
+class GpPath : public GpOwned<PathNative> {
 public:
     GpPath() = default;
-    ~GpPath() override;
     GpPath(GpPath&&) noexcept = default;
 
     bool DeletePath();
@@ -44,8 +43,6 @@ public:
     bool GetPathWorldBounds(RectF& bounds) const;
     std::int32_t GetPointCount() const;
     bool IsVisiblePathPoint(float x, float y) const;
-
-    PathNative* Native() const { return static_cast<PathNative*>(GetNative()); }
 };
 
 }  // namespace novel::gdiplus

@@ -5,19 +5,8 @@
 
 namespace novel::gdiplus {
 
-GpPen::~GpPen() { delete Native(); }
-
-bool GpPen::Adopt(PenNative* native, Status status) {
-    delete Native();
-    SetNative(native);
-    return Report(status);
-}
-
 bool GpPen::DeletePen() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpPen::CreatePen1(Argb colour, float width, Unit unit) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
@@ -8,10 +8,9 @@ namespace novel::gdiplus {
 class GpBrush;
 
 // A pen: a colour (or brush) and a width, flat caps and mitred joins.
-class GpPen : public GpObject {
+class GpPen : public GpOwned<PenNative> {
 public:
     GpPen() = default;
-    ~GpPen() override;
     GpPen(GpPen&&) noexcept = default;
 
     bool DeletePen();
@@ -22,11 +21,6 @@ public:
     bool SetPenWidth(float width);
     Argb GetPenColor() const;
     bool SetPenColor(Argb colour);
-
-    PenNative* Native() const { return static_cast<PenNative*>(GetNative()); }
-
-private:
-    bool Adopt(PenNative* native, Status status);
 };
 
 }  // namespace novel::gdiplus

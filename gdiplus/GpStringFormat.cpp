@@ -4,26 +4,19 @@
 
 namespace novel::gdiplus {
 
-GpStringFormat::~GpStringFormat() { delete Native(); }
-
 bool GpStringFormat::DeleteStringFormat() {
-    if (Native() == nullptr) return false;
-    delete Native();
-    SetNative(nullptr);
-    return Report(Ok);
+    return Drop();
 }
 
 bool GpStringFormat::CreateStringFormat(std::int32_t flags) {
-    delete Native();
-    SetNative(new StringFormatNative{flags, StringAlignmentNear, StringAlignmentNear});
+    Replace(new StringFormatNative{flags, StringAlignmentNear, StringAlignmentNear});
     return Report(Ok);
 }
 
 bool GpStringFormat::CloneStringFormat(GpStringFormat& clone) const {
     if (Native() == nullptr) return Report(InvalidParameter);
     if (&clone == this) return Report(Ok);
-    delete clone.Native();
-    clone.SetNative(new StringFormatNative(*Native()));
+    clone.Replace(new StringFormatNative(*Native()));
     return Report(Ok);
 }
 

@@ -2,17 +2,16 @@
 
 #include <cstdint>
 
-#include "gdiplus/GpObject.h"
+#include "gdiplus/GpOwned.h"
 #include "gdiplus/GpTypes.h"
 
 namespace novel::gdiplus {
 
 // How text is placed in its layout rectangle. Without one, text is left and
 // top aligned and wraps at the rectangle's width.
-class GpStringFormat : public GpObject {
+class GpStringFormat : public GpOwned<StringFormatNative> {
 public:
     GpStringFormat() = default;
-    ~GpStringFormat() override;
     GpStringFormat(GpStringFormat&&) noexcept = default;
 
     bool DeleteStringFormat();
@@ -24,8 +23,6 @@ public:
     StringAlignment GetStringFormatAlign() const;
     bool SetStringFormatLineAlign(StringAlignment align);
     StringAlignment GetStringFormatLineAlign() const;
-
-    StringFormatNative* Native() const { return static_cast<StringFormatNative*>(GetNative()); }
 };
 
 }  // namespace novel::gdiplus

@@ -1,5 +1,7 @@
 #include "gdiplus/Native.h"
 
+#include "gdiplus/GpOwned.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextLayout>
@@ -148,5 +150,16 @@ LaidOutText LayOutText(const QFont& font, const QString& text, const QRectF& lay
 }
 
 bool FontsReady() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void DeleteNative(ImageNative* native) { delete native; }
+void DeleteNative(GraphicsNative* native) { delete native; }
+void DeleteNative(PenNative* native) { delete native; }
+void DeleteNative(BrushNative* native) { delete native; }
+void DeleteNative(FontFamilyNative* native) { delete native; }
+void DeleteNative(FontNative* native) { delete native; }
+void DeleteNative(FontCollectionNative* native) { delete native; }
+void DeleteNative(PathNative* native) { delete native; }
+void DeleteNative(ImageAttributesNative* native) { delete native; }
+void DeleteNative(StringFormatNative* native) { delete native; }
 
 }  // namespace novel::gdiplus
