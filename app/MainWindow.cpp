@@ -79,6 +79,9 @@ void CreateMainWindow(Program& program) {
     MarkFirstPaint(window);
     window.show();
     MarkStartupStage("window shown");
+    // Once the window is up: the reader learns why no book will open.
+    if (!program.unpreparedHtmlFolder.empty())
+        HandOver(program, [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
 }
 
 void MainWindowCreated(Program& program) {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <cstdio>
 
 #include "app/MainWindowRoutines.h"
 #include "app/ReaderWindow.h"
@@ -79,8 +80,12 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
 
     const Path htmlFolder = HtmlFolder(settings.programFolder);
     if (!InstallMissingPages(htmlFolder)) {
-        error = "the html folder " + htmlFolder + " could not be prepared (choose a writable program folder with --folder)";
-        return false;
+        std::fprintf(
+            stderr,
+            "novel-reader: the html folder %s could not be prepared; books and chapters cannot be opened "
+            "(choose a writable program folder with --folder)\n",
+            htmlFolder.c_str());
+        program.unpreparedHtmlFolder = htmlFolder;
     }
     gui::ServeLocalPages(htmlFolder);
     return true;

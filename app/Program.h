@@ -51,6 +51,9 @@ struct Program {
     // True while a book's contents are fetched: the fetch handles events,
     // and a second double click must not open another book meanwhile.
     bool opening = false;
+    // The html folder when it could not be made or filled at start: the
+    // program runs all the same, and the main window says so once shown.
+    Path unpreparedHtmlFolder;
 
     // Test seams: the tick count the search's 30-second rule reads, and
     // whether message boxes are shown (tests record them instead).
@@ -70,12 +73,16 @@ struct Program {
 
 // Builds the state from the settings, starts the demo library when needed,
 // writes the installed pages into the html folder when they are missing.
-// False with `error` set when the program cannot run.
+// False with `error` set when the program cannot run. An html folder that
+// cannot be prepared does not stop it: the reason goes to stderr and the
+// folder to unpreparedHtmlFolder, and each page that cannot be written is
+// reported where reading it was tried.
 bool PrepareProgram(Program& program, const Settings& settings, std::string& error);
 
 // --- Main window (MainWindow.cpp) ------------------------------------------
 
-// Creates the main window and its controls and runs MainWindowCreated.
+// Creates the main window and its controls and runs MainWindowCreated; once
+// it is shown, a message box says so when the html folder is unprepared.
 void CreateMainWindow(Program& program);
 void MainWindowCreated(Program& program);
 void SearchBoxFocused(Program& program);

@@ -9,6 +9,7 @@
 #include "app/StartupTrace.h"
 #include "gdiplus/Startup.h"
 #include "platform/PlatformWindow.h"
+#include "runtime/core/BuildInfo.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Settings.h"
 #include "runtime/gui/GuiRuntime.h"
@@ -21,6 +22,40 @@ constexpr std::chrono::seconds kWorkerStopLimit{3};
 constexpr const char* kUsage =
     "usage: novel-reader [--site BASE] [--notice-server HOST:PORT] [--folder DIR] [--key KEY] "
     "[--screenshot FILE]\n";
+
+constexpr const char* kHelp =
+    "The reader's window over a novel site; with no site configured, over the embedded demo library.\n"
+    "\n"
+    "  --site BASE                the novel site (also NOVEL_SITE, site= in settings.ini)\n"
+    "  --notice-server HOST:PORT  the notice server (also NOVEL_NOTICE_SERVER, notice-server=)\n"
+    "  --folder DIR               the program folder: html/, the bookshelf, settings.ini\n"
+    "                             (also NOVEL_FOLDER; default: beside the program if it is not\n"
+    "                             installed and can write there, else $XDG_DATA_HOME/lanzhou-reader,\n"
+    "                             ~/.local/share/lanzhou-reader when XDG_DATA_HOME is unset)\n"
+    "  --key KEY                  the notice cipher key (also NOVEL_KEY, key=)\n"
+    "  --max-body MIB             the largest page a fetch keeps, 1 to 4096 (default 128)\n"
+    "  --fetch-deadline SECONDS   how long one fetch may take in all, 1 to 86400 (default 120)\n"
+    "  --screenshot FILE          saves a picture of the settled window to FILE (PNG) and ends\n"
+    "  --help                     this text\n"
+    "  --version                  the version of the program\n";
+
+// True, with the answer printed, when the arguments ask for the help or the
+// version. Answered before the GUI run time starts, so neither needs a
+// display.
+bool AnswerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s\n%s", kUsage, kHelp);
+            return true;
+        }
+        if (arg == "--version") {
+            std::printf("novel-reader %s\n", novel::kProjectVersion);
+            return true;
+        }
+    }
+    return false;
+}
 
 // Takes "--screenshot FILE" (or "--screenshot=FILE") out of `args`.
 bool TakeScreenshotOption(std::vector<std::string>& args, std::string& file, std::string& error) {
@@ -49,6 +84,7 @@ bool TakeScreenshotOption(std::vector<std::string>& args, std::string& file, std
 int main(int argc, char** argv) {
     using namespace novel;
     app::MarkStartupStage("main");
+    if (AnswerInformationOptions(argc, argv)) return 0;
     // The GUI run time first: every window and the local page scheme need it.
     gui::GuiRuntime gui(argc, argv);
     app::MarkStartupStage("application");
@@ -63,7 +99,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "novel-reader: %s\n%s", error.c_str(), kUsage);
         return gui.EndProgram(1);
     }
-    const Settings settings = ResolveSettings(overrides, ProcessEnvironment, ExecutableFolder());
+    const Settings settings = ResolveSettings(overrides, ProcessEnvironment, [] {
+        return DefaultProgramFolder(ExecutableFolder(), ProcessEnvironment);
+    });
 
     // The program-wide state, in its order, with the window registry beside it.
     app::Program program;

@@ -48,12 +48,16 @@ NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE, or site=, notice-server=, key=,
 max-body=, fetch-deadline= in settings.ini in the program folder):
   --site BASE              the novel site (default: the embedded demo library)
   --notice-server HOST:PORT  the notice server (default: the demo library)
-  --folder DIR             the program folder (holds settings.ini)
+  --folder DIR             the program folder (holds settings.ini); default:
+                           beside the program if it is not installed and can
+                           write there, else $XDG_DATA_HOME/lanzhou-reader
+                           (~/.local/share/lanzhou-reader)
   --key KEY                the notice cipher key
   --max-body MIB           the largest page a fetch keeps, 1 to 4096 (default 128)
   --fetch-deadline SECONDS how long one fetch may take in all, redirects
                            included, 1 to 86400 (default 120)
   --help                   this text
+  --version                the version of the program
 
 Texts are passed through as bytes (GBK); nothing is converted.
 Exit status: 0 done; 1 nothing matched (extract, list, search: the page

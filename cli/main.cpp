@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "runtime/core/BuildInfo.h"
 #include "runtime/core/Files.h"
 
 using namespace novel;
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
             std::fputs(UsageText(), stdout);
+            return kExitOk;
+        }
+        if (arg == "--version") {
+            std::printf("novel-cli %s\n", kProjectVersion);
             return kExitOk;
         }
     }
@@ -36,7 +41,9 @@ int main(int argc, char** argv) {
     }
 
     CliContext context;
-    context.settings = ResolveSettings(overrides, ProcessEnvironment, ExecutableFolder());
+    context.settings = ResolveSettings(overrides, ProcessEnvironment, [] {
+        return DefaultProgramFolder(ExecutableFolder(), ProcessEnvironment);
+    });
     const std::string command = args.front();
     context.args.assign(args.begin() + 1, args.end());
     if (command == "fetch") return RunFetch(context);

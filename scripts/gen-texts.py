@@ -92,6 +92,8 @@ TEXTS = [
     ("kFontSong", "宋体"),
     ("kFontNewSong", "新宋体"),
     ("kFontXingkai", "华文行楷"),
+    # The program folder
+    ("kHtmlFolderNotMade", "无法创建页面文件夹，书籍和章节都无法打开。请用 --folder 选择一个可以写入的程序文件夹。"),
 ]
 
 

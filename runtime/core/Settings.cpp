@@ -1,9 +1,13 @@
 #include "runtime/core/Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <map>
 #include <tuple>
 
+#include "runtime/core/BuildInfo.h"
 #include "runtime/core/Text.h"
 
 namespace novel {
@@ -36,6 +40,21 @@ std::map<std::string, std::string> ReadSettingsFile(const Path& folder) {
 std::string StripTrailingSlashes(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
+}
+
+bool IsFolder(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder the program may keep its files in: this user may write it, and
+// its permissions let someone write it. The superuser passes the first
+// test everywhere, but a folder marked read-only for all is still no place
+// for the program's files.
+bool WritableFolder(const Path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -101,10 +120,35 @@ bool SplitHostPort(const std::string& text, std::string& host, int& port) {
     return true;
 }
 
+Path DefaultProgramFolder(const Path& executableFolder, const EnvironmentLookup& environment) {
+    const bool installed = IsFolder(JoinPath(executableFolder, kInstalledDataFolder));
+    if (!installed && WritableFolder(executableFolder)) return executableFolder;
+    Path dataHome;
+    if (auto xdg = environment("XDG_DATA_HOME"); xdg && xdg->rfind('/', 0) == 0)
+        dataHome = *xdg;
+    else if (auto home = environment("HOME"); home && !home->empty())
+        dataHome = JoinPath(*home, ".local/share");
+    else
+        return executableFolder;
+    const Path folder = JoinPath(dataHome, kPackageName);
+    MakeFolders(folder);
+    return folder;
+}
+
 Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
                          const Path& defaultFolder) {
+    return ResolveSettings(commandLine, environment, [&defaultFolder] { return defaultFolder; });
+}
+
+Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
+                         const std::function<Path()>& defaultFolder) {
     Settings settings;
-    settings.programFolder = commandLine.folder.value_or(environment("NOVEL_FOLDER").value_or(defaultFolder));
+    if (commandLine.folder)
+        settings.programFolder = *commandLine.folder;
+    else if (auto folder = environment("NOVEL_FOLDER"))
+        settings.programFolder = *folder;
+    else
+        settings.programFolder = defaultFolder();
     const auto file = ReadSettingsFile(settings.programFolder);
     auto pick = [&](const std::optional<std::string>& given, const char* envName,
                     const char* fileKey) -> std::optional<std::string> {

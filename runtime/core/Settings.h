@@ -69,6 +69,21 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // environment or `defaultFolder`.
 Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
                          const Path& defaultFolder);
+// The same, with the default program folder asked for only when neither the
+// command line nor the environment names one: choosing it may make a folder.
+Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
+                         const std::function<Path()>& defaultFolder);
+
+// The program folder when neither the command line nor the environment names
+// one. A copy run from a folder of its own (the build folder, an unpacked
+// archive) keeps its files beside the executable, as it always has, when
+// that folder can be written. An installed copy (its data folder,
+// kInstalledDataFolder, is there beside the executables) or one in a folder
+// that cannot be written keeps them in the user's data folder instead:
+// $XDG_DATA_HOME/<package>, or ~/.local/share/<package> when that is unset or
+// not absolute; that folder is made when missing. Without a home folder
+// either, the executable's folder it is.
+Path DefaultProgramFolder(const Path& executableFolder, const EnvironmentLookup& environment);
 
 // Splits "host:port" (port decimal, 1 to 65535); false when malformed.
 bool SplitHostPort(const std::string& text, std::string& host, int& port);

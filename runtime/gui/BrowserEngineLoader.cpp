@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "runtime/core/BuildInfo.h"
 #include "runtime/gui/BrowserEngine.h"
 #include "runtime/gui/LocalPages.h"
 
@@ -41,10 +42,15 @@ EngineSlot& Slot() {
     return slot;
 }
 
-// Beside the program first (an installed program), then where the build
-// put it (tests and benchmarks run from their own folders).
+// Beside the program first (a copy with everything in one folder), then in
+// the program's own library folder of an installation, found from the
+// program's folder so the installation works wherever it was put, then where
+// the build put it (tests and benchmarks run from their own folders).
 QStringList ModuleCandidates() {
-    QStringList candidates{QCoreApplication::applicationDirPath() + QStringLiteral("/" NOVEL_BROWSER_MODULE_NAME)};
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QStringList candidates{programFolder + QStringLiteral("/" NOVEL_BROWSER_MODULE_NAME),
+                           programFolder + QLatin1Char('/') + QLatin1String(kInstalledModuleFolder) +
+                               QStringLiteral("/" NOVEL_BROWSER_MODULE_NAME)};
 #ifdef NOVEL_BROWSER_MODULE_PATH
     candidates << QStringLiteral(NOVEL_BROWSER_MODULE_PATH);
 #endif

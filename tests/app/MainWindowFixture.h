@@ -117,7 +117,7 @@ protected:
     void Start(bool handMadeSite = false) {
         ASSERT_TRUE(folder_.isValid());
         Settings settings;
-        settings.programFolder = folder_.path().toStdString();
+        settings.programFolder = programFolder_.empty() ? folder_.path().toStdString() : programFolder_;
         if (handMadeSite) settings.siteBase = site_.Base();
         settings.noticeHost = "127.0.0.1";
         settings.noticePort = site_.Port();
@@ -191,6 +191,7 @@ protected:
     }
 
     QTemporaryDir folder_;
+    std::string programFolder_;  // when set, the program folder in place of folder_
     HandMadeSite site_;
     std::unique_ptr<Program> program_;
     std::vector<Message> messages_;

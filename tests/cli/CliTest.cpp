@@ -14,6 +14,7 @@
 #include "library/RemoteNotice.h"
 #include "net/RegexExtract.h"
 #include "reader/SitePatterns.h"
+#include "runtime/core/BuildInfo.h"
 #include "runtime/core/Gbk.h"
 
 namespace novel::cli::test {
@@ -68,6 +69,14 @@ TEST_F(CliTest, BadArgumentsGiveUsageAndExitTwo) {
     const CliResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: novel-cli", 0), 0u);
+}
+
+// Like --help, before any other argument is looked at.
+TEST_F(CliTest, VersionNamesTheProgramAndItsVersion) {
+    const CliResult version = Run({"--version", "frobnicate"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("novel-cli ") + kProjectVersion + "\n");
+    EXPECT_TRUE(version.err.empty());
 }
 
 TEST_F(CliTest, EncodePercentEncodesTheArgumentsBytes) {

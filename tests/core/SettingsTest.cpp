@@ -4,6 +4,7 @@
 #include <map>
 
 #include "net/FetchLimits.h"
+#include "runtime/core/BuildInfo.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Settings.h"
 
@@ -120,6 +121,67 @@ TEST(Settings, HostPortSplitting) {
     EXPECT_EQ(port, 8080);
     for (const char* bad : {"host", "host:", ":80", "host:0", "host:70000", "host:8x"})
         EXPECT_FALSE(SplitHostPort(bad, host, port)) << bad;
+}
+
+TEST(Settings, DefaultProgramFolderIsBesideAPortableCopyElseTheUsersDataFolder) {
+    // "<tmp>" stands for the case's own temporary folder; a null variable is unset.
+    struct Case {
+        const char* name;
+        bool readOnly;   // the executable's folder <tmp>/bin is marked read-only
+        bool installed;  // the installed data folder is there beside it
+        const char* xdgDataHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"writable copy", false, false, "<tmp>/data", "<tmp>/home", "<tmp>/bin"},
+        {"read-only, XDG_DATA_HOME set", true, false, "<tmp>/data", "<tmp>/home",
+         "<tmp>/data/lanzhou-reader"},
+        {"read-only, XDG_DATA_HOME unset", true, false, nullptr, "<tmp>/home",
+         "<tmp>/home/.local/share/lanzhou-reader"},
+        {"read-only, XDG_DATA_HOME relative", true, false, "data", "<tmp>/home",
+         "<tmp>/home/.local/share/lanzhou-reader"},
+        {"writable installed copy", false, true, "<tmp>/data", "<tmp>/home", "<tmp>/data/lanzhou-reader"},
+        {"read-only, no home at all", true, false, nullptr, nullptr, "<tmp>/bin"},
+    };
+    ASSERT_STREQ(kPackageName, "lanzhou-reader");
+    namespace fs = std::filesystem;
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        auto expand = [&tmp](std::string text) {
+            if (text.rfind("<tmp>", 0) == 0) text.replace(0, 5, tmp.path.string());
+            return text;
+        };
+        const fs::path bin = tmp.path / "bin";
+        fs::create_directories(bin);
+        if (c.installed) fs::create_directories(bin / kInstalledDataFolder);
+        const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        if (c.readOnly) fs::permissions(bin, write, fs::perm_options::remove);
+        std::map<std::string, std::string> environment;
+        if (c.xdgDataHome) environment["XDG_DATA_HOME"] = expand(c.xdgDataHome);
+        if (c.home) environment["HOME"] = expand(c.home);
+
+        const Path chosen = DefaultProgramFolder(bin.string(), FakeEnvironment(environment));
+        EXPECT_EQ(chosen, expand(c.expected)) << c.name;
+        EXPECT_TRUE(fs::is_directory(chosen)) << c.name;  // made when missing
+        fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+TEST(Settings, DefaultFolderIsChosenOnlyWhenNothingNamesOne) {
+    TempFolder folder;
+    int asked = 0;
+    auto chooser = [&asked, &folder] {
+        ++asked;
+        return folder.path.string();
+    };
+    SettingsOverrides commandLine;
+    commandLine.folder = "/from/command/line";
+    EXPECT_EQ(ResolveSettings(commandLine, FakeEnvironment({}), chooser).programFolder, "/from/command/line");
+    EXPECT_EQ(ResolveSettings({}, FakeEnvironment({{"NOVEL_FOLDER", "/from/env"}}), chooser).programFolder,
+              "/from/env");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(ResolveSettings({}, FakeEnvironment({}), chooser).programFolder, folder.path.string());
+    EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
