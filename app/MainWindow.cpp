@@ -15,9 +15,11 @@
 namespace novel::app {
 namespace {
 
-// The maker's own pages, opened by the two links at the bottom.
-constexpr std::string_view kBlogAddress = "https://lanzhou-reader.example/blog";
-constexpr std::string_view kQzoneAddress = "https://lanzhou-reader.example/qzone";
+// The maker's own pages, opened by the two links at the bottom. A link puts
+// "http://" before any address that does not start with it, so these are
+// given with that prefix and reach the browser as written.
+constexpr std::string_view kBlogAddress = "http://lanzhou-reader.example/blog";
+constexpr std::string_view kQzoneAddress = "http://lanzhou-reader.example/qzone";
 
 constexpr gdiplus::Argb kWhite = 0xFFFFFFFFu;
 constexpr gdiplus::Argb kHomePanelBackground = 0xD2FFFFFFu;
