@@ -3,6 +3,8 @@
 #include "runtime/gui/BrowserPane.h"
 #include "tests/app/MainWindowFixture.h"
 
+#include <algorithm>
+
 namespace novel::app::maintest {
 namespace {
 
@@ -76,6 +78,35 @@ TEST_F(NoticeTest, OnlyTheFilledSlotShowsAndLoadsItsPane) {
             if (target == "/ads/a2.html") return true;
         return false;
     }));
+}
+
+// The ad panes ask the ad server for their pages and nothing more: no
+// /favicon.ico for each of them at every start.
+TEST_F(NoticeTest, ThePanesAskForNoIcon) {
+    demo::DemoNotice notice = AllEmpty("12");
+    for (std::size_t k = 0; k < 3; ++k) {
+        notice.imageAds[k] = "/ads/a" + std::to_string(k) + ".html";
+        site_.Serve(notice.imageAds[k], "<html><title>A" + std::to_string(k) + "</title><body>ad</body></html>");
+    }
+    notice.textAd = "/ads/text.html";
+    site_.Serve(notice.textAd, "<html><title>T</title><body>ad</body></html>");
+    StartWithNotice(notice);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& c = P().controls;
+    const std::vector<gui::BrowserPane*> panes = {c.adBrowsers[0], c.adBrowsers[1], c.adBrowsers[2], c.textAdBrowser};
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (gui::BrowserPane* pane : panes)
+                if (pane->View() == nullptr || pane->IsLoading()) return false;
+            return true;
+        },
+        90000));
+    // A page's icon is asked for once the page has loaded; give it time.
+    QTest::qWait(3000);
+    std::vector<std::string> asked = site_.Log();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"/1_2.txt", "/ads/a0.html", "/ads/a1.html", "/ads/a2.html",
+                                               "/ads/text.html"}));
 }
 
 TEST_F(NoticeTest, AnAdPaneOpensOnlyWebAddresses) {
