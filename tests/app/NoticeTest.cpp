@@ -3,6 +3,8 @@
 #include "runtime/gui/BrowserPane.h"
 #include "tests/app/MainWindowFixture.h"
 
+#include <QGuiApplication>
+#include <QPointer>
 #include <algorithm>
 
 namespace novel::app::maintest {
@@ -61,6 +63,41 @@ TEST_F(NoticeTest, TheMessageComesFirstAndTheStatusOnlyAfterItIsClosed) {
     EXPECT_EQ(messages_, (std::vector<Message>{{"hello reader", true}}));
     EXPECT_EQ(statusAtMessage_, texts::kStatusChecking);
     EXPECT_EQ(Status(), Text(texts::kLatestVersionPrefix) + "13" + Text(texts::kLatestVersionSuffix));
+}
+
+// The notice's box blocks no window: the tabs answer a real click while it
+// is open, and the notice changes nothing else until the box is closed. A
+// pane is not put over the list when the box is closed there; home shows it.
+TEST_F(NoticeTest, TheMessageBoxBlocksNoWindowAndTheRestWaitsForIt) {
+    site_.Serve("/ads/a2.html", "<html><title>A2</title><body>ad</body></html>");
+    demo::DemoNotice notice = AllEmpty("13");
+    notice.imageAds[1] = "/ads/a2.html";
+    notice.message = "hello reader";
+    site_.Serve("/1_2.txt", demo::NoticeDocument(notice, site_.Base(), kDefaultCipherKey));
+    recordMessages_ = false;
+    QMessageBox* box = OpenMessageBox([this] { Start(); });  // lists from the demo library
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "hello reader");
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);  // no window is held back
+    EXPECT_EQ(box->parentWidget(), &Window());           // kept above the main window
+
+    ClickTabAsTheUserWould(2);
+    EXPECT_TRUE(WaitFor([this] { return InListMode(); }));
+    EXPECT_EQ(Status(), texts::kStatusChecking);
+    ClickTabAsTheUserWould(1);
+    EXPECT_TRUE(WaitFor([this] { return P().state.skin.homePanel->IsVisible(); }));
+    EXPECT_EQ(Status(), texts::kStatusChecking);
+    EXPECT_FALSE(P().controls.adBrowsers[1]->HasView());  // no ad loaded yet
+
+    ClickTabAsTheUserWould(2);
+    ASSERT_TRUE(WaitFor([this] { return InListMode(); }));
+    const QPointer<QMessageBox> closing = box;
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(Status(), Text(texts::kLatestVersionPrefix) + "13" + Text(texts::kLatestVersionSuffix));
+    EXPECT_EQ(PanesShown(), std::vector<bool>(4, false));
+    EXPECT_TRUE(WaitFor([&] { return closing.isNull(); }));  // gone once closed
+    ClickTabAsTheUserWould(1);
+    EXPECT_TRUE(WaitFor([this] { return PanesShown() == std::vector<bool>{false, true, false, false}; }));
 }
 
 TEST_F(NoticeTest, OnlyTheFilledSlotShowsAndLoadsItsPane) {
