@@ -57,6 +57,11 @@ void WireControls(Program& program) {
         };
     }
     if (controls.searchBox != nullptr) {
+        // Only a click gives the box the focus. As the only control of the
+        // home page that takes keys, it would otherwise get it whenever the
+        // window is activated, and its hint would go before the reader has
+        // touched it.
+        controls.searchBox->setFocusPolicy(Qt::ClickFocus);
         controls.searchBox->onGotFocus = [&program] { SearchBoxFocused(program); };
         controls.searchBox->onLostFocus = [&program] { SearchBoxLeft(program); };
         controls.searchBox->onCharTyped = [&program](int code) { SearchBoxKey(program, code); };
