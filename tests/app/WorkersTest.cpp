@@ -1,10 +1,10 @@
-#include "app/Workers.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "app/Workers.h"
 
 namespace novel::app {
 namespace {

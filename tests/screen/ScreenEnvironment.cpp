@@ -61,8 +61,8 @@ QPoint XConnection::WindowOrigin(unsigned long id) {
 
 QImage XConnection::Grab(const QRect& area) {
     XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
-                             static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()), AllPlanes,
-                             ZPixmap);
+                             static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()),
+                             AllPlanes, ZPixmap);
     QImage picture(area.size(), QImage::Format_RGB32);
     if (shot == nullptr) return {};
     for (int y = 0; y < area.height(); ++y)
@@ -81,7 +81,8 @@ ScreenFilm::ScreenFilm(const QRect& area) : area_(area) {
         if (!camera->Ok()) return;
         while (!stop_) {
             QImage frame = camera->Grab(area_);
-            if (!frame.isNull() && (frames_.empty() || frame != frames_.back())) frames_.push_back(std::move(frame));
+            if (!frame.isNull() && (frames_.empty() || frame != frames_.back()))
+                frames_.push_back(std::move(frame));
         }
     });
 }
