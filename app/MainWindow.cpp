@@ -15,9 +15,11 @@
 namespace novel::app {
 namespace {
 
-// The maker's own pages, opened by the two links at the bottom.
-constexpr std::string_view kBlogAddress = "https://lanzhou-reader.example/blog";
-constexpr std::string_view kQzoneAddress = "https://lanzhou-reader.example/qzone";
+// The maker's own pages, opened by the two links at the bottom. A link puts
+// "http://" before any address that does not start with it, so these are
+// given with that prefix and reach the browser as written.
+constexpr std::string_view kBlogAddress = "http://lanzhou-reader.example/blog";
+constexpr std::string_view kQzoneAddress = "http://lanzhou-reader.example/qzone";
 
 constexpr gdiplus::Argb kWhite = 0xFFFFFFFFu;
 constexpr gdiplus::Argb kHomePanelBackground = 0xD2FFFFFFu;
@@ -55,6 +57,11 @@ void WireControls(Program& program) {
         };
     }
     if (controls.searchBox != nullptr) {
+        // Only a click gives the box the focus. As the only control of the
+        // home page that takes keys, it would otherwise get it whenever the
+        // window is activated, and its hint would go before the reader has
+        // touched it.
+        controls.searchBox->setFocusPolicy(Qt::ClickFocus);
         controls.searchBox->onGotFocus = [&program] { SearchBoxFocused(program); };
         controls.searchBox->onLostFocus = [&program] { SearchBoxLeft(program); };
         controls.searchBox->onCharTyped = [&program](int code) { SearchBoxKey(program, code); };

@@ -12,24 +12,37 @@ namespace {
 
 constexpr std::string_view kNoticePath = "/1_2.txt";
 
-void ShowAdPane(gui::PictureBox* pane, gui::BrowserPane* browser, const Text& address) {
+// The pane shows only on the home page: the reader may have gone to a list
+// before the notice was applied. Home shows it when the reader comes back.
+void ShowAdPane(Program& program, gui::PictureBox* pane, gui::BrowserPane* browser, const Text& address) {
     if (!SlotFilled(address)) return;
-    if (pane != nullptr) pane->SetVisible(true);
+    const auto& home = program.state.skin.homePanel;
+    if (pane != nullptr && home != nullptr && home->IsVisible()) pane->SetVisible(true);
     // The pane refuses anything but http and https addresses: the notice
     // comes from the network and must not open local files or other schemes.
     if (browser != nullptr) browser->Navigate(address);
 }
 
-// On the UI thread: keep the notice, show its message (the worker waits
-// while the box is open), then the version verdict and the ad panes.
-void ApplyNotice(Program& program, const RemoteNotice& notice) {
-    program.state.notice = notice;
-    if (SlotFilled(notice.message)) ShowMessage(program, notice.message, true);
+// Keeps the notice and shows the version verdict and the ad panes.
+void TakeNotice(Program& program, const RemoteNotice& notice) {
     if (program.workers.Stopping()) return;
+    program.state.notice = notice;
     SetVersionStatus(program, VersionVerdict(notice.latestVersion));
     const gui::MainWindowControls& controls = program.controls;
-    for (std::size_t k = 0; k < 3; ++k) ShowAdPane(controls.adPanes[k], controls.adBrowsers[k], notice.imageAds[k]);
-    ShowAdPane(controls.textAdStrip, controls.textAdBrowser, notice.textAd);
+    for (std::size_t k = 0; k < 3; ++k)
+        ShowAdPane(program, controls.adPanes[k], controls.adBrowsers[k], notice.imageAds[k]);
+    ShowAdPane(program, controls.textAdStrip, controls.textAdBrowser, notice.textAd);
+}
+
+// On the UI thread: the notice's message first; the notice changes nothing
+// else until the reader has closed its box. The box blocks no window, so the
+// rest waits for its closing rather than for a loop of its own.
+void ApplyNotice(Program& program, const RemoteNotice& notice) {
+    if (!SlotFilled(notice.message)) {
+        TakeNotice(program, notice);
+        return;
+    }
+    ShowMessage(program, notice.message, true, [&program, notice] { TakeNotice(program, notice); });
 }
 
 }  // namespace

@@ -119,14 +119,22 @@ std::uint32_t CurrentTick(const Program& program) {
     return program.tickCount ? program.tickCount() : TickCount();
 }
 
-void ShowMessage(Program& program, const Text& text, bool informationIcon) {
+void ShowMessage(Program& program, const Text& text, bool informationIcon, std::function<void()> closed) {
     if (program.showMessage) {
         program.showMessage(text, informationIcon);
+        if (closed) closed();
         return;
     }
-    gui::ShowMessage(text, informationIcon, program.mainWindow && program.mainWindow->isVisible()
-                                                ? program.mainWindow.get()
-                                                : nullptr);
+    // A box without an owner can outlive the program: its continuation is
+    // dropped once the program's hand-over context has gone.
+    std::function<void()> whenClosed;
+    if (closed)
+        whenClosed = [context = QPointer<QObject>(program.handOverContext.get()), closed = std::move(closed)] {
+            if (context) closed();
+        };
+    gui::ShowMessage(text, informationIcon,
+                     program.mainWindow && program.mainWindow->isVisible() ? program.mainWindow.get() : nullptr,
+                     std::move(whenClosed));
 }
 
 }  // namespace novel::app

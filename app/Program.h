@@ -56,7 +56,8 @@ struct Program {
     Path unpreparedHtmlFolder;
 
     // Test seams: the tick count the search's 30-second rule reads, and
-    // whether message boxes are shown (tests record them instead).
+    // whether message boxes are shown (tests record them instead; what
+    // waits for a box to be closed then runs right after the record).
     std::function<std::uint32_t()> tickCount;
     std::function<void(const Text& text, bool informationIcon)> showMessage;
 
@@ -118,7 +119,9 @@ std::uint32_t CurrentTick(const Program& program);
 
 // --- Messages -----------------------------------------------------------------
 
-// A message box on the UI thread (or the test seam).
-void ShowMessage(Program& program, const Text& text, bool informationIcon);
+// A message box on the UI thread (or the test seam). It returns at once and
+// blocks no window; `closed` runs once the user has closed the box (at once
+// after the seam), and not at all once the program has gone.
+void ShowMessage(Program& program, const Text& text, bool informationIcon, std::function<void()> closed = {});
 
 }  // namespace novel::app

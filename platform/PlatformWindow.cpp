@@ -1,5 +1,6 @@
 #include "platform/PlatformWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -86,6 +87,7 @@ void PlatformWindow::Destroy() {
     for (const auto& [id, timer] : timers_) killTimer(timer.qtTimer);
     timers_.clear();
     trackingLeave_ = false;
+    movePending_ = false;
     movingByHand_ = false;
     ForgetCursorWindow(this);
     // Inside closeEvent the close is already under way; it only needs to
@@ -364,23 +366,34 @@ HICON PlatformWindow::SmallIcon() {
 
 void PlatformWindow::BeginMove() {
     if (destroyed_) return;
-    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) return;
-    // No move loop from the window manager (or none at all, as off screen):
-    // follow the pointer ourselves until the button comes up. Like the
-    // system's loop, this takes the moves and the release for itself.
-    movingByHand_ = true;
+    // Only armed here. A press and its release often arrive together (a
+    // quick click); a window manager's move started on the press would then
+    // miss the release and go on following the pointer. The move starts
+    // once the pointer has been dragged; until then, as in the move loop,
+    // the moves and the release are taken for it.
+    movePending_ = true;
     moveAnchor_ = lastGlobalPointer_;
     moveOrigin_ = pos();
 }
 
 bool PlatformWindow::MoveWithPointer(QMouseEvent* event) {
-    if (!movingByHand_) return false;
+    if (!movePending_ && !movingByHand_) return false;
     event->accept();
     if (!(event->buttons() & Qt::LeftButton)) {
+        movePending_ = false;
         movingByHand_ = false;
         return true;
     }
     const QPointF delta = event->globalPosition() - moveAnchor_;
+    if (movePending_) {
+        if (delta.manhattanLength() < QApplication::startDragDistance()) return true;
+        movePending_ = false;
+        // The window manager's move loop follows the pointer from where it
+        // is now. Without one (or with none at all, as off screen) the
+        // window follows the pointer here until the release.
+        if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) return true;
+        movingByHand_ = true;
+    }
     move(moveOrigin_ + delta.toPoint());
     return true;
 }

@@ -70,7 +70,10 @@ public:
     void ShowCommand(int command);
     void ShowCursor(Qt::CursorShape shape);
     HICON SmallIcon();
-    // The move loop of the window manager, or our own where it has none.
+    // Arms a move of the window with the left button that is down: once the
+    // pointer has been dragged a little, the window manager's move loop
+    // starts (our own where it has none); a release before that moves
+    // nothing. The pointer's moves and release are taken for the move.
     void BeginMove();
 
 protected:
@@ -119,6 +122,7 @@ private:
     Icon smallIcon_;
 
     QPointF lastGlobalPointer_;
+    bool movePending_ = false;  // armed, waiting for the pointer to be dragged
     bool movingByHand_ = false;
     QPointF moveAnchor_;
     QPoint moveOrigin_;

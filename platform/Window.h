@@ -21,9 +21,10 @@ LRESULT CallWindowProc(WNDPROC procedure, HWND window, MSGID message, WPARAM wPa
 LRESULT SendMessage(HWND window, MSGID message, WPARAM wParam, LPARAM lParam);
 
 // What a window does with a message its procedure passes on: WM_CLOSE
-// destroys the window, WM_NCLBUTTONDOWN on HTCAPTION starts the move loop,
-// WM_GETICON (ICON_SMALL or not) answers the window's icon as an HICON or 0;
-// everything else is answered with 0.
+// destroys the window, WM_NCLBUTTONDOWN on HTCAPTION starts the move loop
+// (the window moves once the pointer is dragged), WM_GETICON (ICON_SMALL or
+// not) answers the window's icon as an HICON or 0; everything else is
+// answered with 0.
 LRESULT DefWindowProc(HWND window, MSGID message, WPARAM wParam, LPARAM lParam);
 
 // Sends WM_DESTROY, stops the window's timers and closes it. The object

@@ -117,8 +117,11 @@ private:
     // True when the frame layer was drawn for the current size, background and title.
     bool FrameIsCurrent() const;
     // The composed layer from the frame layer and the controls, with every
-    // caption button in its normal picture.
+    // caption button in its normal picture; not shown.
     void ComposeWithNormalButtons();
+    // Rebuilds part of the composed layer from the frame layer and the
+    // controls, without showing it.
+    void ComposePart(const RectF& rect);
 
     // The state, in its declared order.
     platform::WNDPROC oldWndProc = nullptr;

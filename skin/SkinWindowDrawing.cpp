@@ -118,7 +118,9 @@ void SkinWindow::RebuildLayers() {
 }
 
 void SkinWindow::ComposeWithNormalButtons() {
-    Recompose();
+    // Not shown from here: the callers show the whole window once the
+    // buttons are on it, so no frame without them reaches the screen.
+    ComposePart(RectF{0, 0, static_cast<float>(width), static_cast<float>(height)});
     // Every button in its normal picture, whatever its state: a resize
     // leaves no hover or press showing.
     for (std::size_t b = 0; b < buttonRects.size(); ++b)
@@ -147,6 +149,11 @@ void SkinWindow::DrawIconAndTitle() {
 
 void SkinWindow::Recompose(std::optional<RectF> rect) {
     const RectF r = rect.value_or(RectF{0, 0, static_cast<float>(width), static_cast<float>(height)});
+    ComposePart(r);
+    Present(r);
+}
+
+void SkinWindow::ComposePart(const RectF& r) {
     SkinCanvas& composed = layers[kComposedLayer];
     layers[kFrameLayer].BltToGraphics(composed, Truncate(r.x), Truncate(r.y), Truncate(r.width), Truncate(r.height), Truncate(r.x),
                                       Truncate(r.y));
@@ -161,7 +168,6 @@ void SkinWindow::Recompose(std::optional<RectF> rect) {
                                            control.Opacity);
         }
     }
-    Present(r);
 }
 
 void SkinWindow::Present(std::optional<RectF> rect) {
@@ -189,23 +195,24 @@ void SkinWindow::AnimateCaptionButton(std::int32_t button, std::int32_t from, st
     if (toFace.CreateSurface(r.width, r.height))
         toFace.DrawImageRect(toPicture, 0, 0, static_cast<float>(r.width), static_cast<float>(r.height));
 
-    const HWND hwnd = Hwnd();
-    HDC dc = GetDC(hwnd);
+    // Each frame is composed in full (caption, controls, both faces) before
+    // it is shown, and shown before the pause: the screen goes from one
+    // blend to the next and never shows the caption without the button.
     SkinCanvas& composed = layers[kComposedLayer];
+    const RectF area = RectToRectF(r);
     for (int k = 1; k <= kFadeSteps; ++k) {
         const std::uint32_t t0 = GetTickCount();
-        Recompose(RectToRectF(r));
+        ComposePart(area);
         const auto fromAlpha = static_cast<std::uint8_t>(255 - 51 * k);
         const auto toAlpha = static_cast<std::uint8_t>(51 * k);
         fromFace.BlendToGraphics(composed, r.x, r.y, r.width, r.height, 0, 0, r.width, r.height, fromAlpha);
         toFace.BlendToGraphics(composed, r.x, r.y, r.width, r.height, 0, 0, r.width, r.height, toAlpha);
-        if (dc != nullptr) composed.BltTo(dc, r.x, r.y, r.width, r.height, r.x, r.y);
+        Present(area);
         if (fadeFrameObserver) fadeFrameObserver(k, fromAlpha, toAlpha);
         // The fade runs on the GUI thread, a frame every 35 ms.
         const std::uint32_t spent = GetTickCount() - t0;
         if (spent < kFadeStepMs) std::this_thread::sleep_for(std::chrono::milliseconds(kFadeStepMs - spent));
     }
-    if (dc != nullptr) ReleaseDC(hwnd, dc);
     buttonStates[b] = to;
 }
 

@@ -24,6 +24,11 @@ WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::Browser
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     // No page shown here may read or show a local file (see LocalFileBlocker).
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // No page shown here has its icon shown anywhere: asking the server for
+    // it (and for /favicon.ico where the page names none) is a request per
+    // page for nothing.
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     if (!options.contextMenu) setContextMenuPolicy(Qt::NoContextMenu);
 
     // A link meant for a new window opens in the user's browser, but only

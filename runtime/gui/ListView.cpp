@@ -65,7 +65,10 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), Control(static_cast<QTr
     setAllColumnsShowFocus(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setTextElideMode(Qt::ElideRight);
-    header()->setStretchLastSection(false);
+    // The last column takes whatever width the others leave, so the header
+    // runs to the list's right edge; its own width is what it keeps when
+    // the others leave less.
+    header()->setStretchLastSection(true);
     header()->setSectionsMovable(false);
 
     QPalette colours = palette();

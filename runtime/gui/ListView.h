@@ -20,9 +20,9 @@ struct ListColumn {
     int width = 80;
 };
 
-// A list view in report mode: captioned columns, whole-row single selection,
-// white background. Rows and columns count from 0. Every operation belongs
-// to the UI thread.
+// A list view in report mode: captioned columns (the last one stretched to
+// the list's right edge), whole-row single selection, white background.
+// Rows and columns count from 0. Every operation belongs to the UI thread.
 class ListView : public QTreeView, public Control {
     Q_OBJECT
 public:

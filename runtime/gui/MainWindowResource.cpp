@@ -14,6 +14,7 @@ namespace {
 
 using namespace main_window;
 
+// 680 pixels in all; the list is 710 wide, and its last column takes the rest.
 constexpr ListColumn kColumns[] = {
     {texts::kColumnNumber, 50}, {texts::kColumnName, 140},   {texts::kColumnLatest, 180}, {texts::kColumnAuthor, 90},
     {texts::kColumnWords, 60},  {texts::kColumnUpdated, 100}, {texts::kColumnStatus, 60},

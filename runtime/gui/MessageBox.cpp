@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <future>
 
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
@@ -85,13 +86,39 @@ std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, bool withInfo
     return box;
 }
 
-void ShowMessage(std::string_view text, bool withInformationIcon, QWidget* owner) {
-    MakeMessageBox(text, withInformationIcon, owner)->exec();
+QMessageBox* ShowMessage(std::string_view text, bool withInformationIcon, QWidget* owner,
+                         std::function<void()> closed) {
+    QMessageBox* box = MakeMessageBox(text, withInformationIcon, owner).release();
+    // exec() or an application-modal box would stop every other window
+    // taking input until it is closed; this one leaves them alone.
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (closed) QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int) { closed(); });
+    box->show();
+    return box;
 }
 
 void ShowMessageFromWorker(std::string_view text, bool withInformationIcon) {
+    // The UI thread cannot wait for its own box without a loop of its own.
+    if (IsUiThread()) {
+        ShowMessage(text, withInformationIcon);
+        return;
+    }
+    // Fulfilled when the last copy goes: the posted call once it has run (or
+    // been dropped unrun), then the box's connection once the box is gone.
+    struct Release {
+        std::promise<void> gone;
+        ~Release() { gone.set_value(); }
+    };
+    auto release = std::make_shared<Release>();
+    std::future<void> gone = release->gone.get_future();
     const Text copy(text);
-    RunOnUiThreadAndWait([copy, withInformationIcon] { ShowMessage(copy, withInformationIcon); });
+    PostToUiThread([copy, withInformationIcon, release] {
+        const QMessageBox* box = ShowMessage(copy, withInformationIcon);
+        QObject::connect(box, &QObject::destroyed, [release] {});
+    });
+    release.reset();
+    gone.wait();
 }
 
 }  // namespace novel::gui

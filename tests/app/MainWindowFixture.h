@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -123,13 +128,16 @@ protected:
         settings.noticePort = site_.Port();
         program_ = std::make_unique<Program>();
         program_->tickCount = [this] { return now_.load(); };
-        program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
+        if (recordMessages_)
+            program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
         std::string error;
         ASSERT_TRUE(PrepareProgram(*program_, settings, error)) << error;
         CreateMainWindow(*program_);
     }
 
     void TearDown() override {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(top) != nullptr) delete top;
         program_.reset();
         skin::WindowRegistry::Instance().Clear();
     }
@@ -152,6 +160,36 @@ protected:
         platform::SendMessage(&Window(), platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(700, 300));
     }
     void ClickTab(int i) { ClickAt(79 * i - 78 + 40, 49 + 17); }
+    // The same through the window system, which holds back input from a
+    // window that a modal box blocks.
+    void ClickTabAsTheUserWould(int i) {
+        const QPoint at(79 * i - 78 + 40, 49 + 17);
+        QTest::mouseMove(Window().windowHandle(), at);
+        QTest::mouseClick(Window().windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(Window().windowHandle(), QPoint(700, 300));
+    }
+
+    // With recordMessages_ off, the program shows real message boxes. Runs
+    // `action` and returns the box that opens (null when none does by the
+    // deadline). A box that ran a loop of its own would keep `action` or the
+    // wait from returning: such a box is closed after a while, so the test
+    // fails instead of hanging.
+    QMessageBox* OpenMessageBox(const std::function<void()>& action) {
+        auto open = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) return box;
+            return static_cast<QMessageBox*>(nullptr);
+        };
+        QTimer unblock;
+        unblock.setSingleShot(true);
+        QObject::connect(&unblock, &QTimer::timeout, [&] {
+            if (QMessageBox* box = open()) box->button(QMessageBox::Ok)->click();
+        });
+        unblock.start(10000);
+        action();
+        WaitFor([&] { return open() != nullptr; }, 20000);
+        return open();
+    }
 
     // Handles events until `done` holds or a generous deadline passes.
     template <class Done>
@@ -194,6 +232,7 @@ protected:
     std::string programFolder_;  // when set, the program folder in place of folder_
     HandMadeSite site_;
     std::unique_ptr<Program> program_;
+    bool recordMessages_ = true;
     std::vector<Message> messages_;
     std::atomic<std::uint32_t> now_{1000};
 };

@@ -1,5 +1,11 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include "app/MainWindowModes.h"
+#include "platform/OpenUrl.h"
 
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
@@ -77,6 +83,59 @@ TEST_F(MainWindowTest, TheSearchBoxHintComesAndGoesWithTheFocus) {
     EXPECT_EQ(SearchBox().TextColour(), black);
     focus(true);
     EXPECT_EQ(SearchBox().GetText(), "");
+}
+
+// The columns of the list take 680 of its 710 pixels; the last one fills the
+// rest, so the header leaves no blank notch before the list's right edge,
+// with or without a vertical scroll bar.
+TEST_F(MainWindowTest, TheListHeaderReachesTheListsRightEdge) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EnterListMode(P());
+    for (const int rows : {0, 200}) {
+        SCOPED_TRACE(rows);
+        P().state.ResultRows = TextTable(static_cast<std::size_t>(rows), 7);
+        FillResultList(P());
+        ASSERT_TRUE(WaitFor([&] { return List().verticalScrollBar()->isVisible() == (rows > 0); }));
+        const QHeaderView& header = *List().header();
+        const int last = header.count() - 1;
+        EXPECT_EQ(header.sectionViewportPosition(last) + header.sectionSize(last), List().viewport()->width());
+        EXPECT_EQ(header.length(), List().viewport()->width());
+        EXPECT_EQ(header.sectionSize(0), 50);  // the others keep their widths
+    }
+}
+
+// The two links at the bottom open the maker's pages as they are, not with a
+// second scheme in front ("http://https://...").
+TEST_F(MainWindowTest, TheMakersLinksOpenTheirPagesAsWritten) {
+    // Stands in for the desktop's opener: appends its one argument to a log.
+    const QString log = QString::fromStdString(Folder()) + "/opened.txt";
+    const QString opener = QString::fromStdString(Folder()) + "/opener";
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.toStdString() + "'\n").c_str());
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv(platform::kUrlOpenerVariable, opener.toLocal8Bit());
+    struct Unset {
+        ~Unset() { qunsetenv(platform::kUrlOpenerVariable); }
+    } unset;
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    auto opened = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    const int bottom = Window().height() - 10;
+    ClickAt(433 + 20, bottom);  // >Blog
+    EXPECT_TRUE(WaitFor([&] { return opened().size() == 1; }));
+    ClickAt(475 + 25, bottom);  // >Qzone
+    EXPECT_TRUE(WaitFor([&] { return opened().size() == 2; }));
+    EXPECT_EQ(opened(), (QStringList{"http://lanzhou-reader.example/blog", "http://lanzhou-reader.example/qzone"}));
+    EXPECT_EQ(P().state.skin.blogLink->Url(), "http://lanzhou-reader.example/blog");
+    EXPECT_EQ(P().state.skin.qzoneLink->Url(), "http://lanzhou-reader.example/qzone");
 }
 
 TEST_F(MainWindowTest, TheMenuComesOnlyOverASelectedRow) {

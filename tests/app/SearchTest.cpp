@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QTest>
 
 #include "runtime/core/Texts.h"
@@ -109,6 +110,23 @@ TEST_F(SearchTest, ASearchWithinThirtySecondsOfTheLastIsRefused) {
             EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(c.now));
         }
     }
+}
+
+// The "too soon" box leaves the window usable while it is open: a tab
+// answers a real click, and the search box can be used again.
+TEST_F(SearchTest, TheTooSoonBoxBlocksNoWindow) {
+    recordMessages_ = false;
+    StartSearching();
+    P().state.lastSearchTime = now_.load();
+    SearchBox().SetText("moon");
+    QMessageBox* box = OpenMessageBox([this] { RequestSearch(P(), Button()); });
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), gui::ToDisplay(texts::kSearchTooSoon));
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    ClickTabAsTheUserWould(2);
+    EXPECT_TRUE(WaitFor([this] { return InListMode(); }));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(Searches(), 0);
 }
 
 TEST_F(SearchTest, ANovelPageGivesOneRowAndNeitherShapeAnEmptyList) {

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QThread>
@@ -70,18 +72,22 @@ TEST(UiThreadTest, WorkerWaitsForItsMessageBoxToBeClosed) {
         returned = true;
     });
 
-    // The box runs its own event loop, so the test looks at it from a timer
-    // that fires inside that loop, the way a user's click would arrive.
+    // Looked at from a timer, the way a user's click would arrive: a box
+    // with a loop of its own would still be reached this way, and fail.
     QString text, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     qsizetype buttons = 0;
     bool returnedWhileShown = true;
+    bool blockedOthers = true;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QMessageBox*>(top); found != nullptr && found->isVisible()) box = found;
         if (box == nullptr || box->button(QMessageBox::Ok) == nullptr) return;
         look.stop();
         returnedWhileShown = returned.load();
+        blockedOthers = QGuiApplication::modalWindow() != nullptr || QApplication::activeModalWidget() != nullptr;
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
@@ -90,14 +96,53 @@ TEST(UiThreadTest, WorkerWaitsForItsMessageBoxToBeClosed) {
     });
     look.start(10);
 
-    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 30000));
     worker.join();
     EXPECT_FALSE(returnedWhileShown);
+    EXPECT_FALSE(blockedOthers);
     EXPECT_EQ(text, ToDisplay(message));
     EXPECT_TRUE(text.startsWith(QString(7, QChar(u' '))));  // the blanks are part of the message
     EXPECT_EQ(title, ToDisplay(texts::kProgramCaption));
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(buttons, 1);
+}
+
+// The box of ShowMessage leaves every other window taking input, returns at
+// once, and runs its continuation only when closed, then goes away.
+TEST(UiThreadTest, MessageBoxBlocksNoWindowAndTellsWhenClosed) {
+    QWidget owner;
+    owner.resize(200, 100);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    int closedCount = 0;
+    const QPointer<QMessageBox> box = ShowMessage(texts::kSearchTooSoon, false, &owner, [&] { ++closedCount; });
+    ASSERT_FALSE(box.isNull());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), &owner);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    QTest::qWait(50);
+    EXPECT_EQ(closedCount, 0);
+
+    // Another window still takes a click through the window system.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    struct Clicks : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return false;
+        }
+    } clicks;
+    other.installEventFilter(&clicks);
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(clicks.count, 1);
+
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(closedCount, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.isNull(); }, 30000));
+    EXPECT_EQ(closedCount, 1);
 }
 
 // However long the text, the box and its OK button stay on the screen; a

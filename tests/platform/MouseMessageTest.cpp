@@ -214,6 +214,18 @@ TEST_F(MouseMessages, CaptionDragMovesTheWindowAndTakesThePointerMeanwhile) {
     // The loop is over: moves are messages again.
     Send(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(recorder.Of(WM_MOUSEMOVE).size(), 1u);
+
+    // A click, and a press that wobbles less than a drag before its release,
+    // move nothing and leave no move behind.
+    const QPoint still = window.pos();
+    for (const QPointF wobble : {QPointF(0, 0), QPointF(2, 1)}) {
+        Send(QEvent::MouseButtonPress, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, QPointF(10, 10) + wobble, Qt::NoButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, QPointF(10, 10) + wobble, Qt::LeftButton, Qt::NoButton);
+        Send(QEvent::MouseMove, QPointF(60, 40), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(window.pos(), still);
+    }
+    EXPECT_EQ(recorder.Of(WM_MOUSEMOVE).size(), 3u);
 }
 
 }  // namespace
