@@ -7,9 +7,10 @@
 namespace novel::app {
 namespace {
 
-void ShowInStrip(Program& program, const Text& text) {
-    program.state.statusText = text;
-    if (auto& status = program.state.skin.statusLabel) status->SetText(text);
+// Puts `problem` (none: the version verdict) in the strip.
+void ShowInStrip(Program& program, std::optional<Text> problem) {
+    program.state.problem = std::move(problem);
+    if (auto& status = program.state.skin.statusLabel) status->SetText(program.state.StatusText());
 }
 
 }  // namespace
@@ -22,25 +23,21 @@ void PrintFetchFailure(std::string_view address, const FetchResult& fetch) {
 void ReportFetchProblem(Program& program, std::string_view what, std::string_view address,
                         const FetchResult& fetch) {
     PrintFetchFailure(address, fetch);
-    program.state.problemShown = true;
     ShowInStrip(program, Text(what) + FetchFailureMessage(fetch));
 }
 
 void ReportProblem(Program& program, std::string_view message, std::string_view detail) {
     std::fprintf(stderr, "novel-reader: %.*s\n", static_cast<int>(detail.size()), detail.data());
-    program.state.problemShown = true;
     ShowInStrip(program, Text(message));
 }
 
 void ClearProblem(Program& program) {
-    if (!program.state.problemShown) return;
-    program.state.problemShown = false;
-    ShowInStrip(program, program.state.versionStatus);
+    if (program.state.problem) ShowInStrip(program, std::nullopt);
 }
 
 void SetVersionStatus(Program& program, const Text& verdict) {
     program.state.versionStatus = verdict;
-    if (!program.state.problemShown) ShowInStrip(program, verdict);
+    ShowInStrip(program, std::move(program.state.problem));
 }
 
 }  // namespace novel::app

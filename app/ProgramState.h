@@ -67,8 +67,9 @@ struct ProgramState {
     // What the status strip shows when nothing has failed, and whether it
     // shows a failure instead (Problems.h).
     Text versionStatus = Text(texts::kStatusChecking);
-    bool problemShown = false;
-    Text statusText = Text(texts::kStatusChecking);  // what the strip shows
+    std::optional<Text> problem;
+    // What the status strip shows.
+    const Text& StatusText() const { return problem ? *problem : versionStatus; }
 
     // Releases the state at exit: the tables, the skin objects in their
     // order, the notice.

@@ -29,6 +29,6 @@ inline bool IsWebScheme(const QUrl& url) {
 
 // True for a file:// address: no pane ever loads one (the program's own
 // pages come through the local-page scheme).
-inline bool IsLocalFile(const QUrl& url) { return url.isLocalFile() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0; }
+inline bool IsLocalFile(const QUrl& url) { return url.isLocalFile(); }
 
 }  // namespace novel::gui

@@ -142,10 +142,10 @@ TEST_F(ReaderTest, AContentsPageThatCannotBeFetchedIsReportedAndKeepsTheOldPage)
         OpenSelectedBook(program_);
         EXPECT_TRUE(program_.readerWindow.isNull());
         EXPECT_EQ(PageFile(kTocPageName), good);
-        EXPECT_EQ(program_.state.statusText, Text(texts::kOpenBookFailedPrefix) + c.message);
+        EXPECT_EQ(program_.state.StatusText(), Text(texts::kOpenBookFailedPrefix) + c.message);
     }
     ASSERT_NE(OpenBook("Seven", site_.Base() + "/b7/index.html"), nullptr);
-    EXPECT_EQ(program_.state.statusText, program_.state.versionStatus);
+    EXPECT_EQ(program_.state.StatusText(), program_.state.versionStatus);
 }
 
 // A chapter the site does not give: the waiting page becomes a page that

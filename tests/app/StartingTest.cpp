@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, AnHtmlFolderThatCannotBeMadeIsSaidOnceAndWhenABookIsOpene
     ASSERT_GT(List().RowCount(), 0);
     List().SetSelectedRow(0);
     OpenSelectedBook(P());
-    EXPECT_EQ(P().state.statusText, Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten));
+    EXPECT_EQ(P().state.StatusText(), Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten));
     EXPECT_TRUE(P().readerWindow.isNull());
     EXPECT_EQ(folderMessages(), 1);
 }
