@@ -127,11 +127,13 @@ def main() -> None:
         "",
         "namespace novel::texts {",
         "",
+        "// One text a line, however long, so that each stays findable by its name.",
+        "// clang-format off",
     ]
     for name, text in TEXTS:
         lines.append(f"// {text}")
         lines.append(f"inline constexpr std::string_view {name} = {literal(text)};")
-    lines += ["", "}  // namespace novel::texts", ""]
+    lines += ["// clang-format on", "", "}  // namespace novel::texts", ""]
     target = pathlib.Path(__file__).resolve().parent.parent / "runtime" / "core" / "Texts.h"
     target.write_text("\n".join(lines), encoding="utf-8")
 
