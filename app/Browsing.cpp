@@ -23,9 +23,10 @@ void SelectCategory(Program& program, std::int32_t n) {
         return;
     }
     EnterListMode(program);
-    StartListWorker(program, {.fetchRows = [n, siteBase = program.state.siteBase](const FetchOptions& options) {
-                                  return FetchCategoryRows(siteBase, n, options);
-                              }});
+    StartListWorker(program,
+                    {.fetchRows = [n, siteBase = program.state.siteBase](const FetchOptions& options) {
+                        return FetchCategoryRows(siteBase, n, options);
+                    }});
 }
 
 void FillResultList(Program& program) {

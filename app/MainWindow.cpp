@@ -47,7 +47,8 @@ void WireControls(Program& program) {
         controls.resultList->onItemDoubleClicked = [&program](int) { OpenSelectedBook(program); };
         controls.resultList->onItemRightClicked = [&program](int, QPoint at) {
             gui::ListView* list = program.controls.resultList;
-            if (list->SelectedRow() != -1 && program.controls.menu != nullptr) program.controls.menu->PopupAt(at);
+            if (list->SelectedRow() != -1 && program.controls.menu != nullptr)
+                program.controls.menu->PopupAt(at);
         };
     }
     if (controls.menu != nullptr) {
@@ -98,23 +99,26 @@ void MainWindowCreated(Program& program) {
     const MainWindowRoutines& routines = *program.routines;
 
     // 1. The captions of the tabs.
-    state.categoryCaptions = {Text(texts::kCaptionHome),    Text(texts::kCaptionFantasy), Text(texts::kCaptionWuxia),
-                              Text(texts::kCaptionUrban),   Text(texts::kCaptionHistory), Text(texts::kCaptionGame),
-                              Text(texts::kCaptionScifi),   Text(texts::kCaptionOther),   Text(texts::kCaptionComplete)};
+    state.categoryCaptions = {
+        Text(texts::kCaptionHome),  Text(texts::kCaptionFantasy), Text(texts::kCaptionWuxia),
+        Text(texts::kCaptionUrban), Text(texts::kCaptionHistory), Text(texts::kCaptionGame),
+        Text(texts::kCaptionScifi), Text(texts::kCaptionOther),   Text(texts::kCaptionComplete)};
     // 2. The tab faces.
     skin.tabFaces = skin::BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
     // 3. The skin takes the window over: sky background, close and minimise
     // buttons, no maximise button, frame drawn, edges faded.
-    skin.mainSkin->AttachWindow(hwnd, gdiplus::Bytes(), assets::PictureBytes(assets::PictureId::MainBackground),
-                                std::nullopt, true, false, true, true, true);
+    skin.mainSkin->AttachWindow(hwnd, gdiplus::Bytes(),
+                                assets::PictureBytes(assets::PictureId::MainBackground), std::nullopt, true,
+                                false, true, true, true);
     MarkStartupStage("skin attached (background, frame, title)");
     // 4. The nine tabs: the first controls of the window, so their control
     // indices are their tab numbers.
     const std::int32_t windowIndex = skin.mainSkin->GetRegistryIndex();
     for (int i = 1; i <= 9; ++i) {
         skin::ImageButton& tab = *skin.categoryTabs[static_cast<std::size_t>(i - 1)];
-        tab.Create(windowIndex, state.categoryCaptions[static_cast<std::size_t>(i - 1)], Rect(79 * i - 78, 49, 80, 34),
-                   skin.tabFaces, 0, routines.tabClick, std::nullopt, std::nullopt, 15, texts::kFontXingkai);
+        tab.Create(windowIndex, state.categoryCaptions[static_cast<std::size_t>(i - 1)],
+                   Rect(79 * i - 78, 49, 80, 34), skin.tabFaces, 0, routines.tabClick, std::nullopt,
+                   std::nullopt, 15, texts::kFontXingkai);
         tab.SetOpacity(kTabOpacity);
     }
     MarkStartupStage("nine tabs made");
@@ -126,8 +130,8 @@ void MainWindowCreated(Program& program) {
     skin.homePanel->Create(windowIndex, Rect(1, 83, width - 2, height - 103), kHomePanelBackground);
     // 7. The heading and the search button on the panel.
     const std::int32_t panelIndex = skin.homePanel->GetRegistryIndex();
-    skin.searchTitle->Create(panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), 1, kWhite, 50, std::nullopt,
-                             texts::kFontXingkai, 0x96000000u, 0.5f);
+    skin.searchTitle->Create(panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), 1, kWhite, 50,
+                             std::nullopt, texts::kFontXingkai, 0x96000000u, 0.5f);
     skin.searchButton->Create(panelIndex, texts::kSearchButton, Rect(490, 184, 80, 25), routines.searchClick);
     // 8. The bottom line: status, footer and the maker's two links.
     height = hwnd->height();
@@ -135,16 +139,16 @@ void MainWindowCreated(Program& program) {
                              std::nullopt, std::nullopt, {}, 0x32000000u, 0.5f);
     width = hwnd->width();
     height = hwnd->height();
-    skin.footerLabel->Create(windowIndex, texts::kFooterNotice, Rect(width - 180, height - 20, 200, 20), 0, kWhite, 11,
-                             std::nullopt, {}, 0x32000000u, 0.5f);
+    skin.footerLabel->Create(windowIndex, texts::kFooterNotice, Rect(width - 180, height - 20, 200, 20), 0,
+                             kWhite, 11, std::nullopt, {}, 0x32000000u, 0.5f);
     height = hwnd->height();
     skin.blogLink->Create(windowIndex, ">Blog", Rect(433, height - 20, 40, 20), 0, kBlogAddress, kWhite,
                           std::nullopt, std::nullopt, 11);
     skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), 0, kQzoneAddress, kWhite,
                            std::nullopt, std::nullopt, 11);
     // 9. The bookshelf link on the panel, with its hook.
-    skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {}, kWhite, 0x64000000u,
-                               kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {}, kWhite,
+                               0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
     skin.bookshelfLink->SetEventHook(routines.bookshelfHook);
     MarkStartupStage("panel, heading, bottom line, links made");
     // 10. The notice worker.

@@ -62,10 +62,9 @@ void StartNoticeWorker(Program& program) {
         // status line need not hold up its first frame.
         HandOverAndWait(program, [&program, notice = *notice] {
             if (program.mainWindow == nullptr) return;
-            gui::AfterFirstFrame(*program.mainWindow, *program.handOverContext,
-                                 [&program, notice] {
-                                     if (!program.workers.Stopping()) ApplyNotice(program, notice);
-                                 });
+            gui::AfterFirstFrame(*program.mainWindow, *program.handOverContext, [&program, notice] {
+                if (!program.workers.Stopping()) ApplyNotice(program, notice);
+            });
         });
     });
 }

@@ -46,7 +46,8 @@ bool InstallMissingPages(const Path& htmlFolder) {
             continue;
         }
         const QByteArray bytes = source.readAll();
-        if (!WriteWholeFile(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        if (!WriteWholeFile(target,
+                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
             allThere = false;
     }
     return allThere;
@@ -54,7 +55,8 @@ bool InstallMissingPages(const Path& htmlFolder) {
 
 }  // namespace
 
-Program::Program() : routines(std::make_unique<MainWindowRoutines>(*this)), handOverContext(std::make_unique<QObject>()) {}
+Program::Program()
+    : routines(std::make_unique<MainWindowRoutines>(*this)), handOverContext(std::make_unique<QObject>()) {}
 
 Program::~Program() {
     workers.StopAll();
@@ -76,7 +78,8 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
         }
     }
     state.siteBase = settings.UsesDemoSite() ? program.demo->BaseAddress() : settings.siteBase;
-    state.noticeServer = settings.UsesDemoNotice() ? program.demo->BaseAddress() : settings.NoticeServerAddress();
+    state.noticeServer =
+        settings.UsesDemoNotice() ? program.demo->BaseAddress() : settings.NoticeServerAddress();
 
     const Path htmlFolder = HtmlFolder(settings.programFolder);
     if (!InstallMissingPages(htmlFolder)) {
@@ -129,12 +132,14 @@ void ShowMessage(Program& program, const Text& text, bool informationIcon, std::
     // dropped once the program's hand-over context has gone.
     std::function<void()> whenClosed;
     if (closed)
-        whenClosed = [context = QPointer<QObject>(program.handOverContext.get()), closed = std::move(closed)] {
+        whenClosed = [context = QPointer<QObject>(program.handOverContext.get()),
+                      closed = std::move(closed)] {
             if (context) closed();
         };
-    gui::ShowMessage(text, informationIcon,
-                     program.mainWindow && program.mainWindow->isVisible() ? program.mainWindow.get() : nullptr,
-                     std::move(whenClosed));
+    gui::ShowMessage(
+        text, informationIcon,
+        program.mainWindow && program.mainWindow->isVisible() ? program.mainWindow.get() : nullptr,
+        std::move(whenClosed));
 }
 
 }  // namespace novel::app

@@ -46,8 +46,8 @@ private:
 // The program-wide state, in the order it is built. Only the UI thread reads
 // or writes it: workers hand their results over in one queued call.
 struct ProgramState {
-    TextTable ResultRows;        // the rows the main list shows, NovelRow columns
-    TextTable ChapterList;       // the open book: absolute address, title
+    TextTable ResultRows;   // the rows the main list shows, NovelRow columns
+    TextTable ChapterList;  // the open book: absolute address, title
     std::array<Text, 9> categoryCaptions;
     MainWindowSkin skin;
     RemoteNotice notice;
@@ -58,8 +58,8 @@ struct ProgramState {
     // Beyond the state the window flows share: what the program was started
     // with, and its random numbers (contents-page link numbers).
     Settings settings;
-    std::string siteBase;        // the configured site, or the demo library's address
-    std::string noticeServer;    // "http://host:port"
+    std::string siteBase;      // the configured site, or the demo library's address
+    std::string noticeServer;  // "http://host:port"
     Random random;
     // List workers (categories, search) still fetching: the loading
     // indicator stays up until the last of them has handed its rows over.

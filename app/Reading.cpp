@@ -38,7 +38,8 @@ void OpenSelectedBook(Program& program) {
     options.limits = FetchLimitsFrom(state.settings);
     // Closing the main window meanwhile ends the fetch at once.
     options.cancel = &program.workers.Stopping();
-    ContentsResult contents = OpenBookContents(name, address, state.settings.programFolder, state.random, options);
+    ContentsResult contents =
+        OpenBookContents(name, address, state.settings.programFolder, state.random, options);
     program.opening = false;
 
     // The main window may have been closed while the contents arrived: the

@@ -87,9 +87,11 @@ private:
         timer_.stop();
         if (TimedOut() && window != nullptr)
             std::fprintf(stderr, "screenshot: the window did not settle; taking it as it is\n");
-        if (window == nullptr) std::fprintf(stderr, "screenshot: the flow never opened the window to picture\n");
+        if (window == nullptr)
+            std::fprintf(stderr, "screenshot: the flow never opened the window to picture\n");
         const bool saved = window != nullptr && window->grab().save(QString::fromStdString(file_), "PNG");
-        if (window != nullptr && !saved) std::fprintf(stderr, "screenshot: could not save %s\n", file_.c_str());
+        if (window != nullptr && !saved)
+            std::fprintf(stderr, "screenshot: could not save %s\n", file_.c_str());
         QCoreApplication::exit(saved ? 0 : 1);
         deleteLater();
     }

@@ -65,7 +65,8 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         AddCategorySteps(program, flow.steps);
         flow.steps.push_back({[&program] { return ListFilled(program); },
                               [&program] {
-                                  for (int row = 0; row < kShelfBooks && row < program.controls.resultList->RowCount();
+                                  for (int row = 0;
+                                       row < kShelfBooks && row < program.controls.resultList->RowCount();
                                        ++row) {
                                       program.controls.resultList->SetSelectedRow(row);
                                       AddToBookshelf(program);
@@ -82,8 +83,8 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         // The address a click on the first chapter link asks the pane for.
         flow.steps.back().act = [&program] {
             if (program.readerWindow.isNull()) return;
-            program.readerWindow->Pane()->Navigate(gui::LocalFolderAddress() + "12345678" + Text(kChapterLinkMarker) +
-                                                   "1");
+            program.readerWindow->Pane()->Navigate(gui::LocalFolderAddress() + "12345678" +
+                                                   Text(kChapterLinkMarker) + "1");
         };
         flow.steps.push_back({[&program] { return ReaderShows(program, kChapterPageName); }, [] {}});
         flow.window = readerWindow;

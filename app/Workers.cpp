@@ -26,7 +26,8 @@ bool Workers::StopAll(std::chrono::milliseconds limit) {
     while (Running() > 0) {
         // Compared in the limit's unit: the unlimited default, turned into
         // the clock's nanoseconds, would overflow and end the wait at once.
-        if (std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) > limit)
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) >
+            limit)
             return false;
         gui::HandlePendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -67,7 +67,8 @@ bool TakeScreenshotOption(std::vector<std::string>& args, std::string& file, std
                 return false;
             }
             file = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             return true;
         }
         if (arg.rfind("--screenshot=", 0) == 0) {

@@ -8,17 +8,17 @@
 // here means every program that asks for a picture has it, whether or not
 // the linker kept the resource's own start-up code.
 static void RegisterPictureResources() {
-  static std::once_flag once;
-  std::call_once(once, [] { Q_INIT_RESOURCE(pictures); });
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(pictures); });
 }
 
 namespace novel::assets {
 namespace {
 
 struct Entry {
-  PictureId id;
-  std::string_view file;
-  PictureSize size;
+    PictureId id;
+    std::string_view file;
+    PictureSize size;
 };
 
 constexpr std::array kEntries{
@@ -52,15 +52,15 @@ constexpr std::array kEntries{
 };
 
 constexpr std::array kIds = [] {
-  std::array<PictureId, kEntries.size()> ids{};
-  for (std::size_t i = 0; i < kEntries.size(); ++i) ids[i] = kEntries[i].id;
-  return ids;
+    std::array<PictureId, kEntries.size()> ids{};
+    for (std::size_t i = 0; i < kEntries.size(); ++i) ids[i] = kEntries[i].id;
+    return ids;
 }();
 
 const Entry& EntryOf(PictureId id) {
-  for (const Entry& e : kEntries)
-    if (e.id == id) return e;
-  return kEntries.front();
+    for (const Entry& e : kEntries)
+        if (e.id == id) return e;
+    return kEntries.front();
 }
 
 }  // namespace
@@ -72,26 +72,33 @@ std::string_view PictureFileName(PictureId id) { return EntryOf(id).file; }
 PictureSize PictureSizeOf(PictureId id) { return EntryOf(id).size; }
 
 std::string PictureBytes(PictureId id) {
-  RegisterPictureResources();
-  const std::string_view file = EntryOf(id).file;
-  QFile resource(QStringLiteral(":/novel/pictures/") +
-                 QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size())));
-  if (!resource.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = resource.readAll();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    RegisterPictureResources();
+    const std::string_view file = EntryOf(id).file;
+    QFile resource(QStringLiteral(":/novel/pictures/") +
+                   QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size())));
+    if (!resource.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = resource.readAll();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 PictureId CaptionButtonPicture(int button, int state, bool maximized) {
-  if (state < 1 || state > 3) return PictureId::CloseNormal;
-  const int offset = state - 1;
-  PictureId first;
-  switch (button) {
-    case 1: first = PictureId::CloseNormal; break;
-    case 2: first = maximized ? PictureId::RestoreNormal : PictureId::MaximizeNormal; break;
-    case 3: first = PictureId::MinimizeNormal; break;
-    default: return PictureId::CloseNormal;
-  }
-  return static_cast<PictureId>(static_cast<int>(first) + offset);
+    if (state < 1 || state > 3) return PictureId::CloseNormal;
+    const int offset = state - 1;
+    PictureId first;
+    switch (button) {
+        case 1:
+            first = PictureId::CloseNormal;
+            break;
+        case 2:
+            first = maximized ? PictureId::RestoreNormal : PictureId::MaximizeNormal;
+            break;
+        case 3:
+            first = PictureId::MinimizeNormal;
+            break;
+        default:
+            return PictureId::CloseNormal;
+    }
+    return static_cast<PictureId>(static_cast<int>(first) + offset);
 }
 
 }  // namespace novel::assets

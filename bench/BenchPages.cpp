@@ -44,7 +44,8 @@ const Text& ChapterPage50k() {
 }
 
 Text Filler(std::size_t megabytes) {
-    static const std::string_view line = "<li><a href=\"12345.html\">filler line of a large page</a></li>\r\n";
+    static const std::string_view line =
+        "<li><a href=\"12345.html\">filler line of a large page</a></li>\r\n";
     Text out;
     out.reserve(megabytes << 20);
     while (out.size() + line.size() <= (megabytes << 20)) out += line;

@@ -10,7 +10,8 @@ namespace novel::bench {
 // How a piece of work run in a child process ended.
 struct ChildRun {
     bool ok = false;
-    double seconds = 0;  // the work's own time, as the child measured it (or the whole process for RunProcess)
+    double seconds =
+        0;  // the work's own time, as the child measured it (or the whole process for RunProcess)
     std::string failure;  // "killed by signal 11", "gave up after 60 s", ...
 };
 

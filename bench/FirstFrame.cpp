@@ -43,8 +43,8 @@ long WindowPid(Display* display, Window window) {
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
         data != nullptr) {
         if (format == 32 && items == 1) pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
         XFree(data);
@@ -61,7 +61,8 @@ Window FindWindow(Display* display, pid_t pid, int width, int height) {
     for (unsigned int i = 0; i < count && found == None; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-        if (attributes.map_state != IsViewable || attributes.width != width || attributes.height != height) continue;
+        if (attributes.map_state != IsViewable || attributes.width != width || attributes.height != height)
+            continue;
         if (WindowPid(display, children[i]) == pid) found = children[i];
     }
     if (children != nullptr) XFree(children);
@@ -76,8 +77,8 @@ struct Frame {
 
 Frame ReadFrame(Display* display, Window window, int width, int height) {
     Frame frame;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) return frame;
     frame.ok = true;
     frame.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -123,13 +124,19 @@ int main(int argc, char** argv) {
     int i = 1;
     for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
         if (i + 1 >= argc) break;
-        if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[++i], "%dx%d", &width, &height);
-        else if (std::strcmp(argv[i], "--quiet") == 0) quietMs = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--timeout") == 0) timeoutMs = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--save") == 0) saveFile = argv[++i];
+        if (std::strcmp(argv[i], "--size") == 0)
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (std::strcmp(argv[i], "--quiet") == 0)
+            quietMs = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--timeout") == 0)
+            timeoutMs = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--save") == 0)
+            saveFile = argv[++i];
     }
     if (i + 1 >= argc) {
-        std::fprintf(stderr, "usage: novel_first_frame [--size WxH] [--quiet MS] [--timeout MS] [--save FILE] -- PROGRAM ARGS...\n");
+        std::fprintf(stderr,
+                     "usage: novel_first_frame [--size WxH] [--quiet MS] [--timeout MS] [--save FILE] -- "
+                     "PROGRAM ARGS...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);

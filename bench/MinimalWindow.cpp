@@ -59,7 +59,8 @@ private:
 int main(int argc, char** argv) {
 #ifdef NOVEL_WITH_WEB_PROFILE
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site --disable-gpu");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site --disable-gpu");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 #endif
     QApplication app(argc, argv);

@@ -11,8 +11,10 @@ namespace {
 
 std::vector<Text> Record(int n) {
     const Text id = std::to_string(n);
-    return {"book " + id, "http://127.0.0.1:8080/book/" + id + "/index.html", "chapter " + id, "author " + id,
-            "1234K", "13-05-17", "serial"};
+    return {"book " + id,    "http://127.0.0.1:8080/book/" + id + "/index.html",
+            "chapter " + id, "author " + id,
+            "1234K",         "13-05-17",
+            "serial"};
 }
 
 // A shelf file of `records` records in a fresh folder, removed afterwards.

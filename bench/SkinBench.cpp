@@ -39,8 +39,9 @@ struct SkinFixture {
     SkinFixture() {
         gui::ApplyWindowFrame(*window, gui::MainWindowResource());
         faces = BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
-        skin->AttachWindow(window.get(), gdiplus::Bytes(), assets::PictureBytes(assets::PictureId::MainBackground),
-                           std::nullopt, true, false, true, true, true);
+        skin->AttachWindow(window.get(), gdiplus::Bytes(),
+                           assets::PictureBytes(assets::PictureId::MainBackground), std::nullopt, true, false,
+                           true, true, true);
         const std::array<std::string_view, 9> captions = {
             texts::kCaptionHome,  texts::kCaptionFantasy, texts::kCaptionWuxia,
             texts::kCaptionUrban, texts::kCaptionHistory, texts::kCaptionGame,
@@ -48,8 +49,8 @@ struct SkinFixture {
         for (int i = 1; i <= 9; ++i) {
             auto& tab = tabs[static_cast<std::size_t>(i - 1)];
             tab = std::make_unique<ImageButton>();
-            tab->Create(skin->GetRegistryIndex(), captions[static_cast<std::size_t>(i - 1)], TabRect(i), faces, 0, 0,
-                        std::nullopt, std::nullopt, 15, texts::kFontXingkai);
+            tab->Create(skin->GetRegistryIndex(), captions[static_cast<std::size_t>(i - 1)], TabRect(i),
+                        faces, 0, 0, std::nullopt, std::nullopt, 15, texts::kFontXingkai);
             tab->SetOpacity(210);
         }
         tabs[0]->SetSelected();
@@ -66,7 +67,8 @@ struct SkinFixture {
 };
 
 void CheckSize(benchmark::State& state, const SkinFixture& fixture) {
-    if (fixture.skin->ComposedLayer().CanvasWidth() != kWidth || fixture.skin->ComposedLayer().CanvasHeight() != kHeight)
+    if (fixture.skin->ComposedLayer().CanvasWidth() != kWidth ||
+        fixture.skin->ComposedLayer().CanvasHeight() != kHeight)
         state.SkipWithError("the composed layer is not 714 x 527");
 }
 
@@ -119,7 +121,8 @@ void MouseMovesAcrossTabs(benchmark::State& state) {
         for (int k = 0; k < 1000; ++k) {
             const int step = k % 500;
             const int x = 2 + (k < 500 ? step : 499 - step) * 710 / 500;
-            platform::SendMessage(fixture.window.get(), platform::WM_MOUSEMOVE, 0, platform::MAKELPARAM(x, y));
+            platform::SendMessage(fixture.window.get(), platform::WM_MOUSEMOVE, 0,
+                                  platform::MAKELPARAM(x, y));
         }
     }
 }

@@ -32,7 +32,8 @@ std::string TitleOf(int sortIndex, int c) {
 }  // namespace
 
 std::string ChineseNumber(int n) {
-    static constexpr std::string_view kDigits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    static constexpr std::string_view kDigits[] = {"零", "一", "二", "三", "四",
+                                                   "五", "六", "七", "八", "九"};
     static constexpr std::string_view kUnits[] = {"", "十", "百", "千", "万"};
     if (n <= 0) return std::string(kDigits[0]);
     if (n > 99999) return std::to_string(n);
@@ -79,8 +80,8 @@ DemoCatalog::DemoCatalog(DemoCatalogSize size) : size_(size) {
             nextChapterId += book.chapterCount;
             book.wordsK = book.chapterCount * rng.Between(2800, 3600) / 1000;
             book.complete = !big && r % 2 == 1;
-            book.updated = "13-" + TwoDigits(rng.Between(book.complete ? 1 : 4, book.complete ? 3 : 6)) + "-" +
-                           TwoDigits(rng.Between(1, 28));
+            book.updated = "13-" + TwoDigits(rng.Between(book.complete ? 1 : 4, book.complete ? 3 : 6)) +
+                           "-" + TwoDigits(rng.Between(1, 28));
             books_.push_back(std::move(book));
         }
     }
@@ -114,7 +115,8 @@ std::vector<const DemoBook*> DemoCatalog::Search(std::string_view keywordUtf8, b
     // UTF-8 never matches inside a character, so a plain substring search is
     // a search by characters.
     for (const auto& book : books_) {
-        const bool hit = byAuthor ? book.author == keywordUtf8 : book.title.find(keywordUtf8) != std::string::npos;
+        const bool hit =
+            byAuthor ? book.author == keywordUtf8 : book.title.find(keywordUtf8) != std::string::npos;
         if (hit) out.push_back(&book);
     }
     return out;
@@ -141,13 +143,22 @@ std::vector<std::string> DemoCatalog::ChapterParagraphs(const DemoBook& book, in
         const int sentences = rng.Between(2, 4);
         for (int s = 0; s < sentences; ++s) {
             switch (rng.Below(5)) {
-            case 0: text += w(Times()) + "，" + book.hero + w(Actions()) + "。"; break;
-            case 1: text += w(Scenes()) + "。"; break;
-            case 2: text += book.hero + w(Feelings()) + "。"; break;
-            case 3: text += "“" + w(Quotes()) + "。”" + w(Speakers()) + w(Saids()) + "。"; break;
-            default:
-                text += w(Speakers()) + "看了" + book.hero + "一眼，" + w(Saids()) + "：“" + w(Quotes()) + "。”";
-                break;
+                case 0:
+                    text += w(Times()) + "，" + book.hero + w(Actions()) + "。";
+                    break;
+                case 1:
+                    text += w(Scenes()) + "。";
+                    break;
+                case 2:
+                    text += book.hero + w(Feelings()) + "。";
+                    break;
+                case 3:
+                    text += "“" + w(Quotes()) + "。”" + w(Speakers()) + w(Saids()) + "。";
+                    break;
+                default:
+                    text += w(Speakers()) + "看了" + book.hero + "一眼，" + w(Saids()) + "：“" + w(Quotes()) +
+                            "。”";
+                    break;
             }
         }
         if (p == count - 1) text += w(Closings());

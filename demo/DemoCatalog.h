@@ -8,11 +8,11 @@ namespace novel::demo {
 
 // One book of the demo site. Texts here are UTF-8; the pages convert.
 struct DemoBook {
-    int id = 0;              // also the folder of its pages: /book/<id>/
-    int sort = 1;            // category 1 to 7
+    int id = 0;    // also the folder of its pages: /book/<id>/
+    int sort = 1;  // category 1 to 7
     std::string title;
     std::string author;
-    std::string hero;        // the name the chapter text is about
+    std::string hero;  // the name the chapter text is about
     int chapterCount = 0;
     int firstChapterId = 0;  // chapter n is the page <firstChapterId + n - 1>.html
     int wordsK = 0;          // thousands of characters, as lists show it
@@ -22,8 +22,8 @@ struct DemoBook {
 
 // How big the generated site is.
 struct DemoCatalogSize {
-    int rowsPerList = 30;        // books per category, and rows of the full-books list
-    int bigBookChapters = 200;   // chapters of the first book of sort 1
+    int rowsPerList = 30;       // books per category, and rows of the full-books list
+    int bigBookChapters = 200;  // chapters of the first book of sort 1
 };
 
 // The generated books. Everything follows from the size alone, so every run

@@ -25,7 +25,9 @@ public:
     int Between(int low, int high) { return low + Below(high - low + 1); }
 
     template <typename List>
-    const auto& Pick(const List& list) { return list[static_cast<std::size_t>(Below(static_cast<int>(list.size())))]; }
+    const auto& Pick(const List& list) {
+        return list[static_cast<std::size_t>(Below(static_cast<int>(list.size())))];
+    }
 
 private:
     std::uint64_t state_;

@@ -1,7 +1,8 @@
 #include "demo/DemoServer.h"
 
-#include <chrono>
 #include <httplib.h>
+
+#include <chrono>
 #include <mutex>
 #include <thread>
 

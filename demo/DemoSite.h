@@ -23,7 +23,7 @@ struct DemoDelay {
 struct DemoSiteOptions {
     DemoCatalogSize size;
     DemoNotice notice;
-    int port = 0;  // 0: the system chooses
+    int port = 0;     // 0: the system chooses
     DemoDelay delay;  // applied by DemoServer; the site itself answers at once
 };
 

@@ -11,12 +11,18 @@ namespace {
 
 novel::Text Pattern() {
     switch (NOVEL_FUZZ_PATTERN) {
-    case 0: return novel::Text(novel::kCategoryRowPattern);
-    case 1: return novel::Text(novel::kSearchRowPattern);
-    case 2: return novel::SingleNovelPattern();
-    case 3: return novel::Text(novel::kContentsItemPattern);
-    case 4: return novel::Text(novel::kBookRecordPattern);
-    default: return novel::NoticePattern();
+        case 0:
+            return novel::Text(novel::kCategoryRowPattern);
+        case 1:
+            return novel::Text(novel::kSearchRowPattern);
+        case 2:
+            return novel::SingleNovelPattern();
+        case 3:
+            return novel::Text(novel::kContentsItemPattern);
+        case 4:
+            return novel::Text(novel::kBookRecordPattern);
+        default:
+            return novel::NoticePattern();
     }
 }
 

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&count, data + 4, 2);
     const auto parts = fuzz::Parts(fuzz::Bytes(data + 6, size - 6), 2);
     const ReaderStep step = InterceptLink(parts[1], parts[0], current, count);
-    if (step == ReaderStep::ShowChapter) fuzz::Require(current >= 1 && static_cast<std::size_t>(current) <= count);
+    if (step == ReaderStep::ShowChapter)
+        fuzz::Require(current >= 1 && static_cast<std::size_t>(current) <= count);
     return 0;
 }

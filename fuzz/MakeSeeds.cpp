@@ -15,7 +15,8 @@ using novel::Text;
 constexpr std::string_view kBase = "http://127.0.0.1:8080";
 constexpr std::size_t kMaxSeed = 4096;
 
-void Seed(const std::string& folder, const std::string& target, const std::string& name, std::string_view bytes) {
+void Seed(const std::string& folder, const std::string& target, const std::string& name,
+          std::string_view bytes) {
     const std::string dir = folder + "/" + target;
     novel::MakeFolders(dir);
     novel::WriteWholeFile(dir + "/" + name, bytes.substr(0, kMaxSeed));
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
     }
     const Text head = novel::Utf8ToGbk(common);
     Seed(out, "fuzz_extract_search", "many", From(SearchPage(catalog, kBase, head, false), "<tr><td"));
-    Seed(out, "fuzz_extract_search", "author", From(SearchPage(catalog, kBase, novel::Utf8ToGbk(book.author), true), "<tr><td"));
-    Seed(out, "fuzz_extract_search", "none", From(SearchPage(catalog, kBase, "zzzz", false), "<div class=\"main\""));
+    Seed(out, "fuzz_extract_search", "author",
+         From(SearchPage(catalog, kBase, novel::Utf8ToGbk(book.author), true), "<tr><td"));
+    Seed(out, "fuzz_extract_search", "none",
+         From(SearchPage(catalog, kBase, "zzzz", false), "<div class=\"main\""));
 
     Seed(out, "fuzz_extract_single", "book", From(BookPage(kBase, book), "<div class=\"main\""));
     Seed(out, "fuzz_extract_single", "other", From(BookPage(kBase, other), "<div class=\"main\""));
@@ -66,12 +69,20 @@ int main(int argc, char** argv) {
 
     Text shelf;
     for (const DemoBook* b : catalog.SortBooks(1))
-        shelf += novel::BookRecordLine({novel::Utf8ToGbk(b->title), ContentsAddress(kBase, *b), "c", "a", "1K", "13-01-01",
-                                        "x"}) + "\r\n";
+        shelf += novel::BookRecordLine({novel::Utf8ToGbk(b->title), ContentsAddress(kBase, *b), "c", "a",
+                                        "1K", "13-01-01", "x"}) +
+                 "\r\n";
     Seed(out, "fuzz_extract_record", "shelf", shelf);
     Seed(out, "fuzz_bookshelf", "shelf", shelf);
     Seed(out, "fuzz_bookshelf", "torn", shelf.substr(0, shelf.size() / 2) + "\r\njunk<<<a\r\n" + shelf);
-    Seed(out, "fuzz_bookshelf", "fields", "name\xff" "http://h/1/\xff" "qzx\xff" ">>>\xff" "&#62;\xff" "e\xff" "f");
+    Seed(out, "fuzz_bookshelf", "fields",
+         "name\xff"
+         "http://h/1/\xff"
+         "qzx\xff"
+         ">>>\xff"
+         "&#62;\xff"
+         "e\xff"
+         "f");
 
     DemoNotice notice;
     notice.message = novel::Utf8ToGbk("新版本已发布");
@@ -80,7 +91,10 @@ int main(int argc, char** argv) {
     Seed(out, "fuzz_extract_notice", "default", NoticePlainText(DemoNotice{}, kBase));
     Seed(out, "fuzz_notice", "plain", plain);
     Seed(out, "fuzz_notice", "document", NoticeDocument(notice, kBase, novel::kDefaultCipherKey));
-    Seed(out, "fuzz_notice", "keyed", plain + "\xff" "OtherKey");
+    Seed(out, "fuzz_notice", "keyed",
+         plain +
+             "\xff"
+             "OtherKey");
 
     Seed(out, "fuzz_address", "plain", ContentsAddress(kBase, book));
     Seed(out, "fuzz_address", "port", "http://example.com:8080/a/b.html?x=1");
@@ -98,8 +112,11 @@ int main(int argc, char** argv) {
 
     const Text chapter = ChapterPage(book, 2);
     const Text title = novel::Utf8ToGbk(DemoCatalog::ChapterTitle(book, 2));
-    Seed(out, "fuzz_pages", "chapter", novel::Utf8ToGbk(book.title) + "\xff" + title + "\xff" +
-                                           Text(From(chapter, "<div id=\"content\">")) + "\xff" + "3.html");
-    Seed(out, "fuzz_pages", "markup", "<b>name</b>\xff<script>x</script>\xff<div id=\"content\">a<center><div id=\xff" "1.html");
+    Seed(out, "fuzz_pages", "chapter",
+         novel::Utf8ToGbk(book.title) + "\xff" + title + "\xff" +
+             Text(From(chapter, "<div id=\"content\">")) + "\xff" + "3.html");
+    Seed(out, "fuzz_pages", "markup",
+         "<b>name</b>\xff<script>x</script>\xff<div id=\"content\">a<center><div id=\xff"
+         "1.html");
     return 0;
 }

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::size_t Markup(std::string_view page) { return static_cast<std::size_t>(std::count(page.begin(), page.end(), '<')); }
+std::size_t Markup(std::string_view page) {
+    return static_cast<std::size_t>(std::count(page.begin(), page.end(), '<'));
+}
 
 // The same text with every byte but line breaks made harmless, so a page
 // built from it has exactly the markup of the page's own frame.
@@ -36,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t row = 1; row <= 3; ++row) plain.At(row, 2) = Plain(plain.At(row, 2));
     Random random;
     Random same;
-    fuzz::Require(Markup(BuildTocPage(name, chapters, random)) == Markup(BuildTocPage(Plain(name), plain, same)));
+    fuzz::Require(Markup(BuildTocPage(name, chapters, random)) ==
+                  Markup(BuildTocPage(Plain(name), plain, same)));
 
     const Text cut = CutChapterText(chapterPage);
     if (!cut.empty()) {

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     const char* captions[] = {"已选中", "未选中", "悬停", "点我"};
     skin::ImageButton tabs[4];
     for (int i = 0; i < 4; ++i) {
-        tabs[i].Create(host, G(captions[i]), R(10 + 81.0f * i, 40, 80, 34), faces, 0, tabClicked, std::nullopt,
-                       std::nullopt, 15, G("华文行楷"));
+        tabs[i].Create(host, G(captions[i]), R(10 + 81.0f * i, 40, 80, 34), faces, 0, tabClicked,
+                       std::nullopt, std::nullopt, 15, G("华文行楷"));
         tabs[i].SetOpacity(210);
     }
     tabs[0].SetSelected();
@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     // Labels: plain, glowing, framed.
     skin::SkinLabel plain, glowing, framed;
     plain.Create(host, G("普通标签"), R(14, 92, 120, 24), 0, 0xFF1B3A57u, 14);
-    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), 1, 0xFFFFFFFFu, 28, 0, G("华文行楷"), 0x96000000u,
-                   0.5f);
+    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), 1, 0xFFFFFFFFu, 28, 0, G("华文行楷"),
+                   0x96000000u, 0.5f);
     framed.Create(host, G("带框标签"), R(350, 88, 120, 34), 0, 0xFF1B3A57u, 14);
     framed.SetFrame(1);
 
@@ -119,11 +119,11 @@ int main(int argc, char** argv) {
     skin::SkinButton panelButton;
     panelButton.Create(inner, G("搜索"), R(16, 60, 80, 25), buttonClicked);
     skin::LinkLabel panelLink;
-    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu, 13,
-                     std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu,
+                     13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
     skin::SkinLabel panelNote;
-    panelNote.Create(inner, G("面板：白色，透明度 210，带框；\n子控件由面板合成后交给窗口。"), R(16, 100, 270, 60), 0,
-                     0xFF35556Eu, 12);
+    panelNote.Create(inner, G("面板：白色，透明度 210，带框；\n子控件由面板合成后交给窗口。"),
+                     R(16, 100, 270, 60), 0, 0xFF35556Eu, 12);
 
     // Buttons and links on the window itself.
     skin::SkinButton button, selectedButton;
@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
     selectedButton.Create(host, G("选中"), R(420, 150, 80, 25), buttonClicked);
     selectedButton.SetSelected();
     skin::LinkLabel blog, hovered;
-    blog.Create(host, ">Blog", R(330, 200, 60, 20), 0, "lanzhou-reader.example/blog", 0xFFFFFFFFu, std::nullopt,
-                std::nullopt, 13);
-    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu, 13,
-                   std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    blog.Create(host, ">Blog", R(330, 200, 60, 20), 0, "lanzhou-reader.example/blog", 0xFFFFFFFFu,
+                std::nullopt, std::nullopt, 13);
+    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu,
+                   13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
     status.Create(host, G("状态栏：点击控件试试"), R(330, 240, 250, 20), 1, 0xFFFFFFFFu, 12, std::nullopt, {},
                   0x32000000u, 0.5f);
     skinWindow.Recompose();
@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     // the picture.
     QTimer::singleShot(300, [&] {
         QCursor::setPos(window.mapToGlobal(QPoint(293, 57)));
-        platform::SendMessage(&window, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MAKELPARAM(293, 57));
+        platform::SendMessage(&window, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                              platform::MAKELPARAM(293, 57));
     });
     QTimer::singleShot(500, [&] { QCursor::setPos(window.mapToGlobal(QPoint(212, 57))); });
     QTimer::singleShot(900, [&] {

@@ -6,7 +6,9 @@
 namespace novel::gdiplus {
 namespace {
 
-bool HasSurface(platform::HDC dc) { return dc != nullptr && dc->surface != nullptr && !dc->surface->isNull(); }
+bool HasSurface(platform::HDC dc) {
+    return dc != nullptr && dc->surface != nullptr && !dc->surface->isNull();
+}
 
 }  // namespace
 

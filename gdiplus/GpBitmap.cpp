@@ -42,12 +42,13 @@ bool GpBitmap::CreateBitmapFromScan0(std::int32_t width, std::int32_t height, st
     if (width <= 0 || height <= 0 || !KnownFormat(format) || std::abs(stride) < width * bytesPerPixel) {
         return Adopt(nullptr, InvalidParameter);
     }
-    const QImage::Format qtFormat = format == PixelFormat24bppRGB   ? QImage::Format_BGR888
-                                    : format == PixelFormat32bppRGB ? QImage::Format_RGB32
+    const QImage::Format qtFormat = format == PixelFormat24bppRGB     ? QImage::Format_BGR888
+                                    : format == PixelFormat32bppRGB   ? QImage::Format_RGB32
                                     : format == PixelFormat32bppPARGB ? QImage::Format_ARGB32_Premultiplied
                                                                       : QImage::Format_ARGB32;
     // A copy, so the caller's memory need not outlive the bitmap.
-    QImage image = QImage(pixels, width, height, stride, qtFormat).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image =
+        QImage(pixels, width, height, stride, qtFormat).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return Adopt(nullptr, OutOfMemory);
     return Adopt(new ImageNative{std::make_shared<QImage>(std::move(image)), format, {}}, Ok);
 }
@@ -65,7 +66,8 @@ bool GpBitmap::CloneBitmapAreaI(std::int32_t x, std::int32_t y, std::int32_t wid
         x + width > Native()->image->width() || y + height > Native()->image->height()) {
         return Report(InvalidParameter);
     }
-    auto* copy = new ImageNative{std::make_shared<QImage>(Native()->image->copy(x, y, width, height)), format, {}};
+    auto* copy =
+        new ImageNative{std::make_shared<QImage>(Native()->image->copy(x, y, width, height)), format, {}};
     return clone.Adopt(copy, Ok);
 }
 

@@ -23,8 +23,8 @@ public:
                                PixelFormat format = PixelFormat32bppARGB);
     // A bitmap holding a copy of `pixels`: rows of `stride` bytes, each pixel
     // four bytes B, G, R, A (or three B, G, R for 24-bit formats).
-    bool CreateBitmapFromScan0(std::int32_t width, std::int32_t height, std::int32_t stride, PixelFormat format,
-                               const std::uint8_t* pixels);
+    bool CreateBitmapFromScan0(std::int32_t width, std::int32_t height, std::int32_t stride,
+                               PixelFormat format, const std::uint8_t* pixels);
     // A copy of a window's icon picture.
     bool CreateBitmapFromHICON(platform::HICON icon);
     bool CloneBitmapAreaI(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -4,9 +4,7 @@
 
 namespace novel::gdiplus {
 
-bool GpBrush::DeleteBrush() {
-    return Drop();
-}
+bool GpBrush::DeleteBrush() { return Drop(); }
 
 bool GpBrush::CloneBrush(GpBrush& clone) const {
     if (Native() == nullptr) return Report(InvalidParameter);

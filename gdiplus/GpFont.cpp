@@ -6,9 +6,7 @@
 
 namespace novel::gdiplus {
 
-bool GpFont::DeleteFont() {
-    return Drop();
-}
+bool GpFont::DeleteFont() { return Drop(); }
 
 bool GpFont::CreateFont(const GpFontFamily& family, float emSize, std::int32_t style, Unit unit) {
     Replace(nullptr);  // a create replaces what the wrapper held

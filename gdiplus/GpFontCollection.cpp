@@ -12,9 +12,7 @@ bool GpFontCollection::NewInstalledFontCollection() {
     return Adopt(new FontCollectionNative{QFontDatabase::families()}, Ok);
 }
 
-bool GpFontCollection::DeleteFontCollection() {
-    return Drop();
-}
+bool GpFontCollection::DeleteFontCollection() { return Drop(); }
 
 std::int32_t GpFontCollection::GetFontCollectionFamilyCount() const {
     if (Native() == nullptr) {

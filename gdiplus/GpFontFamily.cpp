@@ -30,9 +30,7 @@ Status Generic(QFontDatabase::SystemFont which, FontFamilyNative*& out) {
 
 }  // namespace
 
-bool GpFontFamily::DeleteFontFamily() {
-    return Drop();
-}
+bool GpFontFamily::DeleteFontFamily() { return Drop(); }
 
 bool GpFontFamily::CreateFontFamilyFromName(std::string_view name) {
     FontFamilyNative* native = nullptr;

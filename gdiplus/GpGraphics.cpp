@@ -59,9 +59,7 @@ bool Valid(T value, T low, T high) {
 
 }  // namespace
 
-bool GpGraphics::DeleteGraphics() {
-    return Drop();
-}
+bool GpGraphics::DeleteGraphics() { return Drop(); }
 
 bool GpGraphics::Flush() { return Report(Native() ? Ok : InvalidParameter); }
 
@@ -97,21 +95,22 @@ bool GpGraphics::ReleaseDC(platform::HDC hdc) {
     return Report(Native() != nullptr && hdc == &Native()->dc ? Ok : InvalidParameter);
 }
 
-#define NOVEL_GRAPHICS_MODE(Type, Getter, Setter, field, low, high)   \
-    Type GpGraphics::Getter() const {                                 \
-        Report(Native() ? Ok : InvalidParameter);                     \
-        return Native() ? Native()->field : Type{};                   \
-    }                                                                 \
-    bool GpGraphics::Setter(Type value) {                             \
+#define NOVEL_GRAPHICS_MODE(Type, Getter, Setter, field, low, high)          \
+    Type GpGraphics::Getter() const {                                        \
+        Report(Native() ? Ok : InvalidParameter);                            \
+        return Native() ? Native()->field : Type{};                          \
+    }                                                                        \
+    bool GpGraphics::Setter(Type value) {                                    \
         if (Native() == nullptr || !Valid<std::int32_t>(value, low, high)) { \
-            return Report(InvalidParameter);                          \
-        }                                                             \
-        Native()->field = value;                                      \
-        return Report(Ok);                                            \
+            return Report(InvalidParameter);                                 \
+        }                                                                    \
+        Native()->field = value;                                             \
+        return Report(Ok);                                                   \
     }
 
 NOVEL_GRAPHICS_MODE(CompositingMode, GetCompositingMode, SetCompositingMode, compositingMode, 0, 1)
-NOVEL_GRAPHICS_MODE(CompositingQuality, GetCompositingQuality, SetCompositingQuality, compositingQuality, 0, 4)
+NOVEL_GRAPHICS_MODE(CompositingQuality, GetCompositingQuality, SetCompositingQuality, compositingQuality, 0,
+                    4)
 NOVEL_GRAPHICS_MODE(TextRenderingHint, GetTextRenderingHint, SetTextRenderingHint, textHint, 0, 5)
 NOVEL_GRAPHICS_MODE(InterpolationMode, GetInterpolationMode, SetInterpolationMode, interpolation, 0, 7)
 NOVEL_GRAPHICS_MODE(SmoothingMode, GetSmoothingMode, SetSmoothingMode, smoothing, 0, 5)
@@ -150,7 +149,8 @@ bool GpGraphics::DrawLine(const GpPen& pen, float x1, float y1, float x2, float 
     return Report(Ok);
 }
 
-bool GpGraphics::DrawLineI(const GpPen& pen, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+bool GpGraphics::DrawLineI(const GpPen& pen, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                           std::int32_t y2) {
     return DrawLine(pen, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                     static_cast<float>(y2));
 }
@@ -182,7 +182,8 @@ bool GpGraphics::DrawEllipse(const GpPen& pen, float x, float y, float width, fl
 }
 
 bool GpGraphics::DrawPath(const GpPen& pen, const GpPath& path) {
-    if (Native() == nullptr || pen.Native() == nullptr || path.Native() == nullptr) return Report(InvalidParameter);
+    if (Native() == nullptr || pen.Native() == nullptr || path.Native() == nullptr)
+        return Report(InvalidParameter);
     SurfacePainter p(*Native());
     if (!p.Active()) return Report(GenericError);
     p->strokePath(path.Native()->path, ToQPen(*pen.Native()));
@@ -273,8 +274,9 @@ bool GpGraphics::MeasureString(std::string_view text, const GpFont& font, const 
     if (Native() == nullptr || font.Native() == nullptr) return Report(InvalidParameter);
     if (!FontsReady()) return Report(GdiplusNotInitialized);
     const QFont qfont = MakeQFont(*font.Native(), Native()->textHint);
-    const LaidOutText laid = LayOutText(qfont, FromGbk(text), QRectF(layout.x, layout.y, layout.width, layout.height),
-                                        format ? format->Native() : nullptr);
+    const LaidOutText laid =
+        LayOutText(qfont, FromGbk(text), QRectF(layout.x, layout.y, layout.width, layout.height),
+                   format ? format->Native() : nullptr);
     bounds = {static_cast<float>(laid.bounds.x()), static_cast<float>(laid.bounds.y()),
               static_cast<float>(laid.bounds.width()), static_cast<float>(laid.bounds.height())};
     if (codepointsFitted) *codepointsFitted = laid.codepointsFitted;
@@ -364,11 +366,12 @@ bool GpGraphics::DrawImageRectRect(const GpImage& image, float dstX, float dstY,
 
 bool GpGraphics::DrawImageRectRectI(const GpImage& image, std::int32_t dstX, std::int32_t dstY,
                                     std::int32_t dstWidth, std::int32_t dstHeight, std::int32_t srcX,
-                                    std::int32_t srcY, std::int32_t srcWidth, std::int32_t srcHeight, Unit srcUnit,
-                                    const GpImageAttributes* attributes) {
-    return DrawImageRectRect(image, static_cast<float>(dstX), static_cast<float>(dstY), static_cast<float>(dstWidth),
-                             static_cast<float>(dstHeight), static_cast<float>(srcX), static_cast<float>(srcY),
-                             static_cast<float>(srcWidth), static_cast<float>(srcHeight), srcUnit, attributes);
+                                    std::int32_t srcY, std::int32_t srcWidth, std::int32_t srcHeight,
+                                    Unit srcUnit, const GpImageAttributes* attributes) {
+    return DrawImageRectRect(image, static_cast<float>(dstX), static_cast<float>(dstY),
+                             static_cast<float>(dstWidth), static_cast<float>(dstHeight),
+                             static_cast<float>(srcX), static_cast<float>(srcY), static_cast<float>(srcWidth),
+                             static_cast<float>(srcHeight), srcUnit, attributes);
 }
 
 bool GpGraphics::SetClipRect(float x, float y, float width, float height, CombineMode mode) {
@@ -380,12 +383,24 @@ bool GpGraphics::SetClipRect(float x, float y, float width, float height, Combin
     all.addRect(QRectF(Native()->target->rect()));
     const QPainterPath current = Native()->clip ? *Native()->clip : all;
     switch (mode) {
-        case CombineModeReplace: Native()->clip = rect; break;
-        case CombineModeIntersect: Native()->clip = current.intersected(rect); break;
-        case CombineModeUnion: Native()->clip = current.united(rect); break;
-        case CombineModeXor: Native()->clip = current.united(rect).subtracted(current.intersected(rect)); break;
-        case CombineModeExclude: Native()->clip = current.subtracted(rect); break;
-        case CombineModeComplement: Native()->clip = rect.subtracted(current); break;
+        case CombineModeReplace:
+            Native()->clip = rect;
+            break;
+        case CombineModeIntersect:
+            Native()->clip = current.intersected(rect);
+            break;
+        case CombineModeUnion:
+            Native()->clip = current.united(rect);
+            break;
+        case CombineModeXor:
+            Native()->clip = current.united(rect).subtracted(current.intersected(rect));
+            break;
+        case CombineModeExclude:
+            Native()->clip = current.subtracted(rect);
+            break;
+        case CombineModeComplement:
+            Native()->clip = rect.subtracted(current);
+            break;
     }
     return Report(Ok);
 }

@@ -56,7 +56,8 @@ public:
     bool DrawLine(const GpPen& pen, float x1, float y1, float x2, float y2);
     bool DrawLineI(const GpPen& pen, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     bool DrawRectangle(const GpPen& pen, float x, float y, float width, float height);
-    bool DrawRectangleI(const GpPen& pen, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    bool DrawRectangleI(const GpPen& pen, std::int32_t x, std::int32_t y, std::int32_t width,
+                        std::int32_t height);
     bool DrawEllipse(const GpPen& pen, float x, float y, float width, float height);
     bool DrawPath(const GpPen& pen, const GpPath& path);
 
@@ -71,8 +72,8 @@ public:
 
     // Text in a layout rectangle (wrapping at its width, cut at its edges
     // when it has a size) or from a point. Without a format: left and top.
-    bool DrawString(std::string_view text, const GpFont& font, const RectF& layout, const GpStringFormat* format,
-                    const GpBrush& brush);
+    bool DrawString(std::string_view text, const GpFont& font, const RectF& layout,
+                    const GpStringFormat* format, const GpBrush& brush);
     bool DrawString(std::string_view text, const GpFont& font, PointF origin, const GpStringFormat* format,
                     const GpBrush& brush);
     bool MeasureString(std::string_view text, const GpFont& font, const RectF& layout,
@@ -91,8 +92,8 @@ public:
                            float srcX, float srcY, float srcWidth, float srcHeight, Unit srcUnit = UnitPixel,
                            const GpImageAttributes* attributes = nullptr);
     bool DrawImageRectRectI(const GpImage& image, std::int32_t dstX, std::int32_t dstY, std::int32_t dstWidth,
-                            std::int32_t dstHeight, std::int32_t srcX, std::int32_t srcY, std::int32_t srcWidth,
-                            std::int32_t srcHeight, Unit srcUnit = UnitPixel,
+                            std::int32_t dstHeight, std::int32_t srcX, std::int32_t srcY,
+                            std::int32_t srcWidth, std::int32_t srcHeight, Unit srcUnit = UnitPixel,
                             const GpImageAttributes* attributes = nullptr);
 
     // Clip rectangles are taken through the current world transform.

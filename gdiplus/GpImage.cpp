@@ -16,16 +16,14 @@ Status Write(const QImage& image, QIODevice& device, const ImageCodecInfo& codec
     QImageWriter writer(&device, QByteArray::fromStdString(codec.writerFormat));
     // Formats without an alpha channel are written without it.
     const bool alpha = codec.writerFormat == "png" || codec.writerFormat == "tiff";
-    const QImage out = alpha ? image.convertToFormat(QImage::Format_ARGB32)
-                             : image.convertToFormat(QImage::Format_RGB32);
+    const QImage out =
+        alpha ? image.convertToFormat(QImage::Format_ARGB32) : image.convertToFormat(QImage::Format_RGB32);
     return writer.write(out) ? Ok : Win32Error;
 }
 
 }  // namespace
 
-bool GpImage::DisposeImage() {
-    return Drop();
-}
+bool GpImage::DisposeImage() { return Drop(); }
 
 Status GpImage::Decode(std::string_view bytes, ImageNative*& out) const {
     out = nullptr;
@@ -53,7 +51,8 @@ bool GpImage::LoadImageFromFile(std::u16string_view path) {
     if (!file.open(QIODevice::ReadOnly)) return Adopt(nullptr, FileNotFound);
     const QByteArray data = file.readAll();
     ImageNative* native = nullptr;
-    const Status s = Decode(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), native);
+    const Status s =
+        Decode(std::string_view(data.constData(), static_cast<std::size_t>(data.size())), native);
     return Adopt(native, s);
 }
 
@@ -118,7 +117,8 @@ bool GpImage::GetImageDimension(float& width, float& height) const {
 
 bool GpImage::GetImageBounds(RectF& bounds) const {
     if (Native() == nullptr) return Report(InvalidParameter);
-    bounds = {0, 0, static_cast<float>(Native()->image->width()), static_cast<float>(Native()->image->height())};
+    bounds = {0, 0, static_cast<float>(Native()->image->width()),
+              static_cast<float>(Native()->image->height())};
     return Report(Ok);
 }
 

@@ -4,9 +4,7 @@
 
 namespace novel::gdiplus {
 
-bool GpImageAttributes::DisposeImageAttributes() {
-    return Drop();
-}
+bool GpImageAttributes::DisposeImageAttributes() { return Drop(); }
 
 bool GpImageAttributes::CreateImageAttributes() {
     Replace(new ImageAttributesNative{});

@@ -19,7 +19,8 @@ public:
     // matrix (kept for the call's shape; grey pixels use the colour matrix),
     // and clearing the matrix.
     bool SetImageAttributesColorMatrix(const ColorMatrix& colour);
-    bool SetImageAttributesColorMatrix(const ColorMatrix& colour, const ColorMatrix& grey, std::int32_t flags);
+    bool SetImageAttributesColorMatrix(const ColorMatrix& colour, const ColorMatrix& grey,
+                                       std::int32_t flags);
     bool ClearImageAttributesColorMatrix();
 };
 

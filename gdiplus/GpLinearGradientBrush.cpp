@@ -9,9 +9,12 @@ namespace {
 
 QGradient::Spread SpreadOf(WrapMode wrap) {
     switch (wrap) {
-        case WrapModeTile: return QGradient::RepeatSpread;
-        case WrapModeClamp: return QGradient::PadSpread;
-        default: return QGradient::ReflectSpread;
+        case WrapModeTile:
+            return QGradient::RepeatSpread;
+        case WrapModeClamp:
+            return QGradient::PadSpread;
+        default:
+            return QGradient::ReflectSpread;
     }
 }
 
@@ -39,8 +42,8 @@ bool GpLinearGradientBrush::CreateLineBrush(PointF point1, PointF point2, Argb c
     return Adopt(native, Ok);
 }
 
-bool GpLinearGradientBrush::CreateLineBrushI(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                                             Argb colour1, Argb colour2, WrapMode wrap) {
+bool GpLinearGradientBrush::CreateLineBrushI(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                             std::int32_t y2, Argb colour1, Argb colour2, WrapMode wrap) {
     return CreateLineBrush({static_cast<float>(x1), static_cast<float>(y1)},
                            {static_cast<float>(x2), static_cast<float>(y2)}, colour1, colour2, wrap);
 }

@@ -12,7 +12,8 @@ public:
 
     // From `point1` in `colour1` to `point2` in `colour2`; beyond them the
     // wrap mode repeats (tile), mirrors (flip) or holds the end colours (clamp).
-    bool CreateLineBrush(PointF point1, PointF point2, Argb colour1, Argb colour2, WrapMode wrap = WrapModeTile);
+    bool CreateLineBrush(PointF point1, PointF point2, Argb colour1, Argb colour2,
+                         WrapMode wrap = WrapModeTile);
     bool CreateLineBrushI(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Argb colour1,
                           Argb colour2, WrapMode wrap = WrapModeTile);
     bool CreateLineBrushFromRect(const RectF& rect, Argb colour1, Argb colour2, std::int32_t mode,

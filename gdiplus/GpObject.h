@@ -5,10 +5,9 @@
 namespace novel::gdiplus {
 
 // Common base of the drawing wrappers: holds one native handle (null when
-// none); GpOwned<T> (GpOwned.h) owns and deletes it. Every create, clone and dispose path ends in SetNative, which also
-// tells the derived class through OnNativeChanged so it can keep its own
-// copy. A wrapper is never copied: two wrappers disposing one native object
-// would free it twice. Moving hands the handle over.
+// none); GpOwned<T> (GpOwned.h) owns and deletes it. Every create, clone and dispose path ends in SetNative,
+// which also tells the derived class through OnNativeChanged so it can keep its own copy. A wrapper is never
+// copied: two wrappers disposing one native object would free it twice. Moving hands the handle over.
 class GpObject {
 public:
     GpObject() = default;

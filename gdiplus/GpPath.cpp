@@ -10,9 +10,7 @@
 
 namespace novel::gdiplus {
 
-bool GpPath::DeletePath() {
-    return Drop();
-}
+bool GpPath::DeletePath() { return Drop(); }
 
 bool GpPath::CreatePath(FillMode fillMode) {
     Replace(nullptr);
@@ -119,13 +117,14 @@ bool GpPath::AddRoundedRectangle(float x, float y, float width, float height, st
     return ClosePathFigure();
 }
 
-bool GpPath::AddPathString(std::string_view text, const GpFontFamily& family, std::int32_t style, float emSize,
-                           const RectF& layout, const GpStringFormat* format) {
+bool GpPath::AddPathString(std::string_view text, const GpFontFamily& family, std::int32_t style,
+                           float emSize, const RectF& layout, const GpStringFormat* format) {
     if (Native() == nullptr || family.Native() == nullptr || !(emSize > 0)) return Report(InvalidParameter);
     if (!FontsReady()) return Report(GdiplusNotInitialized);
     const QFont font = MakeQFont(family.Native()->family, emSize, style, TextRenderingHintAntiAlias);
-    const LaidOutText laid = LayOutText(font, FromGbk(text), QRectF(layout.x, layout.y, layout.width, layout.height),
-                                        format ? format->Native() : nullptr);
+    const LaidOutText laid =
+        LayOutText(font, FromGbk(text), QRectF(layout.x, layout.y, layout.width, layout.height),
+                   format ? format->Native() : nullptr);
     for (const LaidOutText::Line& line : laid.lines) Native()->path.addText(line.baseline, font, line.text);
     Native()->figureOpen = false;
     return Report(Ok);

@@ -5,9 +5,7 @@
 
 namespace novel::gdiplus {
 
-bool GpPen::DeletePen() {
-    return Drop();
-}
+bool GpPen::DeletePen() { return Drop(); }
 
 bool GpPen::CreatePen1(Argb colour, float width, Unit unit) {
     if (!(width >= 0)) return Adopt(nullptr, InvalidParameter);

@@ -5,7 +5,8 @@
 namespace novel::gdiplus {
 
 bool GpSolidBrush::CreateSolidFill(Argb colour) {
-    return Adopt(new BrushNative{BrushTypeSolidColor, QBrush(ToQColor(colour)), colour, colour, WrapModeTile}, Ok);
+    return Adopt(new BrushNative{BrushTypeSolidColor, QBrush(ToQColor(colour)), colour, colour, WrapModeTile},
+                 Ok);
 }
 
 bool GpSolidBrush::SetSolidFillColor(Argb colour) {

@@ -4,9 +4,7 @@
 
 namespace novel::gdiplus {
 
-bool GpStringFormat::DeleteStringFormat() {
-    return Drop();
-}
+bool GpStringFormat::DeleteStringFormat() { return Drop(); }
 
 bool GpStringFormat::CreateStringFormat(std::int32_t flags) {
     Replace(new StringFormatNative{flags, StringAlignmentNear, StringAlignmentNear});

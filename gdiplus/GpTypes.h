@@ -54,7 +54,7 @@ enum Status : std::int32_t {
 // change what the UI thread reads back after its own call.
 inline thread_local Status LastStatus = Ok;
 
-using Argb = std::uint32_t;   // 0xAARRGGBB
+using Argb = std::uint32_t;  // 0xAARRGGBB
 // Encoded pictures travel as byte strings, the way the embedded pictures are
 // stored.
 using Bytes = std::string;

@@ -11,21 +11,22 @@ namespace {
 
 bool SameGuid(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
 const ImageCodecInfo kKnown[] = {
-    {"{557CF400-1A04-11D3-9A73-0000F81EF32E}", kImageFormatBmp, "Built-in BMP Codec", "BMP", "*.BMP;*.DIB;*.RLE",
-     "image/bmp", "bmp"},
+    {"{557CF400-1A04-11D3-9A73-0000F81EF32E}", kImageFormatBmp, "Built-in BMP Codec", "BMP",
+     "*.BMP;*.DIB;*.RLE", "image/bmp", "bmp"},
     {"{557CF401-1A04-11D3-9A73-0000F81EF32E}", kImageFormatJpeg, "Built-in JPEG Codec", "JPEG",
      "*.JPG;*.JPEG;*.JPE;*.JFIF", "image/jpeg", "jpeg"},
-    {"{557CF402-1A04-11D3-9A73-0000F81EF32E}", kImageFormatGif, "Built-in GIF Codec", "GIF", "*.GIF", "image/gif",
-     "gif"},
-    {"{557CF405-1A04-11D3-9A73-0000F81EF32E}", kImageFormatTiff, "Built-in TIFF Codec", "TIFF", "*.TIF;*.TIFF",
-     "image/tiff", "tiff"},
-    {"{557CF406-1A04-11D3-9A73-0000F81EF32E}", kImageFormatPng, "Built-in PNG Codec", "PNG", "*.PNG", "image/png",
-     "png"},
+    {"{557CF402-1A04-11D3-9A73-0000F81EF32E}", kImageFormatGif, "Built-in GIF Codec", "GIF", "*.GIF",
+     "image/gif", "gif"},
+    {"{557CF405-1A04-11D3-9A73-0000F81EF32E}", kImageFormatTiff, "Built-in TIFF Codec", "TIFF",
+     "*.TIF;*.TIFF", "image/tiff", "tiff"},
+    {"{557CF406-1A04-11D3-9A73-0000F81EF32E}", kImageFormatPng, "Built-in PNG Codec", "PNG", "*.PNG",
+     "image/png", "png"},
 };
 
 }  // namespace

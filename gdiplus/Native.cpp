@@ -1,13 +1,12 @@
 #include "gdiplus/Native.h"
 
-#include "gdiplus/GpOwned.h"
-
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextLayout>
 #include <algorithm>
 #include <limits>
 
+#include "gdiplus/GpOwned.h"
 #include "runtime/core/Gbk.h"
 
 namespace novel::gdiplus {
@@ -22,8 +21,9 @@ SurfacePainter::SurfacePainter(GraphicsNative& g) {
     painter_.setRenderHint(QPainter::TextAntialiasing,
                            g.textHint != TextRenderingHintSingleBitPerPixel &&
                                g.textHint != TextRenderingHintSingleBitPerPixelGridFit);
-    painter_.setCompositionMode(g.compositingMode == CompositingModeSourceCopy ? QPainter::CompositionMode_Source
-                                                                                : QPainter::CompositionMode_SourceOver);
+    painter_.setCompositionMode(g.compositingMode == CompositingModeSourceCopy
+                                    ? QPainter::CompositionMode_Source
+                                    : QPainter::CompositionMode_SourceOver);
     // The clip is kept in device coordinates, so it goes in before the transform.
     if (g.clip) painter_.setClipPath(*g.clip);
     painter_.setTransform(g.world);
@@ -40,11 +40,16 @@ Argb ToArgb(const QColor& colour) { return colour.rgba(); }
 
 float ToPixels(float size, Unit unit) {
     switch (unit) {
-        case UnitPoint: return size * 96.0f / 72.0f;
-        case UnitInch: return size * 96.0f;
-        case UnitDocument: return size * 96.0f / 300.0f;
-        case UnitMillimeter: return size * 96.0f / 25.4f;
-        default: return size;  // world, display and pixel units are pixels here
+        case UnitPoint:
+            return size * 96.0f / 72.0f;
+        case UnitInch:
+            return size * 96.0f;
+        case UnitDocument:
+            return size * 96.0f / 300.0f;
+        case UnitMillimeter:
+            return size * 96.0f / 25.4f;
+        default:
+            return size;  // world, display and pixel units are pixels here
     }
 }
 

@@ -30,7 +30,7 @@ struct ImageNative {
 };
 
 struct GraphicsNative {
-    QImage* target = nullptr;          // the surface drawn on, never owned
+    QImage* target = nullptr;           // the surface drawn on, never owned
     std::shared_ptr<QImage> keepAlive;  // set for a bitmap's graphics, so the bitmap may go first
     platform::DeviceContext dc;         // what GetDC hands out
     SmoothingMode smoothing = SmoothingModeDefault;

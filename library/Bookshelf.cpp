@@ -19,8 +19,8 @@ constexpr std::string_view kEscapedLineFeed = "&#10;";
 constexpr std::string_view kEscapedAmpersand = "&#38;";
 
 bool StartsReference(std::string_view rest) {
-    return rest.starts_with("&#120;") || rest.starts_with(kEscapedGreater) || rest.starts_with(kEscapedLineFeed) ||
-           rest.starts_with(kEscapedAmpersand);
+    return rest.starts_with("&#120;") || rest.starts_with(kEscapedGreater) ||
+           rest.starts_with(kEscapedLineFeed) || rest.starts_with(kEscapedAmpersand);
 }
 
 Text EscapeField(std::string_view field) {
@@ -33,10 +33,14 @@ Text EscapeField(std::string_view field) {
             at += kSeparator.size();
             continue;
         }
-        if (rest[0] == '>') out += kEscapedGreater;
-        else if (rest[0] == '\n') out += kEscapedLineFeed;
-        else if (rest[0] == '&' && StartsReference(rest)) out += kEscapedAmpersand;
-        else out += rest[0];
+        if (rest[0] == '>')
+            out += kEscapedGreater;
+        else if (rest[0] == '\n')
+            out += kEscapedLineFeed;
+        else if (rest[0] == '&' && StartsReference(rest))
+            out += kEscapedAmpersand;
+        else
+            out += rest[0];
         ++at;
     }
     return out;
@@ -107,8 +111,7 @@ std::optional<TextTable> ReadBookshelf(const Path& file) {
     TextTable rows;
     RegexExtract(*content, kBookRecordPattern, rows);
     for (std::size_t row = 1; row <= rows.Rows(); ++row)
-        for (std::size_t column = 1; column <= rows.Columns(); ++column)
-            UnescapeField(rows.At(row, column));
+        for (std::size_t column = 1; column <= rows.Columns(); ++column) UnescapeField(rows.At(row, column));
     return rows;
 }
 

@@ -26,10 +26,10 @@ enum class FetchOutcome {
 // Everything one fetch brought back.
 struct FetchResult {
     FetchOutcome outcome = FetchOutcome::Failed;
-    long status = 0;  // HTTP status of the last response; 0 when none came
-    Text headers;     // the last response's header block, whole
-    Text body;        // up to its first zero byte; empty after a cap was passed
-    Text finalUrl;    // the address of the last request, after redirects
+    long status = 0;     // HTTP status of the last response; 0 when none came
+    Text headers;        // the last response's header block, whole
+    Text body;           // up to its first zero byte; empty after a cap was passed
+    Text finalUrl;       // the address of the last request, after redirects
     std::string detail;  // the transport's own words on a failure (English), may be empty
 
     // A complete response whose status is not an error (below 400).

@@ -68,8 +68,8 @@ CodeAddress BindMethod(void* object, std::span<const MethodSlot> methodTable, in
     entry->argumentTypes.assign(static_cast<std::size_t>(argumentCount), &ffi_type_sint64);
     static_assert(sizeof(std::intptr_t) == 8 && sizeof(ffi_sarg) == 8, "entries pass 64-bit words");
 
-    if (ffi_prep_cif(&entry->cif, FFI_DEFAULT_ABI, static_cast<unsigned>(argumentCount),
-                     &ffi_type_sint64, entry->argumentTypes.data()) != FFI_OK)
+    if (ffi_prep_cif(&entry->cif, FFI_DEFAULT_ABI, static_cast<unsigned>(argumentCount), &ffi_type_sint64,
+                     entry->argumentTypes.data()) != FFI_OK)
         return 0;
     entry->closure = static_cast<ffi_closure*>(ffi_closure_alloc(sizeof(ffi_closure), &entry->code));
     if (entry->closure == nullptr) return 0;

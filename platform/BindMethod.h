@@ -59,8 +59,7 @@ CodeAddress BindMethod(void* object, std::span<const MethodSlot> methodTable, in
 // MethodSlot> Methods()`.
 template <class T>
 CodeAddress BindMethod(T* object, int methodNumber, int argumentCount, bool callerCleans = false) {
-    return BindMethod(static_cast<void*>(object), T::Methods(), methodNumber, argumentCount,
-                      callerCleans);
+    return BindMethod(static_cast<void*>(object), T::Methods(), methodNumber, argumentCount, callerCleans);
 }
 
 namespace detail {

@@ -26,9 +26,12 @@ CursorState& State() {
 
 HCURSOR LoadCursor(int id) {
     switch (id) {
-        case IDC_ARROW: return &kArrow;
-        case IDC_HAND: return &kHand;
-        default: return nullptr;
+        case IDC_ARROW:
+            return &kArrow;
+        case IDC_HAND:
+            return &kHand;
+        default:
+            return nullptr;
     }
 }
 
@@ -36,7 +39,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
     CursorState& state = State();
     const HCURSOR previous = state.current;
     state.current = cursor != nullptr ? cursor : &kArrow;
-    if (state.mouseMessageDepth == 0 && state.window != nullptr) state.window->ShowCursor(state.current->shape);
+    if (state.mouseMessageDepth == 0 && state.window != nullptr)
+        state.window->ShowCursor(state.current->shape);
     return previous;
 }
 

@@ -27,8 +27,8 @@ void OpenUrl(Text& address) {
     // argument from ever looking like an option of the opener.
     const QString url = QString::fromStdString(GbkToUtf8(address));
     const QByteArray configured = qgetenv(kUrlOpenerVariable);
-    const QString opener = configured.isEmpty() ? QString::fromLatin1(kDesktopOpener)
-                                                : QString::fromLocal8Bit(configured);
+    const QString opener =
+        configured.isEmpty() ? QString::fromLatin1(kDesktopOpener) : QString::fromLocal8Bit(configured);
     // startDetached with an argument list executes the program itself (no
     // shell) and reaps the intermediate child, leaving the opener to init.
     if (QProcess::startDetached(opener, QStringList{url})) return;

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -71,9 +70,7 @@ bool PlatformWindow::IsLive(const PlatformWindow* window) {
     return window != nullptr && LiveWindows().contains(window) && !window->destroyed_;
 }
 
-WNDPROC PlatformWindow::ReplaceProcedure(WNDPROC procedure) {
-    return std::exchange(procedure_, procedure);
-}
+WNDPROC PlatformWindow::ReplaceProcedure(WNDPROC procedure) { return std::exchange(procedure_, procedure); }
 
 LRESULT PlatformWindow::Dispatch(MSGID message, WPARAM wParam, LPARAM lParam) {
     if (destroyed_ || procedure_ == nullptr) return 0;
@@ -212,8 +209,10 @@ void PlatformWindow::closeEvent(QCloseEvent* event) {
     inCloseEvent_ = true;
     Dispatch(WM_CLOSE, 0, 0);
     inCloseEvent_ = false;
-    if (destroyed_) event->accept();
-    else event->ignore();
+    if (destroyed_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 void PlatformWindow::SendMouse(MSGID message, QMouseEvent* event) {
@@ -236,22 +235,31 @@ void PlatformWindow::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (event->button() == Qt::LeftButton) SendMouse(WM_LBUTTONDOWN, event);
-    else if (event->button() == Qt::RightButton) SendMouse(WM_RBUTTONDOWN, event);
-    else event->ignore();
+    if (event->button() == Qt::LeftButton)
+        SendMouse(WM_LBUTTONDOWN, event);
+    else if (event->button() == Qt::RightButton)
+        SendMouse(WM_RBUTTONDOWN, event);
+    else
+        event->ignore();
 }
 
 void PlatformWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (MoveWithPointer(event)) return;
-    if (event->button() == Qt::LeftButton) SendMouse(WM_LBUTTONUP, event);
-    else if (event->button() == Qt::RightButton) SendMouse(WM_RBUTTONUP, event);
-    else event->ignore();
+    if (event->button() == Qt::LeftButton)
+        SendMouse(WM_LBUTTONUP, event);
+    else if (event->button() == Qt::RightButton)
+        SendMouse(WM_RBUTTONUP, event);
+    else
+        event->ignore();
 }
 
 void PlatformWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) SendMouse(WM_LBUTTONDBLCLK, event);
-    else if (event->button() == Qt::RightButton) SendMouse(WM_RBUTTONDBLCLK, event);
-    else event->ignore();
+    if (event->button() == Qt::LeftButton)
+        SendMouse(WM_LBUTTONDBLCLK, event);
+    else if (event->button() == Qt::RightButton)
+        SendMouse(WM_RBUTTONDBLCLK, event);
+    else
+        event->ignore();
 }
 
 void PlatformWindow::enterEvent(QEnterEvent* event) {
@@ -298,8 +306,10 @@ void PlatformWindow::TrackLeave() {
 
 void PlatformWindow::SetRegion(HRGN region) {
     region_ = std::move(region);
-    if (region_) setMask(region_->area);
-    else clearMask();
+    if (region_)
+        setMask(region_->area);
+    else
+        clearMask();
 }
 
 bool PlatformWindow::SetTimer(std::uintptr_t id, unsigned interval, TIMERPROC procedure) {
@@ -331,15 +341,21 @@ void PlatformWindow::timerEvent(QTimerEvent* event) {
     // Copied first: the procedure may kill or replace its own timer.
     const std::uintptr_t id = found->first;
     const TIMERPROC procedure = found->second.procedure;
-    if (procedure != nullptr) procedure(this, WM_TIMER, id, GetTickCount());
-    else Dispatch(WM_TIMER, id, 0);
+    if (procedure != nullptr)
+        procedure(this, WM_TIMER, id, GetTickCount());
+    else
+        Dispatch(WM_TIMER, id, 0);
 }
 
 void PlatformWindow::ShowCommand(int command) {
     if (destroyed_) return;
     switch (command) {
-        case SW_HIDE: hide(); break;
-        case SW_SHOW: show(); break;
+        case SW_HIDE:
+            hide();
+            break;
+        case SW_SHOW:
+            show();
+            break;
         case SW_SHOWNORMAL:
             AskTrackLimits();
             showNormal();
@@ -348,8 +364,11 @@ void PlatformWindow::ShowCommand(int command) {
             AskTrackLimits();
             showMaximized();
             break;
-        case SW_MINIMIZE: showMinimized(); break;
-        default: break;
+        case SW_MINIMIZE:
+            showMinimized();
+            break;
+        default:
+            break;
     }
 }
 

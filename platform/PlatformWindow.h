@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
-
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -28,8 +28,10 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
     for (int y = top; y < bottom; ++y) {
         const double centreY = y + 0.5;
         double dy = 0;
-        if (centreY < top + ry) dy = top + ry - centreY;
-        else if (centreY > bottom - ry) dy = centreY - (bottom - ry);
+        if (centreY < top + ry)
+            dy = top + ry - centreY;
+        else if (centreY > bottom - ry)
+            dy = centreY - (bottom - ry);
         if (dy == 0 && y >= top + band && y < bottom - band) {
             const int middleEnd = bottom - band;
             area += QRect(left, y, width, middleEnd - y);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRegion>
-
 #include <memory>
 
 namespace novel::platform {

@@ -9,9 +9,9 @@ namespace novel {
 
 // What the reader pane should do after a link was clicked.
 enum class ReaderStep {
-    None,           // not one of ours: the navigation goes ahead
-    ShowChapter,    // show the waiting page and fetch the chapter `currentChapter`
-    ShowContents,   // index out of range: back to the contents page
+    None,          // not one of ours: the navigation goes ahead
+    ShowChapter,   // show the waiting page and fetch the chapter `currentChapter`
+    ShowContents,  // index out of range: back to the contents page
 };
 
 // Applies a clicked link target to `currentChapter`. `target` is the

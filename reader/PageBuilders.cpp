@@ -99,8 +99,8 @@ Text BuildChapterPage(std::string_view chapterTitle, std::string_view chapterTex
     Text page;
     // One allocation for the whole page (an escaped title grows by at most
     // 3 bytes a character): the chapter text is tens of kilobytes.
-    page.reserve(head.size() + 4 * chapterTitle.size() + afterTitle.size() + 2 * links.size() + beforeText.size() +
-                 chapterText.size() + afterText.size());
+    page.reserve(head.size() + 4 * chapterTitle.size() + afterTitle.size() + 2 * links.size() +
+                 beforeText.size() + chapterText.size() + afterText.size());
     page += head;
     AppendEscaped(page, chapterTitle);
     page += afterTitle;

@@ -35,7 +35,7 @@ inline constexpr std::string_view kChapterStartMarker = "<div id=\"content\">";
 inline constexpr std::string_view kChapterEndMarker = "<center><div id=";
 
 // Paths of the site, appended to its base address.
-Text CategoryPath(int tab);  // tabs 2 to 9; empty for others
+Text CategoryPath(int tab);                 // tabs 2 to 9; empty for others
 Text SearchPath(std::string_view keyword);  // the keyword is percent-encoded here
 
 }  // namespace novel

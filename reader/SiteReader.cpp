@@ -86,8 +86,8 @@ ContentsResult OpenBookContents(std::string_view bookName, std::string_view book
     ContentsResult result;
     const Text page = FetchPage(bookAddress, options, result.fetch);
     if (!result.fetch.Succeeded()) return result;
-    StoppedMeansCancelled(result,
-                          ExtractWithStatus(page, Regex(kContentsItemPattern), result.chapters, options.cancel));
+    StoppedMeansCancelled(
+        result, ExtractWithStatus(page, Regex(kContentsItemPattern), result.chapters, options.cancel));
     if (!result.fetch.Succeeded()) return result;
     MakeChapterAddressesAbsolute(result.chapters, bookAddress);
     result.written = WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),

@@ -33,7 +33,8 @@ RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOpti
 // The rows for a search keyword: the result table, else a single row built
 // from a novel page's read link (title, link, then the filler five times),
 // else the empty table.
-RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, const FetchOptions& options = {});
+RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword,
+                           const FetchOptions& options = {});
 
 // The single row built from a novel page's read link, or the empty table.
 TextTable SingleNovelRow(std::string_view page);
@@ -48,8 +49,8 @@ struct ContentsResult {
 // addresses, and writes the contents page to html/zebko.html under
 // `programFolder`. When the fetch does not succeed nothing is written: the
 // page already there stays.
-ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress, const Path& programFolder,
-                                Random& random, const FetchOptions& options = {});
+ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,
+                                const Path& programFolder, Random& random, const FetchOptions& options = {});
 
 struct ChapterResult {
     Text page;  // the chapter page; empty when the fetch did not succeed

@@ -34,8 +34,8 @@ void FillWithFadedImage(GpBitmap& target, std::string_view picture, std::int32_t
                        static_cast<std::int32_t>(target.GetImageHeight()), picture, fadeWidth);
 }
 
-void FillWithFadedImage(GpGraphics& graphics, std::int32_t width, std::int32_t height, std::string_view picture,
-                        std::int32_t fadeWidth) {
+void FillWithFadedImage(GpGraphics& graphics, std::int32_t width, std::int32_t height,
+                        std::string_view picture, std::int32_t fadeWidth) {
     // Decoded once, for the colour and for the drawing.
     GpBitmap image;
     image.CreateBitmapFromStream(picture);
@@ -49,14 +49,14 @@ void FillWithFadedImage(GpGraphics& graphics, std::int32_t width, std::int32_t h
     graphics.DrawImageRect(image, 0, 0, static_cast<float>(pw), static_cast<float>(ph));
     if (pw < width) {
         GpLinearGradientBrush band;
-        if (band.CreateLineBrush(PointF{pw - fw, 0}, PointF{static_cast<float>(pw), 0}, ColourToArgb(average, 0),
-                                 ColourToArgb(average, 255), WrapModeTile))
+        if (band.CreateLineBrush(PointF{pw - fw, 0}, PointF{static_cast<float>(pw), 0},
+                                 ColourToArgb(average, 0), ColourToArgb(average, 255), WrapModeTile))
             graphics.FillRectangle(band, pw - fw, 0, fw, static_cast<float>(ph));
     }
     if (ph < height) {
         GpLinearGradientBrush band;
-        if (band.CreateLineBrush(PointF{0, ph - fw}, PointF{0, static_cast<float>(ph)}, ColourToArgb(average, 0),
-                                 ColourToArgb(average, 255), WrapModeTile))
+        if (band.CreateLineBrush(PointF{0, ph - fw}, PointF{0, static_cast<float>(ph)},
+                                 ColourToArgb(average, 0), ColourToArgb(average, 255), WrapModeTile))
             graphics.FillRectangle(band, 0, ph - fw, static_cast<float>(pw), fw);
     }
 }

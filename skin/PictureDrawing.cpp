@@ -20,7 +20,8 @@ bool Prepare(std::string_view picture, std::int32_t opacity, GpBitmap& image, Gp
 
 }  // namespace
 
-void DrawImageBytes(GraphicsHandle graphics, const Rect& dest, std::string_view picture, std::int32_t opacity) {
+void DrawImageBytes(GraphicsHandle graphics, const Rect& dest, std::string_view picture,
+                    std::int32_t opacity) {
     AttachedGraphics g(graphics);
     GpBitmap image;
     GpImageAttributes attributes;
@@ -45,10 +46,10 @@ void DrawNineGrid(GraphicsHandle graphics, std::string_view picture, const Rect&
     if (!Prepare(picture, opacity, image, attributes)) return;
     const RectF D{static_cast<float>(dest.x), static_cast<float>(dest.y), static_cast<float>(dest.width),
                   static_cast<float>(dest.height)};
-    const RectF C{static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.width),
-                  static_cast<float>(centre.height)};
-    const RectF S{static_cast<float>(source.x), static_cast<float>(source.y), static_cast<float>(source.width),
-                  static_cast<float>(source.height)};
+    const RectF C{static_cast<float>(centre.x), static_cast<float>(centre.y),
+                  static_cast<float>(centre.width), static_cast<float>(centre.height)};
+    const RectF S{static_cast<float>(source.x), static_cast<float>(source.y),
+                  static_cast<float>(source.width), static_cast<float>(source.height)};
     const float L = C.x - S.x;
     const float T = C.y - S.y;
     const float R = (S.x + S.width) - (C.x + C.width);

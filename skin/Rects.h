@@ -22,6 +22,8 @@ constexpr Rect MakeRect(std::int32_t x, std::int32_t y, std::int32_t width = 0, 
     return Rect{x, y, width, height};
 }
 
-constexpr RectF MakeRectF(float x, float y, float width = 0, float height = 0) { return RectF{x, y, width, height}; }
+constexpr RectF MakeRectF(float x, float y, float width = 0, float height = 0) {
+    return RectF{x, y, width, height};
+}
 
 }  // namespace novel::skin

@@ -25,7 +25,9 @@ SkinCanvas::SkinCanvas(SkinCanvas&& other) noexcept
       canvasWidth_(std::exchange(other.canvasWidth_, 0)),
       canvasHeight_(std::exchange(other.canvasHeight_, 0)) {}
 
-void SkinCanvas::OnNativeChanged(void* handle) { graphicsHandle_ = static_cast<gdiplus::GraphicsHandle>(handle); }
+void SkinCanvas::OnNativeChanged(void* handle) {
+    graphicsHandle_ = static_cast<gdiplus::GraphicsHandle>(handle);
+}
 
 platform::HDC SkinCanvas::MemDC() const { return surface_ ? &surface_->memDC : nullptr; }
 
@@ -59,8 +61,8 @@ bool SkinCanvas::ReleaseSurface() {
     return deleted;
 }
 
-bool SkinCanvas::BltTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::int32_t sx, std::int32_t sy) {
+bool SkinCanvas::BltTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std::int32_t width,
+                       std::int32_t height, std::int32_t sx, std::int32_t sy) {
     if (!gdiplus::BitBlt(hdc, x, y, width, height, MemDC(), sx, sy)) {
         LastStatus = gdiplus::GenericError;
         return false;
@@ -68,8 +70,8 @@ bool SkinCanvas::BltTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std::i
     return true;
 }
 
-bool SkinCanvas::BltToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y, std::int32_t width,
-                               std::int32_t height, std::int32_t sx, std::int32_t sy) {
+bool SkinCanvas::BltToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y,
+                               std::int32_t width, std::int32_t height, std::int32_t sx, std::int32_t sy) {
     platform::HDC hdc = target.GetDC();
     const bool copied = gdiplus::BitBlt(hdc, x, y, width, height, MemDC(), sx, sy);
     if (hdc != nullptr) target.ReleaseDC(hdc);
@@ -81,8 +83,8 @@ bool SkinCanvas::BltToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std:
 }
 
 bool SkinCanvas::BlendTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std::int32_t width,
-                         std::int32_t height, std::int32_t sx, std::int32_t sy, std::optional<std::int32_t> sw,
-                         std::optional<std::int32_t> sh, std::uint8_t alpha) {
+                         std::int32_t height, std::int32_t sx, std::int32_t sy,
+                         std::optional<std::int32_t> sw, std::optional<std::int32_t> sh, std::uint8_t alpha) {
     if (!gdiplus::AlphaBlend(hdc, x, y, width, height, MemDC(), sx, sy, sw.value_or(canvasWidth_),
                              sh.value_or(canvasHeight_), alpha)) {
         LastStatus = gdiplus::GenericError;
@@ -91,13 +93,13 @@ bool SkinCanvas::BlendTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std:
     return true;
 }
 
-bool SkinCanvas::BlendToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y, std::int32_t width,
-                                 std::int32_t height, std::int32_t sx, std::int32_t sy,
+bool SkinCanvas::BlendToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y,
+                                 std::int32_t width, std::int32_t height, std::int32_t sx, std::int32_t sy,
                                  std::optional<std::int32_t> sw, std::optional<std::int32_t> sh,
                                  std::uint8_t alpha) {
     platform::HDC hdc = target.GetDC();
-    const bool blended = gdiplus::AlphaBlend(hdc, x, y, width, height, MemDC(), sx, sy, sw.value_or(canvasWidth_),
-                                             sh.value_or(canvasHeight_), alpha);
+    const bool blended = gdiplus::AlphaBlend(hdc, x, y, width, height, MemDC(), sx, sy,
+                                             sw.value_or(canvasWidth_), sh.value_or(canvasHeight_), alpha);
     if (hdc != nullptr) target.ReleaseDC(hdc);
     if (!blended) {
         LastStatus = gdiplus::GenericError;

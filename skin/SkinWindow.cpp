@@ -49,15 +49,18 @@ HWND SkinWindow::Hwnd() const {
 
 Text SkinWindow::AttachWindow(HWND hwnd, const gdiplus::Bytes& iconPicture,
                               std::optional<gdiplus::Bytes> backgroundPicture, std::optional<ColorRef> colour,
-                              std::optional<bool> close, std::optional<bool> maximize, std::optional<bool> minimize,
-                              std::optional<bool> frame, std::optional<bool> fade) {
+                              std::optional<bool> close, std::optional<bool> maximize,
+                              std::optional<bool> minimize, std::optional<bool> frame,
+                              std::optional<bool> fade) {
     if (!IsWindow(hwnd)) return Text(texts::kInvalidWindowHandle);
     if (registryIndex != -1) return Text(texts::kWindowAlreadyCreated);
 
     registryIndex = WindowRegistry::Instance().Append(hwnd, wndProcEntry);
     iconImage = iconPicture;
-    if (backgroundPicture) backgroundImage = std::move(*backgroundPicture);
-    else backgroundColour = colour.value_or(0);
+    if (backgroundPicture)
+        backgroundImage = std::move(*backgroundPicture);
+    else
+        backgroundColour = colour.value_or(0);
     showClose = close.value_or(true);
     showMaximize = maximize.value_or(true);
     showMinimize = minimize.value_or(true);
@@ -186,8 +189,10 @@ void SkinWindow::Resize(LPARAM lParam) {
     // Qt repeats the size when a window is first shown. The frame layer is
     // still right then, and drawing the glowing title again is the dearest
     // part of a rebuild, so only the composed layer is made anew.
-    if (FrameIsCurrent()) ComposeWithNormalButtons();
-    else RebuildLayers();
+    if (FrameIsCurrent())
+        ComposeWithNormalButtons();
+    else
+        RebuildLayers();
     ApplyRegion();
     Present();
 }
@@ -196,7 +201,8 @@ bool SkinWindow::FrameIsCurrent() const {
     const SkinCanvas& frame = layers[kFrameLayer];
     const SkinCanvas& composed = layers[kComposedLayer];
     return backgroundDirty == 0 && frame.CanvasWidth() == width && frame.CanvasHeight() == height &&
-           composed.CanvasWidth() == width && composed.CanvasHeight() == height && frameTitle == GetWindowText(Hwnd());
+           composed.CanvasWidth() == width && composed.CanvasHeight() == height &&
+           frameTitle == GetWindowText(Hwnd());
 }
 
 namespace {
@@ -286,7 +292,8 @@ void SkinWindow::MouseOnFreeSurface(MSGID message, std::int32_t x, std::int32_t 
     if (WindowEntry* entry = WindowRegistry::Instance().Entry(registryIndex)) {
         for (auto i = entry->Controls.size(); i-- > 0;) {
             const ControlEntry& control = entry->Controls[i];
-            if (control.Hidden == 0 && PointInRectF(control.Bounds, static_cast<float>(x), static_cast<float>(y)))
+            if (control.Hidden == 0 &&
+                PointInRectF(control.Bounds, static_cast<float>(x), static_cast<float>(y)))
                 return;
         }
     }
@@ -333,12 +340,23 @@ void SkinWindow::RouteToControls(MSGID message, std::int32_t x, std::int32_t y) 
 
     std::int32_t event = -1;  // the one event of a press, release or double click
     switch (message) {
-        case WM_LBUTTONDOWN: event = kPressed; break;
-        case WM_LBUTTONDBLCLK: event = kDoubleClicked; break;
-        case WM_RBUTTONDOWN: event = kRightPressed; break;
-        case WM_RBUTTONUP: event = kRightReleased; break;
-        case WM_RBUTTONDBLCLK: event = kRightDoubleClicked; break;
-        default: break;
+        case WM_LBUTTONDOWN:
+            event = kPressed;
+            break;
+        case WM_LBUTTONDBLCLK:
+            event = kDoubleClicked;
+            break;
+        case WM_RBUTTONDOWN:
+            event = kRightPressed;
+            break;
+        case WM_RBUTTONUP:
+            event = kRightReleased;
+            break;
+        case WM_RBUTTONDBLCLK:
+            event = kRightDoubleClicked;
+            break;
+        default:
+            break;
     }
 
     for (auto i = static_cast<std::int32_t>(window->Controls.size()); i >= 1; --i) {

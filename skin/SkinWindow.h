@@ -68,8 +68,10 @@ public:
     Text AttachWindow(platform::HWND hwnd, const gdiplus::Bytes& iconPicture,
                       std::optional<gdiplus::Bytes> backgroundPicture = std::nullopt,
                       std::optional<ColorRef> backgroundColour = std::nullopt,
-                      std::optional<bool> showClose = std::nullopt, std::optional<bool> showMaximize = std::nullopt,
-                      std::optional<bool> showMinimize = std::nullopt, std::optional<bool> drawFrame = std::nullopt,
+                      std::optional<bool> showClose = std::nullopt,
+                      std::optional<bool> showMaximize = std::nullopt,
+                      std::optional<bool> showMinimize = std::nullopt,
+                      std::optional<bool> drawFrame = std::nullopt,
                       std::optional<bool> fadeEdges = std::nullopt);
     // 15-18: false, changing nothing, while not attached.
     bool SetBackgroundImage(const gdiplus::Bytes& picture);
@@ -90,7 +92,9 @@ public:
     bool IsMaximized() const { return maximized != 0; }
     // Caption button b (1..3): its rectangle (zero when not shown) and state.
     Rect ButtonRect(int button) const { return buttonRects.at(static_cast<std::size_t>(button - 1)); }
-    std::int32_t ButtonState(int button) const { return buttonStates.at(static_cast<std::size_t>(button - 1)); }
+    std::int32_t ButtonState(int button) const {
+        return buttonStates.at(static_cast<std::size_t>(button - 1));
+    }
     const SkinCanvas& BackgroundLayer() const { return layers[kBackgroundLayer]; }
     const SkinCanvas& FrameLayer() const { return layers[kFrameLayer]; }
     const SkinCanvas& ComposedLayer() const { return layers[kComposedLayer]; }

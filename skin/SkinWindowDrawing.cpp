@@ -35,7 +35,6 @@ constexpr std::int32_t kCloseWidth = 39, kButtonWidth = 28, kButtonHeight = 20;
 constexpr int kFadeSteps = 5;
 constexpr std::uint32_t kFadeStepMs = 35;
 
-
 // At most `limit` bytes of a GBK text, without a lead byte cut from its trail.
 Text CutGbk(const Text& text, std::size_t limit) {
     if (text.size() <= limit) return text;
@@ -104,7 +103,8 @@ void SkinWindow::RebuildLayers() {
 
     SkinCanvas& frame = layers[kFrameLayer];
     frame.ReleaseSurface();
-    if (frame.CreateSurface(width, height)) layers[kBackgroundLayer].BltToGraphics(frame, 0, 0, width, height);
+    if (frame.CreateSurface(width, height))
+        layers[kBackgroundLayer].BltToGraphics(frame, 0, 0, width, height);
     DrawIconAndTitle();
     if (drawFrame != 0)
         DrawNineGrid(frame.GraphicsHandle(), assets::PictureBytes(assets::PictureId::FrameImage),
@@ -144,7 +144,8 @@ void SkinWindow::DrawIconAndTitle() {
     frameTitle = GetWindowText(hwnd);
     const Text title = CutGbk(frameTitle, kTitleBytes);
     RectF where = MakeRectF(kTitleX, kTitleY, 0, 0);
-    DrawGlowText(frame.GraphicsHandle(), title, &where, ColourToArgb(0, 200), gdiplus::FontStyleBold, kTitleSize);
+    DrawGlowText(frame.GraphicsHandle(), title, &where, ColourToArgb(0, 200), gdiplus::FontStyleBold,
+                 kTitleSize);
 }
 
 void SkinWindow::Recompose(std::optional<RectF> rect) {
@@ -155,8 +156,8 @@ void SkinWindow::Recompose(std::optional<RectF> rect) {
 
 void SkinWindow::ComposePart(const RectF& r) {
     SkinCanvas& composed = layers[kComposedLayer];
-    layers[kFrameLayer].BltToGraphics(composed, Truncate(r.x), Truncate(r.y), Truncate(r.width), Truncate(r.height), Truncate(r.x),
-                                      Truncate(r.y));
+    layers[kFrameLayer].BltToGraphics(composed, Truncate(r.x), Truncate(r.y), Truncate(r.width),
+                                      Truncate(r.height), Truncate(r.x), Truncate(r.y));
     // Controls in list order: the first at the bottom.
     if (WindowEntry* entry = WindowRegistry::Instance().Entry(registryIndex)) {
         for (ControlEntry& control : entry->Controls) {
@@ -164,8 +165,8 @@ void SkinWindow::ComposePart(const RectF& r) {
             if (control.Hidden != 0 || !IntersectRectF(r, control.Bounds, part)) continue;
             control.Canvas.BlendToGraphics(composed, Truncate(part.x), Truncate(part.y), Truncate(part.width),
                                            Truncate(part.height), Truncate(part.x - control.Bounds.x),
-                                           Truncate(part.y - control.Bounds.y), Truncate(part.width), Truncate(part.height),
-                                           control.Opacity);
+                                           Truncate(part.y - control.Bounds.y), Truncate(part.width),
+                                           Truncate(part.height), control.Opacity);
         }
     }
 }
@@ -175,13 +176,14 @@ void SkinWindow::Present(std::optional<RectF> rect) {
     const HWND hwnd = Hwnd();
     HDC dc = GetDC(hwnd);
     if (dc == nullptr) return;
-    layers[kComposedLayer].BltTo(dc, Truncate(r.x), Truncate(r.y), Truncate(r.width), Truncate(r.height), Truncate(r.x),
-                                 Truncate(r.y));
+    layers[kComposedLayer].BltTo(dc, Truncate(r.x), Truncate(r.y), Truncate(r.width), Truncate(r.height),
+                                 Truncate(r.x), Truncate(r.y));
     ReleaseDC(hwnd, dc);
 }
 
 void SkinWindow::AnimateCaptionButton(std::int32_t button, std::int32_t from, std::int32_t to) {
-    if (button < kClose || button > kMinimize || from < kNormal || from > kPressed || to < kNormal || to > kPressed)
+    if (button < kClose || button > kMinimize || from < kNormal || from > kPressed || to < kNormal ||
+        to > kPressed)
         return;
     const auto b = static_cast<std::size_t>(button - 1);
     const Rect r = buttonRects[b];

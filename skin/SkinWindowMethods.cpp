@@ -37,10 +37,12 @@ std::intptr_t AttachWindowSlot(void* self, std::span<const std::intptr_t> args) 
     };
     const Text result = static_cast<SkinWindow*>(self)->AttachWindow(
         reinterpret_cast<HWND>(word(0)), Given<gdiplus::Bytes>(word(1)).value_or(gdiplus::Bytes{}),
-        Given<gdiplus::Bytes>(word(2)), Given<ColorRef>(word(3)), flag(4), flag(5), flag(6), flag(7), flag(8));
+        Given<gdiplus::Bytes>(word(2)), Given<ColorRef>(word(3)), flag(4), flag(5), flag(6), flag(7),
+        flag(8));
     if (result.empty()) return 0;
     // The messages are the program's constant texts, which end in a zero byte.
-    if (result == texts::kInvalidWindowHandle) return reinterpret_cast<std::intptr_t>(texts::kInvalidWindowHandle.data());
+    if (result == texts::kInvalidWindowHandle)
+        return reinterpret_cast<std::intptr_t>(texts::kInvalidWindowHandle.data());
     return reinterpret_cast<std::intptr_t>(texts::kWindowAlreadyCreated.data());
 }
 
@@ -61,26 +63,26 @@ std::intptr_t SetTitleSlot(void* self, std::span<const std::intptr_t> args) {
 
 std::span<const MethodSlot> SkinWindow::Methods() {
     static constexpr MethodSlot kMethods[] = {
-        nullptr,                                                      // 1 release
-        nullptr,                                                      // 2 copy
-        MethodOf<SkinWindow, &SkinWindow::HandleMessage>,             // 3
-        MethodOf<SkinWindow, &SkinWindow::LoadCaptionImages>,         // 4
-        MethodOf<SkinWindow, &SkinWindow::LayoutCaptionButtons>,      // 5
-        MethodOf<SkinWindow, &SkinWindow::ApplyRegion>,               // 6
-        &RecomposeSlot,                                               // 7
-        MethodOf<SkinWindow, &SkinWindow::RebuildLayers>,             // 8
-        MethodOf<SkinWindow, &SkinWindow::DrawIconAndTitle>,          // 9
-        MethodOf<SkinWindow, &SkinWindow::OnMouse>,                   // 10
-        MethodOf<SkinWindow, &SkinWindow::AnimateCaptionButton>,      // 11
-        MethodOf<SkinWindow, &SkinWindow::DetachWindow>,              // 12
-        &PresentSlot,                                                 // 13
-        &AttachWindowSlot,                                            // 14
-        &SetBackgroundImageSlot,                                      // 15
-        MethodOf<SkinWindow, &SkinWindow::SetBackgroundColour>,       // 16
-        &SetIconSlot,                                                 // 17
-        &SetTitleSlot,                                                // 18
-        MethodOf<SkinWindow, &SkinWindow::GetRegistryIndex>,          // 19
-        MethodOf<SkinWindow, &SkinWindow::SetMouseHook>,              // 20
+        nullptr,                                                  // 1 release
+        nullptr,                                                  // 2 copy
+        MethodOf<SkinWindow, &SkinWindow::HandleMessage>,         // 3
+        MethodOf<SkinWindow, &SkinWindow::LoadCaptionImages>,     // 4
+        MethodOf<SkinWindow, &SkinWindow::LayoutCaptionButtons>,  // 5
+        MethodOf<SkinWindow, &SkinWindow::ApplyRegion>,           // 6
+        &RecomposeSlot,                                           // 7
+        MethodOf<SkinWindow, &SkinWindow::RebuildLayers>,         // 8
+        MethodOf<SkinWindow, &SkinWindow::DrawIconAndTitle>,      // 9
+        MethodOf<SkinWindow, &SkinWindow::OnMouse>,               // 10
+        MethodOf<SkinWindow, &SkinWindow::AnimateCaptionButton>,  // 11
+        MethodOf<SkinWindow, &SkinWindow::DetachWindow>,          // 12
+        &PresentSlot,                                             // 13
+        &AttachWindowSlot,                                        // 14
+        &SetBackgroundImageSlot,                                  // 15
+        MethodOf<SkinWindow, &SkinWindow::SetBackgroundColour>,   // 16
+        &SetIconSlot,                                             // 17
+        &SetTitleSlot,                                            // 18
+        MethodOf<SkinWindow, &SkinWindow::GetRegistryIndex>,      // 19
+        MethodOf<SkinWindow, &SkinWindow::SetMouseHook>,          // 20
     };
     return kMethods;
 }

@@ -52,8 +52,8 @@ void ResetTextQualityModes(GpGraphics& g) {
     g.SetInterpolationMode(InterpolationModeDefault);
 }
 
-RectF MeasureText(GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::int32_t size, std::int32_t style,
-                  std::string_view fontName, std::string_view text) {
+RectF MeasureText(GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::int32_t size,
+                  std::int32_t style, std::string_view fontName, std::string_view text) {
     GpFont font;
     const auto em = static_cast<float>(size);
     if (!font.CreateFontByName(fontName, em, style, UnitWorld) &&
@@ -68,7 +68,8 @@ RectF MeasureText(GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::
 
 void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, std::optional<Argb> colour,
                   std::optional<std::int32_t> style, std::optional<std::int32_t> size, Text* fontName,
-                  std::optional<Argb> haloColour, std::optional<float> glowWidth, std::optional<float> glowScale) {
+                  std::optional<Argb> haloColour, std::optional<float> glowWidth,
+                  std::optional<float> glowScale) {
     const Argb textColour = colour.value_or(ColourToArgb(0, 230));
     const std::int32_t fontStyle = style.value_or(0);
     const std::int32_t emSize = size.value_or(12);
@@ -76,7 +77,8 @@ void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, s
     const float width = glowWidth.value_or(1.5f);
     const float scale = glowScale.value_or(3.5f);
     GpFontFamily family;
-    const Text name = CreateTextFamily(fontName != nullptr ? std::string_view(*fontName) : std::string_view(), family);
+    const Text name =
+        CreateTextFamily(fontName != nullptr ? std::string_view(*fontName) : std::string_view(), family);
     if (fontName != nullptr) *fontName = name;
     const RectF r = ResolveTextRect(graphics, rect, emSize, fontStyle, name, text);
 

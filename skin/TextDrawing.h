@@ -45,9 +45,11 @@ void ResetTextQualityModes(gdiplus::GpGraphics& g);
 // by the text measured at its x and y. The rectangle and the font name used
 // are written back through `rect` and `fontName` when those are given.
 void DrawGlowText(gdiplus::GraphicsHandle graphics, std::string_view text, RectF* rect = nullptr,
-                  std::optional<gdiplus::Argb> colour = std::nullopt, std::optional<std::int32_t> style = std::nullopt,
+                  std::optional<gdiplus::Argb> colour = std::nullopt,
+                  std::optional<std::int32_t> style = std::nullopt,
                   std::optional<std::int32_t> size = std::nullopt, Text* fontName = nullptr,
                   std::optional<gdiplus::Argb> haloColour = std::nullopt,
-                  std::optional<float> glowWidth = std::nullopt, std::optional<float> glowScale = std::nullopt);
+                  std::optional<float> glowWidth = std::nullopt,
+                  std::optional<float> glowScale = std::nullopt);
 
 }  // namespace novel::skin

@@ -32,7 +32,8 @@ WindowEntry* WindowRegistry::Entry(std::int32_t index) {
 
 ControlEntry* WindowRegistry::Control(std::int32_t hostIndex, std::int32_t controlIndex) {
     WindowEntry* host = Entry(hostIndex);
-    if (host == nullptr || controlIndex < 1 || controlIndex > static_cast<std::int32_t>(host->Controls.size()))
+    if (host == nullptr || controlIndex < 1 ||
+        controlIndex > static_cast<std::int32_t>(host->Controls.size()))
         return nullptr;
     return &host->Controls[static_cast<std::size_t>(controlIndex - 1)];
 }

@@ -25,8 +25,8 @@ struct ControlEntry {
     std::int32_t Hidden = 0;
     SkinCanvas Canvas;
     std::uint8_t Opacity = 255;
-    std::int32_t MouseState = 0;    // written by the host
-    CodeAddress EventHook = 0;      // (event, a, b) -> int; 0 = none
+    std::int32_t MouseState = 0;  // written by the host
+    CodeAddress EventHook = 0;    // (event, a, b) -> int; 0 = none
 };
 
 struct WindowEntry {

@@ -13,30 +13,30 @@
 namespace novel::paint {
 
 QImage PaintFrame() {
-  QImage image = NewPicture(32, 72);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(Qt::NoBrush);
+    QImage image = NewPicture(32, 72);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
 
-  // The outline covers columns 8 to 22 and rows 8 to 63.
-  const QRectF outline(8.5, 8.5, 14, 55);
-  // Shadow: the outline moved down and right, fainter the further it goes.
-  // Its corners are tighter so they stay within the fixed borders.
-  const int shadowAlpha[] = {0, 80, 28};
-  for (int i = 2; i >= 1; --i) {
-    p.setPen(QPen(QColor(16, 36, 60, shadowAlpha[i]), 1.0));
-    p.drawRoundedRect(outline.translated(i, i), 3, 3);
-  }
-  // Nothing of the shadow inside the frame.
-  p.setCompositionMode(QPainter::CompositionMode_Clear);
-  p.fillRect(QRectF(9, 9, 13, 54), Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The outline covers columns 8 to 22 and rows 8 to 63.
+    const QRectF outline(8.5, 8.5, 14, 55);
+    // Shadow: the outline moved down and right, fainter the further it goes.
+    // Its corners are tighter so they stay within the fixed borders.
+    const int shadowAlpha[] = {0, 80, 28};
+    for (int i = 2; i >= 1; --i) {
+        p.setPen(QPen(QColor(16, 36, 60, shadowAlpha[i]), 1.0));
+        p.drawRoundedRect(outline.translated(i, i), 3, 3);
+    }
+    // Nothing of the shadow inside the frame.
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(QRectF(9, 9, 13, 54), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-  p.setPen(QPen(palette::kInk, 1.0));
-  p.drawRoundedRect(outline, 4, 4);
-  p.setPen(QPen(QColor(255, 255, 255, 110), 1.0));
-  p.drawRoundedRect(outline.adjusted(1, 1, -1, -1), 3, 3);
-  return image;
+    p.setPen(QPen(palette::kInk, 1.0));
+    p.drawRoundedRect(outline, 4, 4);
+    p.setPen(QPen(QColor(255, 255, 255, 110), 1.0));
+    p.drawRoundedRect(outline.adjusted(1, 1, -1, -1), 3, 3);
+    return image;
 }
 
 }  // namespace novel::paint

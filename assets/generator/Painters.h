@@ -23,24 +23,24 @@ inline const QColor kLineBlue{198, 212, 224};
 
 // A small deterministic generator, so every run draws the same pictures.
 class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state_(seed) {}
-  // Uniform in [0, 1).
-  double Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<double>(state_ >> 8) / 16777216.0;
-  }
-  double Between(double low, double high) { return low + (high - low) * Next(); }
+public:
+    explicit Lcg(std::uint32_t seed) : state_(seed) {}
+    // Uniform in [0, 1).
+    double Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<double>(state_ >> 8) / 16777216.0;
+    }
+    double Between(double low, double high) { return low + (high - low) * Next(); }
 
- private:
-  std::uint32_t state_;
+private:
+    std::uint32_t state_;
 };
 
 // A transparent premultiplied ARGB picture.
 inline QImage NewPicture(int width, int height) {
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  return image;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 QImage PaintIcon(int size);

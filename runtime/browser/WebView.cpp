@@ -14,7 +14,9 @@ WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::Browser
     : QWebEngineView(&parent), hooks_(std::move(hooks)) {
     auto* page = new BrowserPage(
         profile,
-        [this](const QUrl& url, bool isMainFrame) { return hooks_.decide ? hooks_.decide(url, isMainFrame) : true; },
+        [this](const QUrl& url, bool isMainFrame) {
+            return hooks_.decide ? hooks_.decide(url, isMainFrame) : true;
+        },
         this);
     setPage(page);
 
@@ -44,6 +46,8 @@ WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::Browser
 
 bool WebView::IsLoading() const { return page()->isLoading(); }
 
-void WebView::ToPlainText(std::function<void(const QString& text)> done) const { page()->toPlainText(std::move(done)); }
+void WebView::ToPlainText(std::function<void(const QString& text)> done) const {
+    page()->toPlainText(std::move(done));
+}
 
 }  // namespace novel::browser

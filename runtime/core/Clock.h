@@ -10,8 +10,6 @@ std::uint32_t TickCount();
 
 // Milliseconds from `earlier` to `later` on the wrapping counter: correct as
 // long as the true distance is below 2^32 ms (about 49 days).
-inline std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) {
-    return later - earlier;
-}
+inline std::uint32_t TicksBetween(std::uint32_t earlier, std::uint32_t later) { return later - earlier; }
 
 }  // namespace novel

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <string>
 #include <filesystem>
+#include <string>
 
 namespace novel {
 namespace {

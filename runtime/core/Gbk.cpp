@@ -1,7 +1,8 @@
 #include "runtime/core/Gbk.h"
 
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 
 namespace novel {
 namespace {
@@ -56,9 +57,7 @@ private:
 
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) {
-    return Converter("UTF-8", "GBK").Run(gbk, 1, "\xEF\xBF\xBD");
-}
+std::string GbkToUtf8(std::string_view gbk) { return Converter("UTF-8", "GBK").Run(gbk, 1, "\xEF\xBF\xBD"); }
 
 Text Utf8ToGbk(std::string_view utf8) { return Converter("GBK", "UTF-8").Run(utf8, 1, "?"); }
 

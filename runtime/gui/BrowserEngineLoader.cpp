@@ -69,8 +69,10 @@ BrowserEngine* LoadEngine() {
             reasons += QStringLiteral("\n  ") + module.errorString();
             continue;
         }
-        if (auto entry = reinterpret_cast<Entry>(module.resolve(kBrowserEngineEntry))) return entry(scheme.c_str());
-        reasons += QStringLiteral("\n  ") + path + QStringLiteral(": no entry ") + QLatin1String(kBrowserEngineEntry);
+        if (auto entry = reinterpret_cast<Entry>(module.resolve(kBrowserEngineEntry)))
+            return entry(scheme.c_str());
+        reasons += QStringLiteral("\n  ") + path + QStringLiteral(": no entry ") +
+                   QLatin1String(kBrowserEngineEntry);
     }
     std::fprintf(stderr, "The browser module could not be loaded; pages cannot be shown:%s\n",
                  reasons.toLocal8Bit().constData());

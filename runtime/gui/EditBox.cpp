@@ -12,12 +12,17 @@ namespace {
 // The character code a key press stands for, or 0 when it types nothing.
 int CharacterCode(const QKeyEvent& event) {
     switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Tab:
+            return 9;
+        default:
+            break;
     }
     const QString text = event.text();
     if (text.isEmpty()) return 0;

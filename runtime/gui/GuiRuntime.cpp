@@ -12,7 +12,8 @@ namespace {
 // was accepted leaves the window hidden, one that was refused leaves it shown.
 class CloseWatcher : public QObject {
 public:
-    CloseWatcher(QWidget& window, GuiRuntime& runtime) : QObject(&window), window_(&window), runtime_(runtime) {
+    CloseWatcher(QWidget& window, GuiRuntime& runtime)
+        : QObject(&window), window_(&window), runtime_(runtime) {
         window.installEventFilter(this);
         connect(&window, &QObject::destroyed, this, [this] { runtime_.QuitMessageLoop(); });
     }
@@ -21,7 +22,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Close) {
             QMetaObject::invokeMethod(
-                this, [this] {
+                this,
+                [this] {
                     if (!window_ || window_->isHidden()) runtime_.QuitMessageLoop();
                 },
                 Qt::QueuedConnection);
@@ -48,9 +50,7 @@ GuiRuntime::~GuiRuntime() {
     app_.reset();
 }
 
-void GuiRuntime::AddExitRoutine(std::function<void()> routine) {
-    exitRoutines_.Add(std::move(routine));
-}
+void GuiRuntime::AddExitRoutine(std::function<void()> routine) { exitRoutines_.Add(std::move(routine)); }
 
 int GuiRuntime::RunMessageLoop(QWidget& startupWindow) {
     // The watcher is a child of the window and goes with it if the window is
@@ -61,7 +61,9 @@ int GuiRuntime::RunMessageLoop(QWidget& startupWindow) {
     return code;
 }
 
-void GuiRuntime::AddQuitRoutine(std::function<void()> routine) { quitRoutines_.push_back(std::move(routine)); }
+void GuiRuntime::AddQuitRoutine(std::function<void()> routine) {
+    quitRoutines_.push_back(std::move(routine));
+}
 
 void GuiRuntime::QuitMessageLoop(int code) {
     for (const auto& routine : quitRoutines_) routine();

@@ -82,7 +82,8 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), Control(static_cast<QTr
     });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex index = indexAt(at);
-        if (onItemRightClicked) onItemRightClicked(index.isValid() ? index.row() : -1, viewport()->mapToGlobal(at));
+        if (onItemRightClicked)
+            onItemRightClicked(index.isValid() ? index.row() : -1, viewport()->mapToGlobal(at));
     });
 }
 

@@ -19,7 +19,8 @@ void ServeLocalPages(const Path& htmlFolder) {
     ServeLocalPagesFrom([root = htmlFolder](const QUrl& url) -> std::optional<LocalPage> {
         if (url.host() != QLatin1String(kLocalPageHost.data(), static_cast<qsizetype>(kLocalPageHost.size())))
             return std::nullopt;
-        const std::optional<Path> file = ResolveLocalPagePath(root, url.path(QUrl::FullyDecoded).toStdString());
+        const std::optional<Path> file =
+            ResolveLocalPagePath(root, url.path(QUrl::FullyDecoded).toStdString());
         if (!file) return std::nullopt;
         const std::optional<Text> bytes = ReadWholeFile(*file);
         if (!bytes) return std::nullopt;
@@ -28,16 +29,15 @@ void ServeLocalPages(const Path& htmlFolder) {
     });
 }
 
-Text LocalFolderAddress() {
-    return Text(kLocalPageScheme) + "://" + Text(kLocalPageHost) + "/";
-}
+Text LocalFolderAddress() { return Text(kLocalPageScheme) + "://" + Text(kLocalPageHost) + "/"; }
 
 Text LocalPageAddress(std::string_view name) { return LocalFolderAddress() + Text(name); }
 
 std::optional<Path> ResolveLocalPagePath(const Path& root, std::string_view requestPath) {
     if (requestPath.empty() || requestPath.front() != '/') return std::nullopt;
     std::string_view rest = requestPath.substr(1);
-    if (rest.empty() || rest.find('\\') != std::string_view::npos || rest.find('\0') != std::string_view::npos)
+    if (rest.empty() || rest.find('\\') != std::string_view::npos ||
+        rest.find('\0') != std::string_view::npos)
         return std::nullopt;
     for (std::size_t start = 0; start <= rest.size();) {
         const std::size_t end = std::min(rest.find('/', start), rest.size());

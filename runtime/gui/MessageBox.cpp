@@ -1,10 +1,10 @@
 #include "runtime/gui/MessageBox.h"
 
 #include <QFontMetrics>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <future>
 
 #include "runtime/core/Texts.h"
@@ -38,7 +38,8 @@ QString FittingText(const QString& text, const QFontMetrics& metrics, int screen
         if (stop < 0) stop = text.size();
         const QString line = text.mid(start, std::min(stop - start, kMaxCharacters + 1));
         const int used = WrappedLines(line, metrics);
-        if (lines + used <= maxLines && fitting.size() + line.size() <= kMaxCharacters && line.size() == stop - start) {
+        if (lines + used <= maxLines && fitting.size() + line.size() <= kMaxCharacters &&
+            line.size() == stop - start) {
             fitting += line;
             lines += used;
             if (stop == text.size()) return fitting;
@@ -75,10 +76,11 @@ QString Wrappable(const QString& text) {
 }  // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, bool withInformationIcon, QWidget* owner) {
-    auto box = std::make_unique<QMessageBox>(withInformationIcon ? QMessageBox::Information : QMessageBox::NoIcon,
-                                             ToDisplay(texts::kProgramCaption), QString(), QMessageBox::Ok, owner);
-    const QScreen* screen = owner != nullptr && owner->screen() != nullptr ? owner->screen()
-                                                                            : QGuiApplication::primaryScreen();
+    auto box =
+        std::make_unique<QMessageBox>(withInformationIcon ? QMessageBox::Information : QMessageBox::NoIcon,
+                                      ToDisplay(texts::kProgramCaption), QString(), QMessageBox::Ok, owner);
+    const QScreen* screen =
+        owner != nullptr && owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     const int screenHeight = screen != nullptr ? screen->availableGeometry().height() : 600;
     // Plain text keeps the runs of blanks the messages are padded with.
     box->setTextFormat(Qt::PlainText);
@@ -93,7 +95,8 @@ QMessageBox* ShowMessage(std::string_view text, bool withInformationIcon, QWidge
     // taking input until it is closed; this one leaves them alone.
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    if (closed) QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int) { closed(); });
+    if (closed)
+        QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int) { closed(); });
     box->show();
     return box;
 }

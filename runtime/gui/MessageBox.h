@@ -30,6 +30,7 @@ void ShowMessageFromWorker(std::string_view text, bool withInformationIcon);
 // settings. A text too long for the screen
 // is cut at a line and character limit and ends in "…", so the box and its
 // OK button always fit on the screen.
-std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, bool withInformationIcon, QWidget* owner = nullptr);
+std::unique_ptr<QMessageBox> MakeMessageBox(std::string_view text, bool withInformationIcon,
+                                            QWidget* owner = nullptr);
 
 }  // namespace novel::gui

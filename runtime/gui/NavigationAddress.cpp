@@ -6,7 +6,8 @@ namespace novel::gui {
 namespace {
 
 Text Unescape(std::string_view part) {
-    return QByteArray::fromPercentEncoding(QByteArray(part.data(), static_cast<qsizetype>(part.size()))).toStdString();
+    return QByteArray::fromPercentEncoding(QByteArray(part.data(), static_cast<qsizetype>(part.size())))
+        .toStdString();
 }
 
 }  // namespace
@@ -25,7 +26,8 @@ Text DecodeNavigationAddress(const QByteArray& encoded) {
 
 bool IsWebAddress(std::string_view address) {
     for (const std::string_view prefix : {std::string_view("http://"), std::string_view("https://")})
-        if (address.size() > prefix.size() && EqualsNoCase(address.substr(0, prefix.size()), prefix)) return true;
+        if (address.size() > prefix.size() && EqualsNoCase(address.substr(0, prefix.size()), prefix))
+            return true;
     return false;
 }
 

@@ -8,7 +8,12 @@ namespace novel::gui {
 namespace {
 
 constexpr ControlResource kControls[] = {
-    {.kind = ControlKind::BrowserPane, .name = reader_window::kPane, .left = 0, .top = 0, .width = 852, .height = 623,
+    {.kind = ControlKind::BrowserPane,
+     .name = reader_window::kPane,
+     .left = 0,
+     .top = 0,
+     .width = 852,
+     .height = 623,
      .browser = BrowserOptions{.javaScript = false, .contextMenu = false, .webAddressesOnly = false}},
 };
 

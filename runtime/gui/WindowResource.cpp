@@ -12,26 +12,28 @@ namespace {
 
 QWidget* MakeWidget(const ControlResource& row, QWidget& parent) {
     switch (row.kind) {
-    case ControlKind::ListView: {
-        auto* list = new ListView(&parent);
-        if (row.font) list->SetListFont(*row.font);
-        list->SetColumns(row.columns);
-        return list;
-    }
-    case ControlKind::EditBox: {
-        auto* box = new EditBox(&parent);
-        if (row.font) box->SetBoxFont(*row.font);
-        if (row.textColour) box->SetTextColour(*row.textColour);
-        box->SetText(row.text);
-        return box;
-    }
-    case ControlKind::PictureBox: return new PictureBox(&parent);
-    case ControlKind::BrowserPane: return new BrowserPane(&parent, row.browser);
-    case ControlKind::PopupMenu: {
-        auto* menu = new PopupMenu(&parent);
-        for (const std::string_view item : row.items) menu->AddItem(item);
-        return menu;
-    }
+        case ControlKind::ListView: {
+            auto* list = new ListView(&parent);
+            if (row.font) list->SetListFont(*row.font);
+            list->SetColumns(row.columns);
+            return list;
+        }
+        case ControlKind::EditBox: {
+            auto* box = new EditBox(&parent);
+            if (row.font) box->SetBoxFont(*row.font);
+            if (row.textColour) box->SetTextColour(*row.textColour);
+            box->SetText(row.text);
+            return box;
+        }
+        case ControlKind::PictureBox:
+            return new PictureBox(&parent);
+        case ControlKind::BrowserPane:
+            return new BrowserPane(&parent, row.browser);
+        case ControlKind::PopupMenu: {
+            auto* menu = new PopupMenu(&parent);
+            for (const std::string_view item : row.items) menu->AddItem(item);
+            return menu;
+        }
     }
     return nullptr;
 }

@@ -34,12 +34,12 @@ struct ControlResource {
     int height = 0;
     std::string_view parent;  // empty: the window itself
     bool visible = true;
-    std::string_view text;                 // edit box: the initial text
-    std::optional<ColourRef> textColour;   // edit box
-    std::optional<FontSpec> font;          // list view, edit box
-    std::span<const ListColumn> columns;   // list view
+    std::string_view text;                    // edit box: the initial text
+    std::optional<ColourRef> textColour;      // edit box
+    std::optional<FontSpec> font;             // list view, edit box
+    std::span<const ListColumn> columns;      // list view
     std::span<const std::string_view> items;  // pop-up menu: item captions
-    BrowserOptions browser;                // browser pane
+    BrowserOptions browser;                   // browser pane
 };
 
 // A top-level window's rectangle, caption and ordinary controls.

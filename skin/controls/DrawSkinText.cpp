@@ -12,7 +12,8 @@ namespace novel::skin {
 using namespace gdiplus;
 
 void DrawSkinText(GraphicsHandle graphics, std::string_view text, RectF* rect, std::optional<Argb> colour,
-                  std::optional<std::int32_t> style, std::optional<std::int32_t> size, std::string_view fontName) {
+                  std::optional<std::int32_t> style, std::optional<std::int32_t> size,
+                  std::string_view fontName) {
     const Argb textColour = colour.value_or(0xB4000000u);
     const std::int32_t fontStyle = style.value_or(0);
     const std::int32_t emSize = size.value_or(12);

@@ -19,7 +19,8 @@ namespace novel::skin {
 // rectangle used is written back through `rect` when it is given. The
 // graphics' modes are set for the drawing and put back to 0 afterwards.
 void DrawSkinText(gdiplus::GraphicsHandle graphics, std::string_view text, RectF* rect = nullptr,
-                  std::optional<gdiplus::Argb> colour = std::nullopt, std::optional<std::int32_t> style = std::nullopt,
+                  std::optional<gdiplus::Argb> colour = std::nullopt,
+                  std::optional<std::int32_t> style = std::nullopt,
                   std::optional<std::int32_t> size = std::nullopt, std::string_view fontName = {});
 
 }  // namespace novel::skin

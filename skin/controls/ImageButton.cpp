@@ -53,7 +53,8 @@ void ImageButton::Render() {
         DrawImageBytes(face.GraphicsHandle(), dest, images_[i], 100);
         if (!caption_.empty()) {
             RectF textRect = GetTextRect();
-            DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_, fontName_);
+            DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_,
+                         fontName_);
         }
     }
 
@@ -77,23 +78,24 @@ std::int32_t ImageButton::HandleEvent(std::int32_t event, std::int32_t x, std::i
     if (event >= kEventLeave && event <= kEventRightDoubleClick) platform::SetCursor(cursor_);
     if (selected_ != 0) return 0;
     switch (event) {
-    case kEventEnter:
-        ShowFace(2);
-        break;
-    case kEventPress:
-        ShowFace(3);
-        break;
-    case kEventClick:
-        ShowFace(2);
-        if (clickRoutine_ != 0) {
-            return static_cast<std::int32_t>(platform::CallEntry(clickRoutine_, std::intptr_t{controlIndex_}));
-        }
-        break;
-    case kEventLeave:
-        ShowFace(1);
-        break;
-    default:
-        break;
+        case kEventEnter:
+            ShowFace(2);
+            break;
+        case kEventPress:
+            ShowFace(3);
+            break;
+        case kEventClick:
+            ShowFace(2);
+            if (clickRoutine_ != 0) {
+                return static_cast<std::int32_t>(
+                    platform::CallEntry(clickRoutine_, std::intptr_t{controlIndex_}));
+            }
+            break;
+        case kEventLeave:
+            ShowFace(1);
+            break;
+        default:
+            break;
     }
     return 0;
 }

@@ -40,8 +40,8 @@ public:
     // top left. Defaults: colour 0xB4000000, style 0, size 13; an empty font
     // name means "微软雅黑".
     Text Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
-                std::span<const gdiplus::Bytes> images, std::int32_t stretch, platform::CodeAddress clickRoutine,
-                std::optional<gdiplus::Argb> textColour = std::nullopt,
+                std::span<const gdiplus::Bytes> images, std::int32_t stretch,
+                platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour = std::nullopt,
                 std::optional<std::int32_t> fontStyle = std::nullopt,
                 std::optional<std::int32_t> fontSize = std::nullopt, std::string_view fontName = {});
     bool Destroy() override;

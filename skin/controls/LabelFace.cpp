@@ -7,10 +7,10 @@
 
 namespace novel::skin {
 
-void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect, std::optional<std::int32_t> fontSize,
-                  std::optional<std::int32_t> fontStyle, std::string_view fontName,
-                  std::optional<gdiplus::Argb> glowColour, std::optional<float> glowWidth,
-                  std::optional<std::int32_t> glowScale) {
+void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect,
+                  std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
+                  std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
+                  std::optional<float> glowWidth, std::optional<std::int32_t> glowScale) {
     const LabelFace defaults;
     face.text = Text(text);
     face.fontStyle = fontStyle.value_or(defaults.fontStyle);
@@ -29,8 +29,8 @@ void DrawLabelFace(SkinCanvas& canvas, std::int32_t width, std::int32_t height, 
     RectF layout = MakeRectF(0, 0, static_cast<float>(width), static_cast<float>(height));
     if (face.effect == 1) {
         Text name = face.fontName;  // the routine writes back the name it used
-        DrawGlowText(graphics, face.text, &layout, face.colour, face.fontStyle, face.fontSize, &name, face.glowColour,
-                     face.glowWidth, static_cast<float>(face.glowScale));
+        DrawGlowText(graphics, face.text, &layout, face.colour, face.fontStyle, face.fontSize, &name,
+                     face.glowColour, face.glowWidth, static_cast<float>(face.glowScale));
     } else {
         DrawSkinText(graphics, face.text, &layout, face.colour, face.fontStyle, face.fontSize, face.fontName);
     }

@@ -27,8 +27,8 @@ std::span<const platform::MethodSlot> LinkLabel::Methods() {
 
 std::string_view LinkLabel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
 
-Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
-                       std::string_view url, std::optional<gdiplus::Argb> normalColour,
+Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const RectF& rect,
+                       std::int32_t effect, std::string_view url, std::optional<gdiplus::Argb> normalColour,
                        std::optional<gdiplus::Argb> hoverColour, std::optional<gdiplus::Argb> visitedColour,
                        std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
                        std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
@@ -63,23 +63,23 @@ std::int32_t LinkLabel::HandleEvent(std::int32_t event, std::int32_t x, std::int
     if (event >= kEventLeave && event <= kEventRightDoubleClick) platform::SetCursor(cursor_);
     if (HookConsumes(event, x, y)) return 1;
     switch (event) {
-    case kEventEnter:
-        ShowColour(hoverColour_);
-        break;
-    case kEventLeave:
-        ShowColour(visited_ == 1 ? visitedColour_ : normalColour_);
-        break;
-    case kEventPress:
-        // The hook learns of the press before the address opens; its answer
-        // does not matter here. The visited colour shows once the pointer leaves.
-        HookConsumes(kEventLinkPressed, 0, 0);
-        platform::OpenUrl(url_);
-        visited_ = 1;
-        break;
-    case kEventHostGone:
-        return Destroy() ? 1 : 0;
-    default:
-        break;
+        case kEventEnter:
+            ShowColour(hoverColour_);
+            break;
+        case kEventLeave:
+            ShowColour(visited_ == 1 ? visitedColour_ : normalColour_);
+            break;
+        case kEventPress:
+            // The hook learns of the press before the address opens; its answer
+            // does not matter here. The visited colour shows once the pointer leaves.
+            HookConsumes(kEventLinkPressed, 0, 0);
+            platform::OpenUrl(url_);
+            visited_ = 1;
+            break;
+        case kEventHostGone:
+            return Destroy() ? 1 : 0;
+        default:
+            break;
     }
     return 0;
 }

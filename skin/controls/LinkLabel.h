@@ -29,7 +29,7 @@ public:
     ~LinkLabel() override;
 
     std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;  // 3
-    void Render() override;                                                                  // 7
+    void Render() override;                                                                 // 7
 
     // 20: "" or the failure text. `effect` 1 draws with a glow, anything else
     // plainly. Colours are ARGB; an empty font name means "微软雅黑".
@@ -39,12 +39,13 @@ public:
                 std::optional<gdiplus::Argb> visitedColour = std::nullopt,
                 std::optional<std::int32_t> fontSize = std::nullopt,
                 std::optional<std::int32_t> fontStyle = std::nullopt, std::string_view fontName = {},
-                std::optional<gdiplus::Argb> glowColour = std::nullopt, std::optional<float> glowWidth = std::nullopt,
+                std::optional<gdiplus::Argb> glowColour = std::nullopt,
+                std::optional<float> glowWidth = std::nullopt,
                 std::optional<std::int32_t> glowScale = std::nullopt);
-    bool Destroy() override;                 // 21
-    bool SetFrame(std::int32_t frame);       // 22
-    bool SetText(std::string_view text);     // 23
-    bool SetUrl(std::string_view url);       // 24; no redraw
+    bool Destroy() override;              // 21
+    bool SetFrame(std::int32_t frame);    // 22
+    bool SetText(std::string_view text);  // 23
+    bool SetUrl(std::string_view url);    // 24; no redraw
 
     const Text& Url() const { return url_; }
     bool Visited() const { return visited_ != 0; }

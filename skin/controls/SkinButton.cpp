@@ -34,7 +34,8 @@ struct Fade {
     int to;
 };
 // In the order the identifiers are compared.
-constexpr Fade kFades[] = {{kEventEnter, 1, 2}, {kEventPress, 2, 3}, {kEventClick, 3, 2}, {kEventLeave, 2, 1}};
+constexpr Fade kFades[] = {
+    {kEventEnter, 1, 2}, {kEventPress, 2, 3}, {kEventClick, 3, 2}, {kEventLeave, 2, 1}};
 
 }  // namespace
 
@@ -50,8 +51,8 @@ SkinButton::~SkinButton() {
 std::span<const platform::MethodSlot> SkinButton::Methods() {
     static constexpr auto& table =
         ControlMethods<SkinButton, MethodOf<SkinButton, &SkinButton::OnTimer>, nullptr, nullptr,
-                       MethodOf<SkinButton, &SkinButton::Destroy>, MethodOf<SkinButton, &SkinButton::SetSelected>,
-                       nullptr, nullptr>;
+                       MethodOf<SkinButton, &SkinButton::Destroy>,
+                       MethodOf<SkinButton, &SkinButton::SetSelected>, nullptr, nullptr>;
     return table;
 }
 
@@ -84,11 +85,12 @@ void SkinButton::Render() {
         SkinCanvas& face = faces_[i];
         face.ReleaseSurface();
         face.CreateSurface(width, height);
-        DrawNineGrid(face.GraphicsHandle(), assets::PictureBytes(kFacePictures[i]), MakeRect(0, 0, width, height),
-                     kFaceCentre, kFaceSource);
+        DrawNineGrid(face.GraphicsHandle(), assets::PictureBytes(kFacePictures[i]),
+                     MakeRect(0, 0, width, height), kFaceCentre, kFaceSource);
         if (!caption_.empty()) {
             RectF textRect = GetTextRect();
-            DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_, fontName_);
+            DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_,
+                         fontName_);
         }
     }
     ControlEntry* entry = Entry();
@@ -136,8 +138,10 @@ void SkinButton::OnTimer(platform::HWND, platform::MSGID, std::uintptr_t timerId
     canvas.GraphicsClear(0);
     const auto fromAlpha = static_cast<std::uint8_t>(255.0 - animStep_ * 25.5);
     const auto toAlpha = static_cast<std::uint8_t>(animStep_ * 25.5);
-    faces_[fade->from - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt, fromAlpha);
-    faces_[fade->to - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt, toAlpha);
+    faces_[fade->from - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt,
+                                           fromAlpha);
+    faces_[fade->to - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt,
+                                         toAlpha);
     Redraw();
 
     if (animStep_ >= kFadeSteps) {

@@ -43,9 +43,9 @@ public:
                 platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour = std::nullopt,
                 std::optional<std::int32_t> fontStyle = std::nullopt,
                 std::optional<std::int32_t> fontSize = std::nullopt, std::string_view fontName = {});
-    bool Destroy() override;                   // 22
+    bool Destroy() override;                      // 22
     bool SetSelected(std::int32_t selected = 1);  // 23
-    bool SetCaption(std::string_view caption);   // 24
+    bool SetCaption(std::string_view caption);    // 24
     Text GetCaption() const { return caption_; }  // 25
 
     // The running cross-fade: its step (1 to 10) and timer; 0 when idle.

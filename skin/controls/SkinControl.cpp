@@ -141,7 +141,8 @@ bool SkinControl::HookConsumes(std::int32_t event, std::intptr_t a, std::intptr_
 
 void SkinControl::KillControlTimers() const {
     const platform::HWND window = HostWindow();
-    for (const std::int32_t k : {1, 0, 2, 3}) platform::KillTimer(window, TimerId(containerIndex_, controlIndex_, k));
+    for (const std::int32_t k : {1, 0, 2, 3})
+        platform::KillTimer(window, TimerId(containerIndex_, controlIndex_, k));
 }
 
 void SkinControl::ReleaseEntry() {
@@ -171,7 +172,8 @@ platform::HWND SkinControl::HostWindow() const {
 }
 
 RectF SkinControl::CentredTextRect(gdiplus::GraphicsHandle graphics, std::string_view caption,
-                                   std::int32_t fontSize, std::int32_t fontStyle, std::string_view fontName) const {
+                                   std::int32_t fontSize, std::int32_t fontStyle,
+                                   std::string_view fontName) const {
     if (!IsAlive()) return RectF{0, 0, 0, 0};
     const RectF measured = MeasureText(graphics, 0, 0, fontSize, fontStyle,
                                        fontName.empty() ? texts::kFontYahei : fontName, caption);

@@ -88,7 +88,7 @@ public:
 
     std::int32_t GetContainerIndex() const { return containerIndex_; }  // 5
     std::int32_t GetControlIndex() const { return controlIndex_; }      // 6
-    virtual void Render() = 0;                                           // 7
+    virtual void Render() = 0;                                          // 7
 
     // 8-11: Bounds truncated toward zero; -1 when not alive.
     std::int32_t GetLeft() const;
@@ -103,11 +103,11 @@ public:
     bool SetSize(std::optional<std::int32_t> width, std::optional<std::int32_t> height);
     // 14: a redraw only when the state changes. False when not alive.
     bool SetVisible(bool visible);
-    bool IsVisible() const;                    // 15; false when not alive
-    bool SetOpacity(std::uint8_t opacity);     // 16; redraws
-    std::uint8_t GetOpacity() const;           // 17; 255 when not alive
+    bool IsVisible() const;                            // 15; false when not alive
+    bool SetOpacity(std::uint8_t opacity);             // 16; redraws
+    std::uint8_t GetOpacity() const;                   // 17; 255 when not alive
     bool SetEventHook(platform::CodeAddress routine);  // 18; no redraw
-    bool IsAlive() const;                      // 19
+    bool IsAlive() const;                              // 19
 
     // The common destroy: hide, give back the entry's canvas, leave a blank
     // entry in the control's place, forget the indices. False when not alive.

@@ -31,7 +31,8 @@ public:
                 std::optional<gdiplus::Argb> textColour = std::nullopt,
                 std::optional<std::int32_t> fontSize = std::nullopt,
                 std::optional<std::int32_t> fontStyle = std::nullopt, std::string_view fontName = {},
-                std::optional<gdiplus::Argb> glowColour = std::nullopt, std::optional<float> glowWidth = std::nullopt,
+                std::optional<gdiplus::Argb> glowColour = std::nullopt,
+                std::optional<float> glowWidth = std::nullopt,
                 std::optional<std::int32_t> glowScale = std::nullopt);
     // Destroy: the common one.
     bool SetFrame(std::int32_t frame);

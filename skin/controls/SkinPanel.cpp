@@ -34,7 +34,8 @@ std::span<const platform::MethodSlot> SkinPanel::Methods() {
 
 std::string_view SkinPanel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
 
-Text SkinPanel::Create(std::int32_t containerIndex, const RectF& rect, std::optional<gdiplus::Argb> background) {
+Text SkinPanel::Create(std::int32_t containerIndex, const RectF& rect,
+                       std::optional<gdiplus::Argb> background) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
     background_ = background.value_or(0);
     Register(containerIndex, rect);
@@ -87,29 +88,30 @@ void SkinPanel::Dispatch(std::int32_t event, std::int32_t x, std::int32_t y) {
         if (child == nullptr || child->Hidden != 0) continue;
         const bool inside = PointInRectF(child->Bounds, static_cast<float>(x), static_cast<float>(y));
         switch (event) {
-        case kEventLeave:
-            if (child->MouseState == 0) continue;
-            SendToChild(i, kEventLeave, 0, x, y);
-            return;
-        case kEventMove:
-            if (inside) {
-                SendToChild(i, kEventMove, -1, x, y);
-                child = registry.Control(registryIndex_, i);
-                if (child != nullptr && child->MouseState == 0) SendToChild(i, kEventEnter, kEventEnter, x, y);
+            case kEventLeave:
+                if (child->MouseState == 0) continue;
+                SendToChild(i, kEventLeave, 0, x, y);
                 return;
-            }
-            if (child->MouseState != 0) SendToChild(i, kEventLeave, 0, x, y);
-            continue;
-        case kEventClick:
-            // Only a child that was pressed gets the click; others under the
-            // point are passed over.
-            if (!inside || child->MouseState != kEventPress) continue;
-            SendToChild(i, kEventClick, kEventClick, x, y);
-            return;
-        default:  // press, double clicks and the right button
-            if (!inside) continue;
-            SendToChild(i, event, event, x, y);
-            return;
+            case kEventMove:
+                if (inside) {
+                    SendToChild(i, kEventMove, -1, x, y);
+                    child = registry.Control(registryIndex_, i);
+                    if (child != nullptr && child->MouseState == 0)
+                        SendToChild(i, kEventEnter, kEventEnter, x, y);
+                    return;
+                }
+                if (child->MouseState != 0) SendToChild(i, kEventLeave, 0, x, y);
+                continue;
+            case kEventClick:
+                // Only a child that was pressed gets the click; others under the
+                // point are passed over.
+                if (!inside || child->MouseState != kEventPress) continue;
+                SendToChild(i, kEventClick, kEventClick, x, y);
+                return;
+            default:  // press, double clicks and the right button
+                if (!inside) continue;
+                SendToChild(i, event, event, x, y);
+                return;
         }
     }
 }
@@ -118,8 +120,10 @@ void SkinPanel::Compose(RectF* rect, bool rectangleGiven) {
     ControlEntry* entry = Entry();
     if (entry == nullptr) return;
     RectF area = MakeRectF(0, 0, static_cast<float>(FaceWidth()), static_cast<float>(FaceHeight()));
-    if (rectangleGiven && rect != nullptr) area = *rect;
-    else if (rect != nullptr) *rect = area;
+    if (rectangleGiven && rect != nullptr)
+        area = *rect;
+    else if (rect != nullptr)
+        *rect = area;
 
     SkinCanvas& canvas = entry->Canvas;
     canvas.SetClipRect(area.x, area.y, area.width, area.height);
@@ -159,7 +163,8 @@ void SkinPanel::ContainerProc(platform::HWND, platform::MSGID message, std::int3
         if (child->EventHook != 0) {
             // The hook may paint over the child before it is composed.
             platform::CallEntry(child->EventHook, std::intptr_t{kChildChanged},
-                                reinterpret_cast<std::intptr_t>(child->Canvas.GraphicsHandle()), std::intptr_t{0});
+                                reinterpret_cast<std::intptr_t>(child->Canvas.GraphicsHandle()),
+                                std::intptr_t{0});
             child = registry.Control(registryIndex_, childIndex);
             if (child == nullptr || !IsAlive()) return;
         }

@@ -41,7 +41,8 @@ public:
     // 22: the index children are created with; -1 when not created.
     std::int32_t GetRegistryIndex() const { return registryIndex_; }
     // 23: "" or the failure text. `background` is ARGB, transparent when omitted.
-    Text Create(std::int32_t containerIndex, const RectF& rect, std::optional<gdiplus::Argb> background = std::nullopt);
+    Text Create(std::int32_t containerIndex, const RectF& rect,
+                std::optional<gdiplus::Argb> background = std::nullopt);
     // 24: hides the panel, sends event 9 to every child, and leaves blank
     // records for both its registrations. False when not alive.
     bool Destroy() override;

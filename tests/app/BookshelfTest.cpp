@@ -46,9 +46,10 @@ TEST_F(BookshelfTest, AddingABookTwiceWritesTwoLines) {
 }
 
 TEST_F(BookshelfTest, TheLinkListsTheRecordsInFileOrder) {
-    ASSERT_TRUE(WriteWholeFile(Shelf(), "<<<b1f1qzxb1f2qzxb1f3qzxb1f4qzxb1f5qzxb1f6qzxb1f7>>>\r\n"
-                                        "noise <<<b2f1qzxb2f2qzxb2f3qzxb2f4qzxb2f5qzxb2f6qzxb2f7>>>\r\n"
-                                        "<<<b3f1qzxb3f2qzxb3f3qzxb3f4qzxb3f5qzxb3f6qzxb3f7>>>\r\n"));
+    ASSERT_TRUE(WriteWholeFile(Shelf(),
+                               "<<<b1f1qzxb1f2qzxb1f3qzxb1f4qzxb1f5qzxb1f6qzxb1f7>>>\r\n"
+                               "noise <<<b2f1qzxb2f2qzxb2f3qzxb2f4qzxb2f5qzxb2f6qzxb2f7>>>\r\n"
+                               "<<<b3f1qzxb3f2qzxb3f3qzxb3f4qzxb3f5qzxb3f6qzxb3f7>>>\r\n"));
     ClickBookshelfLink();
     EXPECT_TRUE(InListMode());
     EXPECT_EQ(P().state.ResultRows, Rows(3));

@@ -97,10 +97,12 @@ private:
 
 // One row of a category list page, in the site's format.
 inline std::string CategoryRowHtml(const std::vector<std::string>& f) {
-    return "<tr><td class=\"odd\"><a href=\"/info/1.htm\">" + f[0] + "</a></td> <td class=\"even\"><a target=\"_blank\" href=\"" +
-           f[1] + "\">read</a> <a href=\"/last/1.htm\" target=\"_blank\">" + f[2] +
-           "</a></td> <td class=\"odd\"><a href=\"/author/1.htm\">" + f[3] + "</a></td> <td class=\"even\">" + f[4] +
-           "</td> <td class=\"odd\">" + f[5] + "</td> <td class=\"even\" align=\"center\">" + f[6] + "</td></tr>\n";
+    return "<tr><td class=\"odd\"><a href=\"/info/1.htm\">" + f[0] +
+           "</a></td> <td class=\"even\"><a target=\"_blank\" href=\"" + f[1] +
+           "\">read</a> <a href=\"/last/1.htm\" target=\"_blank\">" + f[2] +
+           "</a></td> <td class=\"odd\"><a href=\"/author/1.htm\">" + f[3] + "</a></td> <td class=\"even\">" +
+           f[4] + "</td> <td class=\"odd\">" + f[5] + "</td> <td class=\"even\" align=\"center\">" + f[6] +
+           "</td></tr>\n";
 }
 
 inline std::string CategoryPage(const std::vector<std::vector<std::string>>& rows) {
@@ -177,7 +179,8 @@ protected:
     QMessageBox* OpenMessageBox(const std::function<void()>& action) {
         auto open = [] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) return box;
+                if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
+                    return box;
             return static_cast<QMessageBox*>(nullptr);
         };
         QTimer unblock;
@@ -197,7 +200,8 @@ protected:
         return QTest::qWaitFor(done, deadlineMs);
     }
     bool WaitForWorkers() {
-        return WaitFor([this] { return program_->workers.Running() == 0 && program_->state.listWorkersInFlight == 0; });
+        return WaitFor(
+            [this] { return program_->workers.Running() == 0 && program_->state.listWorkersInFlight == 0; });
     }
 
     // The list's cells, row by row.

@@ -6,7 +6,6 @@
 
 #include "app/MainWindowModes.h"
 #include "platform/OpenUrl.h"
-
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/PopupMenu.h"
@@ -99,7 +98,8 @@ TEST_F(MainWindowTest, TheListHeaderReachesTheListsRightEdge) {
         ASSERT_TRUE(WaitFor([&] { return List().verticalScrollBar()->isVisible() == (rows > 0); }));
         const QHeaderView& header = *List().header();
         const int last = header.count() - 1;
-        EXPECT_EQ(header.sectionViewportPosition(last) + header.sectionSize(last), List().viewport()->width());
+        EXPECT_EQ(header.sectionViewportPosition(last) + header.sectionSize(last),
+                  List().viewport()->width());
         EXPECT_EQ(header.length(), List().viewport()->width());
         EXPECT_EQ(header.sectionSize(0), 50);  // the others keep their widths
     }
@@ -125,15 +125,17 @@ TEST_F(MainWindowTest, TheMakersLinksOpenTheirPagesAsWritten) {
     ASSERT_FALSE(HasFatalFailure());
     auto opened = [&] {
         QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
-                                              : QStringList();
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                   : QStringList();
     };
     const int bottom = Window().height() - 10;
     ClickAt(433 + 20, bottom);  // >Blog
     EXPECT_TRUE(WaitFor([&] { return opened().size() == 1; }));
     ClickAt(475 + 25, bottom);  // >Qzone
     EXPECT_TRUE(WaitFor([&] { return opened().size() == 2; }));
-    EXPECT_EQ(opened(), (QStringList{"http://lanzhou-reader.example/blog", "http://lanzhou-reader.example/qzone"}));
+    EXPECT_EQ(opened(),
+              (QStringList{"http://lanzhou-reader.example/blog", "http://lanzhou-reader.example/qzone"}));
     EXPECT_EQ(P().state.skin.blogLink->Url(), "http://lanzhou-reader.example/blog");
     EXPECT_EQ(P().state.skin.qzoneLink->Url(), "http://lanzhou-reader.example/qzone");
 }

@@ -1,11 +1,11 @@
+#include <QGuiApplication>
+#include <QPointer>
+#include <algorithm>
+
 #include "demo/DemoNotice.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/BrowserPane.h"
 #include "tests/app/MainWindowFixture.h"
-
-#include <QGuiApplication>
-#include <QPointer>
-#include <algorithm>
 
 namespace novel::app::maintest {
 namespace {
@@ -23,7 +23,8 @@ protected:
     Text Status() { return P().state.skin.statusLabel->GetText(); }
     std::vector<bool> PanesShown() {
         const auto& c = P().controls;
-        return {c.adPanes[0]->Visible(), c.adPanes[1]->Visible(), c.adPanes[2]->Visible(), c.textAdStrip->Visible()};
+        return {c.adPanes[0]->Visible(), c.adPanes[1]->Visible(), c.adPanes[2]->Visible(),
+                c.textAdStrip->Visible()};
     }
     void OnMessage(const Text& text, bool icon) override {
         MainWindowTest::OnMessage(text, icon);
@@ -123,14 +124,16 @@ TEST_F(NoticeTest, ThePanesAskForNoIcon) {
     demo::DemoNotice notice = AllEmpty("12");
     for (std::size_t k = 0; k < 3; ++k) {
         notice.imageAds[k] = "/ads/a" + std::to_string(k) + ".html";
-        site_.Serve(notice.imageAds[k], "<html><title>A" + std::to_string(k) + "</title><body>ad</body></html>");
+        site_.Serve(notice.imageAds[k],
+                    "<html><title>A" + std::to_string(k) + "</title><body>ad</body></html>");
     }
     notice.textAd = "/ads/text.html";
     site_.Serve(notice.textAd, "<html><title>T</title><body>ad</body></html>");
     StartWithNotice(notice);
     ASSERT_FALSE(HasFatalFailure());
     const auto& c = P().controls;
-    const std::vector<gui::BrowserPane*> panes = {c.adBrowsers[0], c.adBrowsers[1], c.adBrowsers[2], c.textAdBrowser};
+    const std::vector<gui::BrowserPane*> panes = {c.adBrowsers[0], c.adBrowsers[1], c.adBrowsers[2],
+                                                  c.textAdBrowser};
     ASSERT_TRUE(WaitFor(
         [&] {
             for (gui::BrowserPane* pane : panes)

@@ -38,31 +38,34 @@ public:
     TestSite() {
         for (int count : {0, 3, 7}) {
             const std::string book = "/b" + std::to_string(count) + "/";
-            server_.Get(book + "index.html", [this, count](const httplib::Request& request, httplib::Response& response) {
-                Count(request.path);
-                response.set_content(ContentsPage(count), "text/html");
-            });
+            server_.Get(book + "index.html",
+                        [this, count](const httplib::Request& request, httplib::Response& response) {
+                            Count(request.path);
+                            response.set_content(ContentsPage(count), "text/html");
+                        });
         }
         // An address that holds "index.html" twice.
-        server_.Get("/twice/index.html/x/index.html", [this](const httplib::Request& request, httplib::Response& response) {
-            Count(request.path);
-            response.set_content(ContentsPage(2), "text/html");
-        });
-        server_.Get(R"(/(b\d|twice/index.html/x)/(\d+)\.html)", [this](const httplib::Request& request,
-                                                                         httplib::Response& response) {
-            Count(request.path);
-            response.set_content(ChapterSitePage(std::stoi(request.matches[2])), "text/html");
-        });
+        server_.Get("/twice/index.html/x/index.html",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Count(request.path);
+                        response.set_content(ContentsPage(2), "text/html");
+                    });
+        server_.Get(R"(/(b\d|twice/index.html/x)/(\d+)\.html)",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Count(request.path);
+                        response.set_content(ChapterSitePage(std::stoi(request.matches[2])), "text/html");
+                    });
         server_.Get("/held/index.html", [this](const httplib::Request& request, httplib::Response& response) {
             Count(request.path);
             response.set_content("<li><a href=\"1.html\">held</a></li>", "text/html");
         });
-        server_.Get("/heldbook/index.html", [this](const httplib::Request& request, httplib::Response& response) {
-            Count(request.path);
-            for (int waited = 0; !released_ && waited < 60000; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            response.set_content(ContentsPage(3), "text/html");
-        });
+        server_.Get("/heldbook/index.html",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Count(request.path);
+                        for (int waited = 0; !released_ && waited < 60000; waited += 10)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        response.set_content(ContentsPage(3), "text/html");
+                    });
         server_.Get("/held/1.html", [this](const httplib::Request& request, httplib::Response& response) {
             Count(request.path);
             for (int waited = 0; !released_ && waited < 60000; waited += 10)
@@ -93,7 +96,9 @@ public:
     void Release() { released_ = true; }
 
     static std::string ChapterTitle(int i) { return "Chapter " + std::to_string(i); }
-    static std::string ChapterText(int i) { return "<div id=\"content\">Text of chapter " + std::to_string(i) + "</div>"; }
+    static std::string ChapterText(int i) {
+        return "<div id=\"content\">Text of chapter " + std::to_string(i) + "</div>";
+    }
 
     static std::string ContentsPage(int count) {
         std::string page = "<html><body><div class=\"list\">";
@@ -102,7 +107,8 @@ public:
         return page + "</div></body></html>";
     }
     static std::string ChapterSitePage(int i) {
-        return "<html><title>site</title><body>" + ChapterText(i) + "<center><div id=\"footer\"></div></center>";
+        return "<html><title>site</title><body>" + ChapterText(i) +
+               "<center><div id=\"footer\"></div></center>";
     }
 
 private:
@@ -165,7 +171,8 @@ protected:
         OpenSelectedBook(program_);
         ReaderWindow* reader = program_.readerWindow.data();
         if (reader == nullptr) return nullptr;
-        if (!QTest::qWaitFor([&] { return reader->windowTitle() == QString::fromStdString(name); }, kDeadlineMs))
+        if (!QTest::qWaitFor([&] { return reader->windowTitle() == QString::fromStdString(name); },
+                             kDeadlineMs))
             return nullptr;
         return reader;
     }
@@ -175,9 +182,7 @@ protected:
     }
 
     // Where the reader's pane is, as the page name after the local folder.
-    static QString Shown(const ReaderWindow& reader) {
-        return reader.Pane()->Url().fileName();
-    }
+    static QString Shown(const ReaderWindow& reader) { return reader.Pane()->Url().fileName(); }
 
     QTemporaryDir dir_;
     Path folder_;

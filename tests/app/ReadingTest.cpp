@@ -18,7 +18,9 @@ Text WithoutLinkNumbers(const Text& page) {
         while (end < page.size() && std::isdigit(static_cast<unsigned char>(page[end]))) ++end;
         const std::size_t digits = end - (at + link.size());
         out += page.substr(from, at + link.size() - from);
-        out += digits >= 8 && digits <= 10 && page.compare(end, 3, "id:") == 0 ? "R" : page.substr(at + link.size(), digits);
+        out += digits >= 8 && digits <= 10 && page.compare(end, 3, "id:") == 0
+                   ? "R"
+                   : page.substr(at + link.size(), digits);
         from = end;
     }
     return out + page.substr(from);
@@ -47,7 +49,8 @@ TEST_F(ReaderTest, OpeningABookWritesItsContentsPageAndOpensTheReader) {
          "<ul>" + ExpectedItem(1) + ExpectedItem(2) + ExpectedItem(3) + "</ul><ul>" + ExpectedItem(4) +
              ExpectedItem(5) + ExpectedItem(6) + "</ul><ul>" + ExpectedItem(7)},
         // A name with markup cannot add markup to the page.
-        {3, "Three<b>", "Three&lt;b&gt;", "<ul>" + ExpectedItem(1) + ExpectedItem(2) + ExpectedItem(3) + "</ul>"},
+        {3, "Three<b>", "Three&lt;b&gt;",
+         "<ul>" + ExpectedItem(1) + ExpectedItem(2) + ExpectedItem(3) + "</ul>"},
         {0, "None", "None", ""},
     };
     for (const ContentsCase& c : cases) {
@@ -168,8 +171,8 @@ TEST_F(ReaderTest, AChapterThatCannotBeFetchedShowsWhyAndCanBeAskedForAgain) {
     ASSERT_NE(link, Text::npos);
     const std::size_t start = page.rfind('"', link) + 1;
     reader->LinkInterceptor(gui::LocalFolderAddress() + page.substr(start, page.find('"', link) - start));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader) == QString::fromUtf8(kChapterPageName); },
-                                kDeadlineMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Shown(*reader) == QString::fromUtf8(kChapterPageName); }, kDeadlineMs));
     EXPECT_NE(PageFile(kChapterPageName).find(TestSite::ChapterText(2)), Text::npos);
     EXPECT_EQ(PageFile(kTocPageName), good);
 }

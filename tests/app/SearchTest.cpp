@@ -11,8 +11,10 @@ namespace {
 // The site's search answer: one result-table row.
 std::string ResultTablePage(const std::string& name) {
     return "<table><tr><td class=\"odd\"><a href=\"/info/7.htm\">" + name +
-           "</a></td> <td class=\"even\"><a href=\"/book/7/index.html\" target=\"_blank\">Chapter 70</a></td> "
-           "<td class=\"odd\">Cai</td> <td class=\"even\">70000</td> <td class=\"odd\" align=\"center\">2013-03-04</td> "
+           "</a></td> <td class=\"even\"><a href=\"/book/7/index.html\" target=\"_blank\">Chapter "
+           "70</a></td> "
+           "<td class=\"odd\">Cai</td> <td class=\"even\">70000</td> <td class=\"odd\" "
+           "align=\"center\">2013-03-04</td> "
            "<td class=\"even\" align=\"center\">done</td></tr></table>";
 }
 
@@ -131,8 +133,9 @@ TEST_F(SearchTest, TheTooSoonBoxBlocksNoWindow) {
 
 TEST_F(SearchTest, ANovelPageGivesOneRowAndNeitherShapeAnEmptyList) {
     StartSearching();
-    const std::string readLink = "<html><a class=\"btn\" href=\"/book/9/index.html\" title=\"Star Sea\" target=\"_blank\">" +
-                                 std::string(texts::kReadLinkWord) + "</a></html>";
+    const std::string readLink =
+        "<html><a class=\"btn\" href=\"/book/9/index.html\" title=\"Star Sea\" target=\"_blank\">" +
+        std::string(texts::kReadLinkWord) + "</a></html>";
     site_.Serve(kSearchTarget + "star" + kSearchType, readLink);
     SearchBox().SetText("star");
     RequestSearch(P(), Button());

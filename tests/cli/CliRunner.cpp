@@ -1,10 +1,11 @@
 #include "CliRunner.h"
 
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace novel::cli::test {
 

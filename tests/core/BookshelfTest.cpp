@@ -10,8 +10,8 @@ namespace novel {
 namespace {
 
 std::vector<Text> Book(const std::string& name, const std::string& address) {
-    return {Utf8ToGbk(name), address, Utf8ToGbk("第一章"), Utf8ToGbk("作者"), "1000", "2013-01-01",
-            Utf8ToGbk("连载")};
+    return {Utf8ToGbk(name), address,      Utf8ToGbk("第一章"), Utf8ToGbk("作者"),
+            "1000",          "2013-01-01", Utf8ToGbk("连载")};
 }
 
 class BookshelfTest : public ::testing::Test {
@@ -77,7 +77,8 @@ TEST_F(BookshelfTest, RecordAddedAfterATornLineReadsBackIntact) {
     // A file that ends with a whole line gets no empty line in between.
     ASSERT_TRUE(WriteWholeFile(file_, BookRecordLine(Book("甲", "u")) + "\r\n"));
     ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "v")));
-    EXPECT_EQ(*ReadWholeFile(file_), BookRecordLine(Book("甲", "u")) + "\r\n" + BookRecordLine(Book("乙", "v")) + "\r\n");
+    EXPECT_EQ(*ReadWholeFile(file_),
+              BookRecordLine(Book("甲", "u")) + "\r\n" + BookRecordLine(Book("乙", "v")) + "\r\n");
 }
 
 // Fields holding the record's markers, the references the record uses for

@@ -1,13 +1,12 @@
 // The worker hand-over: several workers build rows and hand them to an owner
 // thread, which applies them as the list's rows. Run under ThreadSanitizer by
 // scripts/test-sanitizers.
-#include "runtime/core/HandOver.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
+#include "runtime/core/HandOver.h"
 #include "runtime/core/TextTable.h"
 
 namespace novel {
@@ -23,7 +22,8 @@ TextTable BuildRows(int worker, std::size_t rows) {
     TextTable table(rows, 7);
     for (std::size_t row = 1; row <= rows; ++row)
         for (std::size_t column = 1; column <= 7; ++column)
-            table.At(row, column) = "w" + std::to_string(worker) + "r" + std::to_string(row) + "c" + std::to_string(column);
+            table.At(row, column) =
+                "w" + std::to_string(worker) + "r" + std::to_string(row) + "c" + std::to_string(column);
     return table;
 }
 

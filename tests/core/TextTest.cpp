@@ -21,7 +21,10 @@ TEST(Text, ReplaceAllRemovesEveryOccurrence) {
 }
 
 TEST(Text, TextToIntTakesTheLeadingDigits) {
-    struct Case { const char* text; int value; } cases[] = {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {
         {"12", 12}, {"13abc", 13}, {"", 0}, {"x1", 0}, {"-7", -7}, {"99999999999", 2147483647},
     };
     for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << c.text;
@@ -40,7 +43,10 @@ TEST(Gbk, RoundTripsChineseAndReplacesBrokenBytes) {
 
 // The generated GBK constants match their UTF-8 spelling.
 TEST(Texts, ConstantsAreTheGbkOfTheirWords) {
-    struct Case { std::string_view gbk; const char* utf8; } cases[] = {
+    struct Case {
+        std::string_view gbk;
+        const char* utf8;
+    } cases[] = {
         {texts::kProgramCaption, "澜舟小说阅读器 2013 Bate版"},
         {texts::kSearchHint, "请输入搜索内容(请输入小说关键字，勿输入全名)"},
         {texts::kEmptyKeyword, "       请输入搜索内容！！！       "},

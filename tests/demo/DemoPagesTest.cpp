@@ -88,12 +88,9 @@ TEST_F(DemoPagesTest, SearchAnswersInThreeShapes) {
         const char* singleTitle;
     };
     const Case cases[] = {
-        {"太古", 3, nullptr},        // the head of three titles of sort 1
-        {"神帝", 2, nullptr},
-        {"太古神帝", 0, "太古神帝"},  // a whole title: that book's own page
-        {"星辰战尊", 0, "星辰战尊"},
-        {"没有这本书", 0, nullptr},
-        {" ", 0, nullptr},
+        {"太古", 3, nullptr},                                      // the head of three titles of sort 1
+        {"神帝", 2, nullptr},        {"太古神帝", 0, "太古神帝"},  // a whole title: that book's own page
+        {"星辰战尊", 0, "星辰战尊"}, {"没有这本书", 0, nullptr},  {" ", 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -130,7 +127,8 @@ TEST_F(DemoPagesTest, SearchMatchesWholeCharactersOnly) {
 
 TEST_F(DemoPagesTest, SearchByAuthorListsTheAuthorsBooks) {
     const DemoBook& book = site.Catalog().Books()[5];
-    const Text target = "/modules/article/search.php?searchkey=" + PercentEncode(G(book.author)) + "&searchtype=author";
+    const Text target =
+        "/modules/article/search.php?searchkey=" + PercentEncode(G(book.author)) + "&searchtype=author";
     const Text page = Get(target).body;
     TextTable rows;
     RegexExtract(page, kSearchRowPattern, rows);
@@ -225,11 +223,11 @@ TEST_F(DemoPagesTest, WholeAddressesAreAnsweredAsTheirPaths) {
 }
 
 TEST_F(DemoPagesTest, UnknownAddressesAre404) {
-    for (const char* target : {"/", "/index.html", "/book/sort0/0/1.htm", "/book/sort8/0/1.htm", "/book/sort1/0/2.htm",
-                               "/book/sort1/0/1.htmx", "/book/999/index.html", "/book/1001/", "/book/1001/1.html",
-                               "/book/1001/abc.html", "/modules/article/articlelist.php",
-                               "/modules/article/search.php?searchkey=a&searchtype=other", "/ads/a4.html",
-                               "/1_2.txt.bak"}) {
+    for (const char* target :
+         {"/", "/index.html", "/book/sort0/0/1.htm", "/book/sort8/0/1.htm", "/book/sort1/0/2.htm",
+          "/book/sort1/0/1.htmx", "/book/999/index.html", "/book/1001/", "/book/1001/1.html",
+          "/book/1001/abc.html", "/modules/article/articlelist.php",
+          "/modules/article/search.php?searchkey=a&searchtype=other", "/ads/a4.html", "/1_2.txt.bak"}) {
         const DemoResponse page = Get(target);
         EXPECT_EQ(page.status, 404) << target;
         EXPECT_EQ(page.contentType, "text/html; charset=gbk");
@@ -238,8 +236,9 @@ TEST_F(DemoPagesTest, UnknownAddressesAre404) {
 
 TEST_F(DemoPagesTest, PagesAreDeterministicGbk) {
     const DemoSite again(Options());
-    for (const Text& target : {CategoryPath(2), CategoryPath(9), SearchPath(G("太古")), Text("/book/1001/index.html"),
-                               Text("/book/1001/100007.html"), Text("/1_2.txt"), Text("/ads/a1.html")}) {
+    for (const Text& target :
+         {CategoryPath(2), CategoryPath(9), SearchPath(G("太古")), Text("/book/1001/index.html"),
+          Text("/book/1001/100007.html"), Text("/1_2.txt"), Text("/ads/a1.html")}) {
         const Text page = Get(target).body;
         EXPECT_EQ(page, again.Respond(target, kBase).body) << target;
         EXPECT_EQ(Utf8ToGbk(GbkToUtf8(page)), page) << "valid GBK: " << target;
@@ -249,8 +248,12 @@ TEST_F(DemoPagesTest, PagesAreDeterministicGbk) {
 
 TEST(PercentDecode, DecodesBytesAndLeavesBrokenEscapes) {
     const std::pair<const char*, std::string> cases[] = {
-        {"%D0%A1%CB%B5", "\xD0\xA1\xCB\xB5"}, {"a%20b+c", "a b c"}, {"%e4x", "\xE4x"},
-        {"%4", "%4"}, {"%zz%", "%zz%"}, {"", ""},
+        {"%D0%A1%CB%B5", "\xD0\xA1\xCB\xB5"},
+        {"a%20b+c", "a b c"},
+        {"%e4x", "\xE4x"},
+        {"%4", "%4"},
+        {"%zz%", "%zz%"},
+        {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(PercentDecode(in), out) << in;
     EXPECT_EQ(QueryValue("a=1&searchkey=%C4%E3&b", "searchkey"), Text("\xC4\xE3"));
@@ -259,10 +262,9 @@ TEST(PercentDecode, DecodesBytesAndLeavesBrokenEscapes) {
 }
 
 TEST(ChineseNumber, WritesChapterNumbers) {
-    const std::pair<int, const char*> cases[] = {{1, "一"},        {10, "十"},         {11, "十一"},
-                                                 {20, "二十"},     {105, "一百零五"},  {110, "一百一十"},
-                                                 {1000, "一千"},   {1001, "一千零一"}, {10000, "一万"},
-                                                 {10010, "一万零一十"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "一"},         {10, "十"},     {11, "十一"},       {20, "二十"},    {105, "一百零五"},
+        {110, "一百一十"}, {1000, "一千"}, {1001, "一千零一"}, {10000, "一万"}, {10010, "一万零一十"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(ChineseNumber(n), text) << n;
 }
 

@@ -13,7 +13,8 @@ TEST(DemoServer, ServesTheSitePagesOnLoopback) {
     EXPECT_EQ(server.BaseAddress(), "http://127.0.0.1:" + std::to_string(server.Port()));
 
     httplib::Client client("127.0.0.1", server.Port());
-    for (const Text& target : {CategoryPath(2), SearchPath("\xCC\xAB\xB9\xC5"), Text("/book/1001/index.html")}) {
+    for (const Text& target :
+         {CategoryPath(2), SearchPath("\xCC\xAB\xB9\xC5"), Text("/book/1001/index.html")}) {
         const auto result = client.Get(target.c_str());
         ASSERT_TRUE(result) << target;
         EXPECT_EQ(result->status, 200) << target;

@@ -46,10 +46,8 @@ TEST(DeviceCopy, AlphaBlendUsesPixelAndConstantAlpha) {
         std::uint8_t constant;
         QRgb expected;  // over opaque white
     } cases[] = {
-        {0xFFFF0000, 255, 0xFFFF0000},
-        {0xFFFF0000, 0, 0xFFFFFFFF},
-        {0xFFFF0000, 128, 0xFFFF7F7F},
-        {0x80800000, 255, 0xFFFF7F7F},  // half-transparent premultiplied red
+        {0xFFFF0000, 255, 0xFFFF0000}, {0xFFFF0000, 0, 0xFFFFFFFF},
+        {0xFFFF0000, 128, 0xFFFF7F7F}, {0x80800000, 255, 0xFFFF7F7F},  // half-transparent premultiplied red
         {0x00000000, 255, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {

@@ -13,11 +13,13 @@ namespace novel::gdiplus {
 namespace {
 
 bool Installed(const Text& gbkFamily) {
-    return QFontDatabase::families().contains(QString::fromStdString(GbkToUtf8(gbkFamily)), Qt::CaseInsensitive);
+    return QFontDatabase::families().contains(QString::fromStdString(GbkToUtf8(gbkFamily)),
+                                              Qt::CaseInsensitive);
 }
 
 TEST(GpFontFamily, SystemNamesResolveToInstalledFamilies) {
-    const std::string_view names[] = {texts::kFontYahei, texts::kFontSong, texts::kFontNewSong, texts::kFontXingkai};
+    const std::string_view names[] = {texts::kFontYahei, texts::kFontSong, texts::kFontNewSong,
+                                      texts::kFontXingkai};
     for (std::string_view name : names) {
         GpFontFamily family;
         ASSERT_TRUE(family.CreateFontFamilyFromName(name)) << GbkToUtf8(name);

@@ -89,7 +89,8 @@ TEST(GpGraphics, DrawsPicturesThroughAColourMatrix) {
         ASSERT_TRUE(b.g.DrawImageRectRectI(picture, 0, 0, 4, 4, 0, 0, 4, 4, UnitPixel, &attributes));
         const Argb got = b.At(1, 1);
         for (int shift : {24, 16, 8, 0}) {
-            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.expected >> shift) & 0xFF), 2)
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF),
+                        static_cast<int>((c.expected >> shift) & 0xFF), 2)
                 << c.name << " byte " << shift;
         }
     }
@@ -120,7 +121,8 @@ TEST(GpGraphics, DrawsAndMeasuresGbkText) {
     RectF one, two;
     ASSERT_TRUE(b.g.MeasureString(text, font, RectF{0, 0, 0, 0}, nullptr, one));
     std::int32_t fitted = 0, lines = 0;
-    ASSERT_TRUE(b.g.MeasureString(text, font, RectF{0, 0, one.width * 0.6f, 0}, nullptr, two, &fitted, &lines));
+    ASSERT_TRUE(
+        b.g.MeasureString(text, font, RectF{0, 0, one.width * 0.6f, 0}, nullptr, two, &fitted, &lines));
     EXPECT_GT(one.width, 4 * 18);  // four CJK characters, each about an em wide
     EXPECT_LT(one.width, 4 * 20 + 20);
     EXPECT_GE(one.height, 20);
@@ -137,7 +139,8 @@ TEST(GpGraphics, DrawsAndMeasuresGbkText) {
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 200; ++x) {
             if ((b.At(x, y) >> 24) == 0) continue;
-            EXPECT_TRUE(x >= 10 && x < 10 + one.width + 1 && y >= 10 && y < 10 + one.height + 1) << x << "," << y;
+            EXPECT_TRUE(x >= 10 && x < 10 + one.width + 1 && y >= 10 && y < 10 + one.height + 1)
+                << x << "," << y;
         }
     }
 

@@ -27,10 +27,14 @@ TEST(GpObject, DisposingAnEmptyWrapperReturnsFalseAndLeavesTheStatus) {
     GpImageAttributes attributes;
     GpStringFormat format;
     const std::function<bool()> disposers[] = {
-        [&] { return bitmap.DisposeImage(); },         [&] { return graphics.DeleteGraphics(); },
-        [&] { return pen.DeletePen(); },               [&] { return brush.DeleteBrush(); },
-        [&] { return family.DeleteFontFamily(); },     [&] { return font.DeleteFont(); },
-        [&] { return path.DeletePath(); },             [&] { return attributes.DisposeImageAttributes(); },
+        [&] { return bitmap.DisposeImage(); },
+        [&] { return graphics.DeleteGraphics(); },
+        [&] { return pen.DeletePen(); },
+        [&] { return brush.DeleteBrush(); },
+        [&] { return family.DeleteFontFamily(); },
+        [&] { return font.DeleteFont(); },
+        [&] { return path.DeletePath(); },
+        [&] { return attributes.DisposeImageAttributes(); },
         [&] { return format.DeleteStringFormat(); },
     };
     for (std::size_t i = 0; i < std::size(disposers); ++i) {

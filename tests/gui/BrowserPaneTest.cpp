@@ -21,9 +21,9 @@ namespace novel::gui {
 namespace {
 
 // GBK texts of the pages below.
-const Text kContents = "\xC4\xBF\xC2\xBC";               // 目录: valid UTF-8 bytes too ("Ŀ¼")
-const Text kPrevious = "\xC9\xCF\xD2\xBB\xD2\xB3";       // 上一页
-const Text kWaiting = "\xB5\xC8\xB4\xFD";                // 等待
+const Text kContents = "\xC4\xBF\xC2\xBC";          // 目录: valid UTF-8 bytes too ("Ŀ¼")
+const Text kPrevious = "\xC9\xCF\xD2\xBB\xD2\xB3";  // 上一页
+const Text kWaiting = "\xB5\xC8\xB4\xFD";           // 等待
 
 // Browser panes start processes of their own: allow them time.
 constexpr int kDeadlineMs = 90000;
@@ -38,15 +38,16 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         const Path html = dir_.path().toStdString();
         // Like the program's own pages: GBK, no charset declaration.
-        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "toc.html"),
-                                   "<html><head><title>" + kContents + "</title></head><body>" + kContents +
-                                       "</body></html>"));
+        ASSERT_TRUE(WriteWholeFile(
+            JoinPath(html, "toc.html"),
+            "<html><head><title>" + kContents + "</title></head><body>" + kContents + "</body></html>"));
         ASSERT_TRUE(WriteWholeFile(JoinPath(html, "wait.html"), "<html><title>" + kWaiting + "</title>"));
-        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "chapter.html"),
-                                   "<html><title>c</title><meta http-equiv=\"refresh\" content=\"0;url=12345678id:5\">"));
-        ASSERT_TRUE(WriteWholeFile(JoinPath(html, "next.html"),
-                                   "<html><title>n</title><meta http-equiv=\"refresh\" content=\"0;url=" + kPrevious +
-                                       "\">"));
+        ASSERT_TRUE(WriteWholeFile(
+            JoinPath(html, "chapter.html"),
+            "<html><title>c</title><meta http-equiv=\"refresh\" content=\"0;url=12345678id:5\">"));
+        ASSERT_TRUE(WriteWholeFile(
+            JoinPath(html, "next.html"),
+            "<html><title>n</title><meta http-equiv=\"refresh\" content=\"0;url=" + kPrevious + "\">"));
         ServeLocalPages(html);
 
         window_.resize(400, 300);
@@ -175,25 +176,26 @@ TEST_F(BrowserPaneTest, NoPageReachesALocalFile) {
     const std::string local = "file://" + outside.path().toStdString() + "/";
     const char* routes[] = {"frame", "object", "embed", "refresh"};
     for (const char* route : routes)
-        ASSERT_TRUE(WriteWholeFile(JoinPath(outside.path().toStdString(), std::string(route) + ".html"),
-                                   "<html><title>leak</title><img src=\"" + LocalPageAddress(route) + ".png\">"));
+        ASSERT_TRUE(
+            WriteWholeFile(JoinPath(outside.path().toStdString(), std::string(route) + ".html"),
+                           "<html><title>leak</title><img src=\"" + LocalPageAddress(route) + ".png\">"));
     const Path html = dir_.path().toStdString();
-    ASSERT_TRUE(WriteWholeFile(JoinPath(html, "hostile.html"),
-                               "<html><title>hostile</title><img src=\"own.png\"><iframe src=\"" + local +
-                                   "frame.html\"></iframe><object data=\"" + local +
-                                   "object.html\"></object><embed src=\"" + local +
-                                   "embed.html\"><meta http-equiv=\"refresh\" content=\"1;url=" + local +
-                                   "refresh.html\">"));
-    ASSERT_TRUE(WriteWholeFile(JoinPath(html, "listing.html"),
-                               "<html><title>listing</title><meta http-equiv=\"refresh\" content=\"0;url=" + local +
-                                   "\">"));
+    ASSERT_TRUE(WriteWholeFile(
+        JoinPath(html, "hostile.html"),
+        "<html><title>hostile</title><img src=\"own.png\"><iframe src=\"" + local +
+            "frame.html\"></iframe><object data=\"" + local + "object.html\"></object><embed src=\"" + local +
+            "embed.html\"><meta http-equiv=\"refresh\" content=\"1;url=" + local + "refresh.html\">"));
+    ASSERT_TRUE(WriteWholeFile(
+        JoinPath(html, "listing.html"),
+        "<html><title>listing</title><meta http-equiv=\"refresh\" content=\"0;url=" + local + "\">"));
     ASSERT_TRUE(WriteWholeFile(JoinPath(html, "own.png"), ""));
     // The program's pages, with a note of each asked for.
     ServeLocalPagesFrom([html, &record](const QUrl& url) -> std::optional<LocalPage> {
         record(url.path().toStdString());
         const std::optional<Text> bytes = ReadWholeFile(JoinPath(html, url.fileName().toStdString()));
         if (!bytes) return std::nullopt;
-        return LocalPage{QByteArray::fromStdString(*bytes), LocalPageContentType(url.fileName().toStdString())};
+        return LocalPage{QByteArray::fromStdString(*bytes),
+                         LocalPageContentType(url.fileName().toStdString())};
     });
 
     BrowserPane* pane = MakePane({.javaScript = false, .contextMenu = false});

@@ -11,7 +11,8 @@
 namespace novel::gui {
 namespace {
 
-constexpr ListColumn kColumns[] = {{texts::kColumnNumber, 50}, {texts::kColumnName, 140}, {texts::kColumnAuthor, 90}};
+constexpr ListColumn kColumns[] = {
+    {texts::kColumnNumber, 50}, {texts::kColumnName, 140}, {texts::kColumnAuthor, 90}};
 const Text kName = "\xCE\xC4\xD5\xC2";  // 文章
 
 class ListViewTest : public ::testing::Test {
@@ -102,7 +103,8 @@ TEST_F(ListViewTest, ClicksSelectRowsAndRaiseEvents) {
 
     // A right click reports the row under the pointer and where the pointer is
     // on the screen; the context-menu request is what a right click raises.
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, second.center(), list_->viewport()->mapToGlobal(second.center()));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, second.center(),
+                                list_->viewport()->mapToGlobal(second.center()));
     QApplication::sendEvent(list_->viewport(), &menuEvent);
     EXPECT_EQ(rightClicked, 2);
     EXPECT_EQ(rightAt, list_->viewport()->mapToGlobal(second.center()));

@@ -25,14 +25,15 @@ TEST(NavigationAddressTest, DecodesPathAsUtf8AndKeepsQueryBytes) {
         {"http://a.b/%E7%9B%AE?q=%41#%E5%BD%95", "http://a.b/\xC4\xBF?q=A#\xC2\xBC"},
         {"http://a.b/100%", "http://a.b/100%"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DecodeNavigationAddress(QByteArray(c.encoded)), c.expected) << c.encoded;
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeNavigationAddress(QByteArray(c.encoded)), c.expected) << c.encoded;
 }
 
 TEST(NavigationAddressTest, WebAddresses) {
     EXPECT_TRUE(IsWebAddress("http://x.cn/ad.html"));
     EXPECT_TRUE(IsWebAddress("HTTPS://x.cn"));
-    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "localpage://html/zebko.html", "http://",
-                                "www.x.cn", "", " http://x.cn"})
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "localpage://html/zebko.html",
+                                "http://", "www.x.cn", "", " http://x.cn"})
         EXPECT_FALSE(IsWebAddress(refused)) << refused;
 }
 
@@ -62,9 +63,9 @@ TEST_F(ResolveLocalPagePathTest, FindsFilesInsideTheFolderOnly) {
     EXPECT_EQ(ResolveLocalPagePath(root_, "/zebko.html"), (canonicalRoot + "/zebko.html").toStdString());
     EXPECT_EQ(ResolveLocalPagePath(root_, "/sub/page.css"), (canonicalRoot + "/sub/page.css").toStdString());
 
-    for (const char* refused : {"/../secret.txt", "/sub/../../secret.txt", "/./zebko.html", "/sub//page.css",
-                                "/..\\secret.txt", "zebko.html", "/", "", "/sub", "/missing.html",
-                                "/12345678id:5", "/link.txt"})
+    for (const char* refused :
+         {"/../secret.txt", "/sub/../../secret.txt", "/./zebko.html", "/sub//page.css", "/..\\secret.txt",
+          "zebko.html", "/", "", "/sub", "/missing.html", "/12345678id:5", "/link.txt"})
         EXPECT_FALSE(ResolveLocalPagePath(root_, refused).has_value()) << refused;
 }
 

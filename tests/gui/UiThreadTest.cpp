@@ -83,11 +83,13 @@ TEST(UiThreadTest, WorkerWaitsForItsMessageBoxToBeClosed) {
     QObject::connect(&look, &QTimer::timeout, [&] {
         QMessageBox* box = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QMessageBox*>(top); found != nullptr && found->isVisible()) box = found;
+            if (auto* found = qobject_cast<QMessageBox*>(top); found != nullptr && found->isVisible())
+                box = found;
         if (box == nullptr || box->button(QMessageBox::Ok) == nullptr) return;
         look.stop();
         returnedWhileShown = returned.load();
-        blockedOthers = QGuiApplication::modalWindow() != nullptr || QApplication::activeModalWidget() != nullptr;
+        blockedOthers =
+            QGuiApplication::modalWindow() != nullptr || QApplication::activeModalWidget() != nullptr;
         text = box->text();
         title = box->windowTitle();
         icon = box->icon();
@@ -115,7 +117,8 @@ TEST(UiThreadTest, MessageBoxBlocksNoWindowAndTellsWhenClosed) {
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     int closedCount = 0;
-    const QPointer<QMessageBox> box = ShowMessage(texts::kSearchTooSoon, false, &owner, [&] { ++closedCount; });
+    const QPointer<QMessageBox> box =
+        ShowMessage(texts::kSearchTooSoon, false, &owner, [&] { ++closedCount; });
     ASSERT_FALSE(box.isNull());
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->parentWidget(), &owner);
@@ -157,8 +160,20 @@ TEST(UiThreadTest, MessageBoxFitsOnTheScreen) {
     const Case cases[] = {
         {"short", Text(texts::kSearchTooSoon), false},
         {"one megabyte of ASCII", Text(1 << 20, 'x'), true},
-        {"one long Chinese line", [&] { Text t; for (int i = 0; i < 200000; ++i) t += zhong; return t; }(), true},
-        {"many short lines", [] { Text t; for (int i = 0; i < 100000; ++i) t += "line\n"; return t; }(), true},
+        {"one long Chinese line",
+         [&] {
+             Text t;
+             for (int i = 0; i < 200000; ++i) t += zhong;
+             return t;
+         }(),
+         true},
+        {"many short lines",
+         [] {
+             Text t;
+             for (int i = 0; i < 100000; ++i) t += "line\n";
+             return t;
+         }(),
+         true},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case& c : cases) {

@@ -84,7 +84,8 @@ TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
     ASSERT_NE(c.menu, nullptr);
     ASSERT_EQ(c.menu->ItemCount(), 2);
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemRead)->text(), ToDisplay(texts::kMenuRead));
-    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemAddToShelf)->text(), ToDisplay(texts::kMenuAddToShelf));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemAddToShelf)->text(),
+              ToDisplay(texts::kMenuAddToShelf));
     EXPECT_FALSE(c.menu->isVisible());
 
     // Shown, the window shows the search box and none of the hidden controls.
@@ -109,7 +110,8 @@ TEST(WindowResourceTest, ReaderWindowIsOneQuietPane) {
 }
 
 TEST(FontsTest, SystemNamesResolveToInstalledFamilies) {
-    for (const std::string_view name : {kFontYaHei, kFontSimSun, kFontNSimSun, kFontXingKai, std::string_view("Nope")}) {
+    for (const std::string_view name :
+         {kFontYaHei, kFontSimSun, kFontNSimSun, kFontXingKai, std::string_view("Nope")}) {
         const QString family = ResolveFontFamily(name);
         EXPECT_FALSE(family.isEmpty());
         EXPECT_TRUE(QFontDatabase::families().contains(family)) << family.toStdString();

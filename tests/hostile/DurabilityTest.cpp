@@ -18,7 +18,8 @@ namespace {
 
 std::vector<Text> Book(int n) {
     const Text id = std::to_string(n);
-    return {"book" + id, "http://s/" + id + "/index.html", Text(40, 'c') + id, "a" + id, id + "K", "13-01-01", "s" + id};
+    return {"book" + id, "http://s/" + id + "/index.html", Text(40, 'c') + id, "a" + id, id + "K", "13-01-01",
+            "s" + id};
 }
 
 // Starts a child that appends Book(first), Book(first + 1), ... and writes

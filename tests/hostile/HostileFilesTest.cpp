@@ -15,19 +15,20 @@ std::vector<Text> Book(int n) {
 }
 
 TEST(HostileFiles, BookshelfWithJunkAndPartialRecords) {
-    const auto folder = std::filesystem::temp_directory_path() / ("hostile-shelf-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("hostile-shelf-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const Path file = (folder / kBookshelfFileName).string();
 
     Text content;
     content += Text("\0\0\x81\xff junk\r\n", 11);
     content += BookRecordLine(Book(1)) + "\r\n";
-    content += "<<<only qzx two fields>>>\r\n";                             // too few fields
-    content += "<<<aqzxbqzxcqzxdqzxeqzxfqzxg\r\n>>>\r\n";                    // split over two lines
+    content += "<<<only qzx two fields>>>\r\n";            // too few fields
+    content += "<<<aqzxbqzxcqzxdqzxeqzxfqzxg\r\n>>>\r\n";  // split over two lines
     content += "<<<<<<\r\n>>>>>>\r\nqzxqzxqzx\r\n";
     content += BookRecordLine(Book(2)) + "\r\n";
-    content += Text(100000, '<') + "\r\n";                                   // a long run of markers
-    content += BookRecordLine(Book(3)).substr(0, 20);                        // torn at the end
+    content += Text(100000, '<') + "\r\n";             // a long run of markers
+    content += BookRecordLine(Book(3)).substr(0, 20);  // torn at the end
     ASSERT_TRUE(WriteWholeFile(file, content));
 
     auto rows = ReadBookshelf(file);

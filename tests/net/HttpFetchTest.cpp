@@ -38,7 +38,8 @@ TEST(HttpFetch, GetSendsExactlyTheDefaultLines) {
     const std::string lines = kAccept + "Referer: " + url + "\r\nAccept-Language: zh-cn\r\n";
     EXPECT_EQ(method, "GET");
     EXPECT_EQ(headers, lines);
-    EXPECT_EQ(server.LastRequest(), "GET /book/sort1/0/1.htm?x=1 HTTP/1.1\r\n" + HostLine(server) + kAgent + lines + "\r\n");
+    EXPECT_EQ(server.LastRequest(),
+              "GET /book/sort1/0/1.htm?x=1 HTTP/1.1\r\n" + HostLine(server) + kAgent + lines + "\r\n");
 }
 
 TEST(HttpFetch, CallerLinesComeFirstAndNamesTheyHoldAreNotAddedAgain) {
@@ -100,8 +101,10 @@ TEST(HttpFetch, MethodRuleAndBodyLines) {
         Text headers;
         EXPECT_EQ(HttpFetch(server.Url("/f"), method, headers, c.body), "done") << c.method;
         EXPECT_EQ(method, c.methodAfter);
-        const std::string defaults = kAccept + "Referer: " + server.Url("/f") + "\r\nAccept-Language: zh-cn\r\n";
-        EXPECT_EQ(server.LastRequest(), c.requestLine + "\r\n" + HostLine(server) + kAgent + defaults + c.tail)
+        const std::string defaults =
+            kAccept + "Referer: " + server.Url("/f") + "\r\nAccept-Language: zh-cn\r\n";
+        EXPECT_EQ(server.LastRequest(),
+                  c.requestLine + "\r\n" + HostLine(server) + kAgent + defaults + c.tail)
             << c.method;
         const std::string tailLines = c.tail.substr(0, c.tail.find("\r\n\r\n") + 2);
         EXPECT_EQ(headers, defaults + (c.tail == "\r\n" ? "" : tailLines)) << c.method;
@@ -123,9 +126,11 @@ TEST(HttpFetch, LargePostBodyGoesOutWithoutExpect) {
 TEST(HttpFetch, ExplicitPortIsConnectedToAndLeftOutOfThePath) {
     LoopbackServer server(LoopbackServer::Reply(Response("on the port")));
     const std::string port = std::to_string(server.Port());
-    for (const std::string& url : {"http://127.0.0.1:" + port + "/1_2.txt", "127.0.0.1:" + port + "/1_2.txt"}) {
+    for (const std::string& url :
+         {"http://127.0.0.1:" + port + "/1_2.txt", "127.0.0.1:" + port + "/1_2.txt"}) {
         EXPECT_EQ(HttpFetch(url), "on the port") << url;
-        EXPECT_TRUE(server.LastRequest().starts_with("GET /1_2.txt HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n"))
+        EXPECT_TRUE(
+            server.LastRequest().starts_with("GET /1_2.txt HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n"))
             << server.LastRequest();
     }
     // No path at all asks for "/".
@@ -145,7 +150,8 @@ TEST(HttpFetch, PathGoesOutAsGivenWithUnsafeBytesEncoded) {
     };
     for (const auto& c : cases) {
         HttpFetch(server.Url(c.path));
-        EXPECT_TRUE(server.LastRequest().starts_with("GET " + c.target + " HTTP/1.1\r\n")) << server.LastRequest();
+        EXPECT_TRUE(server.LastRequest().starts_with("GET " + c.target + " HTTP/1.1\r\n"))
+            << server.LastRequest();
     }
 }
 
@@ -168,7 +174,8 @@ TEST(HttpFetch, ProxyGetsTheAbsoluteAddressAndHttpsGoesDirect) {
 
 TEST(HttpFetch, RedirectsAreFollowedWithinBounds) {
     LoopbackServer target(LoopbackServer::Reply(Response("arrived")));
-    LoopbackServer hop(LoopbackServer::Reply(Response("moved", "302 Found", "Location: " + target.Url("/t") + "\r\n")));
+    LoopbackServer hop(
+        LoopbackServer::Reply(Response("moved", "302 Found", "Location: " + target.Url("/t") + "\r\n")));
     Text method = "POST";
     Text headers;
     // A POST answered by 302 continues as a GET, without the content lines.
@@ -178,7 +185,8 @@ TEST(HttpFetch, RedirectsAreFollowedWithinBounds) {
     EXPECT_EQ(CountNoCase(target.LastRequest(), "Content-"), 0) << target.LastRequest();
 
     // A 307 repeats the POST with its body.
-    LoopbackServer keep(LoopbackServer::Reply(Response("", "307 Temporary Redirect", "Location: " + target.Url("/p") + "\r\n")));
+    LoopbackServer keep(LoopbackServer::Reply(
+        Response("", "307 Temporary Redirect", "Location: " + target.Url("/p") + "\r\n")));
     method = "POST";
     headers.clear();
     EXPECT_EQ(HttpFetch(keep.Url("/k"), method, headers, "a=1"), "arrived");
@@ -186,7 +194,8 @@ TEST(HttpFetch, RedirectsAreFollowedWithinBounds) {
     EXPECT_TRUE(target.LastRequest().ends_with("\r\n\r\na=1"));
 
     // Another scheme is not followed: the redirect's own body comes back.
-    LoopbackServer away(LoopbackServer::Reply(Response("not followed", "301 Moved", "Location: ftp://127.0.0.1/x\r\n")));
+    LoopbackServer away(
+        LoopbackServer::Reply(Response("not followed", "301 Moved", "Location: ftp://127.0.0.1/x\r\n")));
     EXPECT_EQ(HttpFetch(away.Url("/")), "not followed");
 
     // A loop ends after the bounded count.

@@ -329,8 +329,8 @@ TEST(FetchOutcomes, EachWayAFetchEndsHasItsOutcomeAndWords) {
         {"cut short", cut.Url(), defaults, Failed, 200, "first part", Text(texts::kFetchFailed),
          "network error"},
         // The full limits: a handshake under a sanitizer can take seconds.
-        {"untrusted certificate", untrusted.Url(), defaults, TlsFailed, 0, "",
-         Text(texts::kFetchTlsFailed), "secure connection failed"},
+        {"untrusted certificate", untrusted.Url(), defaults, TlsFailed, 0, "", Text(texts::kFetchTlsFailed),
+         "secure connection failed"},
         {"redirect loop", loop.Url(), defaults, TooManyRedirects, 302, "again",
          Text(texts::kFetchTooManyRedirects), "too many redirects", loop.Url("/again")},
         {"header block past the cap", wideHead.Url(), smallHead, HeadersTooLarge, 200, "",

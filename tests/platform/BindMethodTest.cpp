@@ -1,5 +1,3 @@
-#include "platform/BindMethod.h"
-
 #include <ffi.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/BindMethod.h"
 #include "platform/Messages.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Window.h"
@@ -39,13 +38,13 @@ public:
 
     static std::span<const MethodSlot> Methods() {
         static constexpr MethodSlot kMethods[] = {
-            nullptr,                                  // 1: no method here
-            MethodOf<Probe, &Probe::Digits>,          // 2
-            MethodOf<Probe, &Probe::Remember>,        // 3
-            MethodOf<Probe, &Probe::SumAll>,          // 4
-            MethodOf<Probe, &Probe::Procedure>,       // 5
-            MethodOf<Probe, &Probe::Rounding>,        // 6
-            MethodOf<Probe, &Probe::WordCount>,       // 7
+            nullptr,                             // 1: no method here
+            MethodOf<Probe, &Probe::Digits>,     // 2
+            MethodOf<Probe, &Probe::Remember>,   // 3
+            MethodOf<Probe, &Probe::SumAll>,     // 4
+            MethodOf<Probe, &Probe::Procedure>,  // 5
+            MethodOf<Probe, &Probe::Rounding>,   // 6
+            MethodOf<Probe, &Probe::WordCount>,  // 7
         };
         return kMethods;
     }
@@ -104,7 +103,8 @@ TEST(BindMethod, LargestArgumentCountReachesTheMethod) {
     ASSERT_NE(entry, 0);
     std::vector<ffi_type*> types(kMaxBoundArguments, &ffi_type_sint64);
     ffi_cif cif;
-    ASSERT_EQ(ffi_prep_cif(&cif, FFI_DEFAULT_ABI, kMaxBoundArguments, &ffi_type_sint64, types.data()), FFI_OK);
+    ASSERT_EQ(ffi_prep_cif(&cif, FFI_DEFAULT_ABI, kMaxBoundArguments, &ffi_type_sint64, types.data()),
+              FFI_OK);
     std::vector<std::int64_t> words(kMaxBoundArguments);
     std::iota(words.begin(), words.end(), 1000);
     std::vector<void*> pointers;

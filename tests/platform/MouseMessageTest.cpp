@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
 #include "Recorder.h"
@@ -63,7 +62,8 @@ TEST_F(MouseMessages, PointerEventsBecomeMessagesWithPackedPointAndKeys) {
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 34));
     QTest::mouseMove(window.windowHandle(), QPoint(15, 36));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(15, 36));
-    QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(299, 199));
+    QTest::mousePress(window.windowHandle(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      QPoint(299, 199));
     QTest::mouseRelease(window.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(299, 199));
     // Middle clicks are not part of the skin's messages.
     QTest::mouseClick(window.windowHandle(), Qt::MiddleButton, Qt::NoModifier, QPoint(5, 5));
@@ -98,11 +98,11 @@ TEST_F(MouseMessages, DoubleClickReplacesTheSecondPress) {
     for (const Message& m : recorder.Mouse())
         if (m.message != WM_MOUSEMOVE) buttons.push_back(m);
     ExpectMessages(buttons, {
-                                         {WM_LBUTTONDOWN, MK_LBUTTON, 40, 50},
-                                         {WM_LBUTTONUP, 0, 40, 50},
-                                         {WM_LBUTTONDBLCLK, MK_LBUTTON, 40, 50},
-                                         {WM_LBUTTONUP, 0, 40, 50},
-                                     });
+                                {WM_LBUTTONDOWN, MK_LBUTTON, 40, 50},
+                                {WM_LBUTTONUP, 0, 40, 50},
+                                {WM_LBUTTONDBLCLK, MK_LBUTTON, 40, 50},
+                                {WM_LBUTTONUP, 0, 40, 50},
+                            });
 }
 
 TEST_F(MouseMessages, PointsLeftOfAndAboveTheWindowPackAsSignedWords) {

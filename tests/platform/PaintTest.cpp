@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "Recorder.h"
 #include "platform/Messages.h"
@@ -101,10 +101,11 @@ TEST(Region, RoundedRectangleCutsItsCornersOnly) {
         bool inside;
     };
     const Case cases[] = {
-        {0, 0, false}, {9, 0, false}, {0, 9, false}, {9, 9, false}, {1, 0, true},  {0, 1, true},
+        {0, 0, false}, {9, 0, false}, {0, 9, false}, {9, 9, false},  {1, 0, true},   {0, 1, true},
         {8, 0, true},  {9, 1, true},  {5, 5, true},  {10, 5, false}, {5, 10, false}, {-1, 5, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(region->area.contains(QPoint(c.x, c.y)), c.inside) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(region->area.contains(QPoint(c.x, c.y)), c.inside) << c.x << "," << c.y;
 
     // Larger corners take more: a 20 x 20 ellipse leaves the corner 3 x 3 block out.
     const HRGN round = CreateRoundRectRgn(0, 0, 100, 100, 20, 20);

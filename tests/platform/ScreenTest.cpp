@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
-
-#include <gtest/gtest.h>
 
 #include "platform/Screen.h"
 

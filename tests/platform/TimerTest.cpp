@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 
 #include "Recorder.h"

@@ -1,8 +1,7 @@
-#include <QApplication>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <memory>
 
 #include "Recorder.h"

@@ -26,13 +26,19 @@ Text WithoutLinkNumbers(const Text& page) {
     return std::regex_replace(page, std::regex("href=\"[0-9]{8,10}id:"), "href=\"#id:");
 }
 
-Text Item(int i) { return "<li><a href=\"#id:" + std::to_string(i) + "\">C" + std::to_string(i) + "</a></li>"; }
+Text Item(int i) {
+    return "<li><a href=\"#id:" + std::to_string(i) + "\">C" + std::to_string(i) + "</a></li>";
+}
 
 TEST(TocPage, ChaptersThreeToAListWithTheLastListLeftOpen) {
-    struct Case { int chapters; Text body; } cases[] = {
+    struct Case {
+        int chapters;
+        Text body;
+    } cases[] = {
         {0, ""},
         {3, "<ul>" + Item(1) + Item(2) + Item(3) + "</ul>"},
-        {7, "<ul>" + Item(1) + Item(2) + Item(3) + "</ul><ul>" + Item(4) + Item(5) + Item(6) + "</ul><ul>" + Item(7)},
+        {7, "<ul>" + Item(1) + Item(2) + Item(3) + "</ul><ul>" + Item(4) + Item(5) + Item(6) + "</ul><ul>" +
+                Item(7)},
     };
     for (const auto& c : cases) {
         Random random;
@@ -72,7 +78,10 @@ TEST(TocPage, SiteTextsCannotAddMarkup) {
 }
 
 TEST(ChapterAddresses, BookFolderPlusRelativeAddress) {
-    struct Case { const char* book; const char* expected; } cases[] = {
+    struct Case {
+        const char* book;
+        const char* expected;
+    } cases[] = {
         {"http://s/b/1/index.html", "http://s/b/1/1001.html"},
         {"http://s/index.html/b/index.html", "http://s//b/1001.html"},  // both occurrences go
         {"http://s/b/1/", "http://s/b/1/1001.html"},
@@ -94,7 +103,8 @@ TEST(ChapterText, CutBetweenTheMarkers) {
     EXPECT_EQ(text.size(), 5000u);
     EXPECT_EQ(text.substr(0, 18), "<div id=\"content\">");
 
-    for (const char* bad : {"no markers", "<div id=\"content\">only start", "<center><div id=x>end first<div id=\"content\">"})
+    for (const char* bad :
+         {"no markers", "<div id=\"content\">only start", "<center><div id=x>end first<div id=\"content\">"})
         EXPECT_EQ(CutChapterText(bad), "") << bad;
 }
 
@@ -103,7 +113,8 @@ TEST(ChapterPage, ByteForByte) {
         "<DIV id=linkright><A href=\"zebko.html\">返回目录</A>&nbsp;&nbsp;<A href=\"上一页\">上一页</A>"
         "&nbsp;&nbsp;<A href=\"下一页\">下一页</A></DIV><BR>");
     const Text expected =
-        "<body oncontextmenu=\"event.returnValue=false;\">\r\n<TITLE>\r\nT &lt;1&gt;</TITLE><LINK rel=stylesheet "
+        "<body oncontextmenu=\"event.returnValue=false;\">\r\n<TITLE>\r\nT &lt;1&gt;</TITLE><LINK "
+        "rel=stylesheet "
         "type=text/css href=\"page.css\" media=all><BODY bgColor=#EAF6F8><DIV id=linkleft></DIV>" +
         links + "<DIV id=title><div id=\"content\">text</DIV>\r\n<P></P><BR>\r\n<CENTER>\r\n" + links;
     EXPECT_EQ(BuildChapterPage("T <1>", "<div id=\"content\">text"), expected);

@@ -12,7 +12,7 @@ TEST(Colour, ColourToArgbSwapsRedAndBlueAndSetsAlpha) {
         int alpha;  // -1: omitted
         gdiplus::Argb argb;
     } cases[] = {
-        {0x123456, -1, 0xFF563412}, {0x123456, 0, 0x00563412}, {0xE0D4C6, -1, 0xFFC6D4E0},
+        {0x123456, -1, 0xFF563412}, {0x123456, 0, 0x00563412},   {0xE0D4C6, -1, 0xFFC6D4E0},
         {0, 200, 0xC8000000},       {0xFFFFFF, 200, 0xC8FFFFFF}, {0x0000FF, -1, 0xFFFF0000},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include <QImage>
 
 #include "platform/BindMethod.h"
 #include "platform/Types.h"
@@ -47,7 +46,8 @@ public:
     // The repaint requests for `controlIndex`, in order.
     int RepaintsOf(std::int32_t controlIndex) const {
         int n = 0;
-        for (const Call& c : calls) n += c.message == 0x401 && c.wParam == static_cast<std::uintptr_t>(controlIndex);
+        for (const Call& c : calls)
+            n += c.message == 0x401 && c.wParam == static_cast<std::uintptr_t>(controlIndex);
         return n;
     }
 

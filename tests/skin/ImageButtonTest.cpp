@@ -31,8 +31,8 @@ public:
         return 7;
     }
     static std::span<const platform::MethodSlot> Methods() {
-        static constexpr platform::MethodSlot kMethods[] = {nullptr, nullptr,
-                                                            platform::MethodOf<ClickRecorder, &ClickRecorder::Click>};
+        static constexpr platform::MethodSlot kMethods[] = {
+            nullptr, nullptr, platform::MethodOf<ClickRecorder, &ClickRecorder::Click>};
         return kMethods;
     }
     platform::CodeAddress entry = 0;
@@ -157,7 +157,8 @@ TEST_F(ImageButtonTest, CreateWantsFourPictures) {
         SCOPED_TRACE(count);
         ImageButton button;
         const std::vector<gdiplus::Bytes> images(count, png);
-        EXPECT_EQ(button.Create(host->Index(), "", RectF{0, 0, 10, 10}, images, 1, 0), Text(texts::kNotFourPictures));
+        EXPECT_EQ(button.Create(host->Index(), "", RectF{0, 0, 10, 10}, images, 1, 0),
+                  Text(texts::kNotFourPictures));
         EXPECT_FALSE(button.IsAlive());
         EXPECT_TRUE(host->Entry().Controls.empty());
         // The rectangle is checked before the pictures.
@@ -225,7 +226,8 @@ TEST_F(ImageButtonTest, DestroyKillsItsTimersAndFreesTheFaces) {
         ASSERT_NE(platform::SetTimer(&window, TimerId(windowHost.Index(), 1, k), 1000, nullptr), 0u);
     }
     EXPECT_TRUE(button.Destroy());
-    for (std::int32_t k = 0; k < 4; ++k) EXPECT_FALSE(platform::KillTimer(&window, TimerId(windowHost.Index(), 1, k)));
+    for (std::int32_t k = 0; k < 4; ++k)
+        EXPECT_FALSE(platform::KillTimer(&window, TimerId(windowHost.Index(), 1, k)));
     EXPECT_EQ(windowHost.Control(1).MouseCallback, 0);
     EXPECT_FALSE(button.Destroy());
 }
@@ -251,7 +253,8 @@ TEST(ImageButtonOnAWindowTest, TheWindowRoutesTheMouseAndShowsTheFaces) {
     ASSERT_EQ(skin.AttachWindow(&window, {}), "");
     const std::vector<gdiplus::Bytes> images = {SolidPng(4, 4, kNormal), SolidPng(4, 4, kHover),
                                                 SolidPng(4, 4, kPressed), SolidPng(4, 4, kSelected)};
-    ASSERT_EQ(button.Create(skin.GetRegistryIndex(), "", RectF{100, 100, 40, 20}, images, 1, clicks.entry), "");
+    ASSERT_EQ(button.Create(skin.GetRegistryIndex(), "", RectF{100, 100, 40, 20}, images, 1, clicks.entry),
+              "");
     auto shown = [&] { return CanvasImage(skin.ComposedLayer()).pixel(120, 110); };
     auto send = [&](platform::MSGID message) {
         platform::SendMessage(&window, message, 0, platform::MAKELPARAM(120, 110));

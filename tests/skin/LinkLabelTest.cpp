@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "RecordingHost.h"
 #include "platform/Cursor.h"
 #include "platform/OpenUrl.h"
 #include "runtime/core/Texts.h"
 #include "skin/controls/LinkLabel.h"
-#include "RecordingHost.h"
 
 namespace novel::skin {
 namespace {
@@ -32,7 +32,9 @@ public:
         QFile file(QString::fromStdString(script_));
         file.open(QIODevice::WriteOnly);
         file.write(("#!/bin/sh\nline=\"$#\"\nfor a in \"$@\"; do line=\"$line\t$a\"; done\n"
-                    "printf '%s\\n' \"$line\" >> '" + log_ + "'\n").c_str());
+                    "printf '%s\\n' \"$line\" >> '" +
+                    log_ + "'\n")
+                       .c_str());
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(platform::kUrlOpenerVariable, QByteArray::fromStdString(script_));
@@ -79,7 +81,8 @@ protected:
     }
 
     Text Create(std::int32_t effect, std::string_view url) {
-        return label.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, url, kBlue, kRed, kGreen, 30);
+        return label.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, url, kBlue, kRed,
+                            kGreen, 30);
     }
     std::intptr_t Send(std::int32_t event) {
         return SendControlEvent(host->Index(), label.GetControlIndex(), event, 3, 3);
@@ -97,8 +100,8 @@ TEST_F(LinkLabelTest, ColoursFollowTheState) {
             SendControlEvent(host->Index(), fresh.GetControlIndex(), event, 3, 3);
         };
         const auto create = [&] {
-            return fresh.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, "", kBlue, kRed, kGreen,
-                                30);
+            return fresh.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, "", kBlue, kRed,
+                                kGreen, 30);
         };
         ASSERT_EQ(create(), "");
         EXPECT_EQ(create(), texts::kLabelAlreadyCreated);
@@ -107,15 +110,11 @@ TEST_F(LinkLabelTest, ColoursFollowTheState) {
             gdiplus::Argb shown;
             bool redraws;
         } steps[] = {
-            {-1, kBlue, true},                 // as created
-            {kEventEnter, kRed, true},
-            {kEventLeave, kBlue, true},        // not yet visited
-            {kEventEnter, kRed, true},
-            {kEventPress, kRed, false},        // no redraw on the press
-            {kEventClick, kRed, false},
-            {kEventLeave, kGreen, true},       // visited from now on
-            {kEventEnter, kRed, true},
-            {kEventLeave, kGreen, true},
+            {-1, kBlue, true},                                        // as created
+            {kEventEnter, kRed, true},  {kEventLeave, kBlue, true},   // not yet visited
+            {kEventEnter, kRed, true},  {kEventPress, kRed, false},   // no redraw on the press
+            {kEventClick, kRed, false}, {kEventLeave, kGreen, true},  // visited from now on
+            {kEventEnter, kRed, true},  {kEventLeave, kGreen, true},
         };
         for (const Step& step : steps) {
             host->ClearCalls();

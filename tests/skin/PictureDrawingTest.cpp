@@ -58,7 +58,8 @@ TEST(DrawImageBytes, OpacityScalesAlphaAndBadBytesDrawNothing) {
 std::string NineBlocks() {
     QImage image(9, 9, QImage::Format_ARGB32);
     for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 9; ++x) image.setPixel(x, y, qRgba(40 + 80 * (x / 3), 40 + 80 * (y / 3), 200, 255));
+        for (int x = 0; x < 9; ++x)
+            image.setPixel(x, y, qRgba(40 + 80 * (x / 3), 40 + 80 * (y / 3), 200, 255));
     }
     return PngBytes(image);
 }
@@ -71,8 +72,8 @@ TEST(DrawNineGrid, CornersKeepTheirSizeAndEdgesStretch) {
     struct Probe {
         int x, y, bx, by;
     } probes[] = {
-        {1, 1, 0, 0},  {2, 2, 0, 0},   {20, 1, 1, 0},  {38, 1, 2, 0},  {37, 2, 2, 0}, {1, 15, 0, 1},
-        {20, 15, 1, 1}, {38, 15, 2, 1}, {1, 28, 0, 2},  {20, 28, 1, 2}, {38, 28, 2, 2}, {37, 27, 2, 2},
+        {1, 1, 0, 0},   {2, 2, 0, 0},   {20, 1, 1, 0}, {38, 1, 2, 0},  {37, 2, 2, 0},  {1, 15, 0, 1},
+        {20, 15, 1, 1}, {38, 15, 2, 1}, {1, 28, 0, 2}, {20, 28, 1, 2}, {38, 28, 2, 2}, {37, 27, 2, 2},
     };
     for (const Probe& p : probes) EXPECT_EQ(target.At(p.x, p.y), block(p.bx, p.by)) << p.x << "," << p.y;
 }

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QThread>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,8 +53,8 @@ private:
         return hosts;
     }
 
-    static platform::LRESULT Procedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
-                                       platform::LPARAM) {
+    static platform::LRESULT Procedure(platform::HWND window, platform::MSGID message,
+                                       platform::WPARAM wParam, platform::LPARAM) {
         const auto found = Hosts().find(window);
         if (found == Hosts().end()) return 0;
         RecordingHost& host = *found->second;
@@ -85,6 +84,5 @@ inline bool SpinUntil(const std::function<bool()>& done) {
     }
     return true;
 }
-
 
 }  // namespace novel::skin::testing

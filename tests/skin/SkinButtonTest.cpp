@@ -3,6 +3,7 @@
 #include <QImage>
 #include <vector>
 
+#include "RecordingHost.h"
 #include "assets/Pictures.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -10,7 +11,6 @@
 #include "skin/PictureDrawing.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinPanel.h"
-#include "RecordingHost.h"
 
 namespace novel::skin {
 namespace {
@@ -34,13 +34,15 @@ SkinCanvas Face(PictureId picture, int width, int height) {
 QImage Frame(SkinCanvas& from, SkinCanvas& to, std::uint8_t a, std::uint8_t b) {
     SkinCanvas frame;
     frame.CreateSurface(from.CanvasWidth(), from.CanvasHeight());
-    from.BlendToGraphics(frame, 0, 0, from.CanvasWidth(), from.CanvasHeight(), 0, 0, std::nullopt, std::nullopt, a);
-    to.BlendToGraphics(frame, 0, 0, from.CanvasWidth(), from.CanvasHeight(), 0, 0, std::nullopt, std::nullopt, b);
+    from.BlendToGraphics(frame, 0, 0, from.CanvasWidth(), from.CanvasHeight(), 0, 0, std::nullopt,
+                         std::nullopt, a);
+    to.BlendToGraphics(frame, 0, 0, from.CanvasWidth(), from.CanvasHeight(), 0, 0, std::nullopt, std::nullopt,
+                       b);
     return CanvasImage(frame);
 }
 
 // The ten frames' alphas (old face, new face).
-constexpr std::uint8_t kAlphas[10][2] = {{229, 25}, {204, 51},  {178, 76},  {153, 102}, {127, 127},
+constexpr std::uint8_t kAlphas[10][2] = {{229, 25},  {204, 51}, {178, 76}, {153, 102}, {127, 127},
                                          {102, 153}, {76, 178}, {51, 204}, {25, 229},  {0, 255}};
 
 constexpr int kW = 80, kH = 25;
@@ -57,7 +59,9 @@ protected:
         WindowRegistry::Instance().Clear();
     }
 
-    ControlEntry& Entry() { return *WindowRegistry::Instance().Control(host->Index(), button.GetControlIndex()); }
+    ControlEntry& Entry() {
+        return *WindowRegistry::Instance().Control(host->Index(), button.GetControlIndex());
+    }
     void Send(std::int32_t event) { SendControlEvent(host->Index(), button.GetControlIndex(), event, 5, 5); }
     std::uintptr_t Id(std::int32_t k) const { return TimerId(host->Index(), button.GetControlIndex(), k); }
     void Tick(std::uintptr_t id) { button.OnTimer(host->Window(), platform::WM_TIMER, id, 0); }
@@ -177,8 +181,9 @@ TEST_F(SkinButtonTest, AClickCallsTheRoutineWithTheControlIndex) {
         return 7;
     };
     SkinButton second;
-    ASSERT_EQ(second.Create(host->Index(), "", MakeRectF(100, 10, kW, kH), reinterpret_cast<CodeAddress>(routine)),
-              "");
+    ASSERT_EQ(
+        second.Create(host->Index(), "", MakeRectF(100, 10, kW, kH), reinterpret_cast<CodeAddress>(routine)),
+        "");
     ASSERT_EQ(second.GetControlIndex(), 2);
     SendControlEvent(host->Index(), 2, kEventPress, 5, 5);
     EXPECT_TRUE(clicks.empty());  // a press is not a click

@@ -13,7 +13,9 @@ class SkinLabelTest : public ::testing::Test {
 protected:
     void TearDown() override { WindowRegistry::Instance().Clear(); }
 
-    QImage Face(const SkinLabel& label) const { return CanvasImage(host.Control(label.GetControlIndex()).Canvas); }
+    QImage Face(const SkinLabel& label) const {
+        return CanvasImage(host.Control(label.GetControlIndex()).Canvas);
+    }
 
     // The host is made after the registry is cleared, so it gets index 1.
     struct ClearedRegistry {

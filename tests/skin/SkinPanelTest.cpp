@@ -3,14 +3,14 @@
 #include <QImage>
 #include <vector>
 
+#include "RecordingHost.h"
 #include "gdiplus/GpGraphics.h"
-#include "runtime/core/Texts.h"
 #include "platform/Messages.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Window.h"
+#include "runtime/core/Texts.h"
 #include "skin/SkinWindow.h"
 #include "skin/controls/SkinPanel.h"
-#include "RecordingHost.h"
 
 namespace novel::skin {
 namespace {
@@ -68,7 +68,9 @@ protected:
     }
     void TearDown() override { WindowRegistry::Instance().Clear(); }
 
-    ControlEntry& PanelEntry() { return *WindowRegistry::Instance().Control(host->Index(), panel.GetControlIndex()); }
+    ControlEntry& PanelEntry() {
+        return *WindowRegistry::Instance().Control(host->Index(), panel.GetControlIndex());
+    }
 
     std::unique_ptr<RecordingHost> host;
     SkinPanel panel;
@@ -196,8 +198,9 @@ TEST_F(SkinPanelTest, ForwardsAChildsRepaintAsAPartialRepaint) {
     hookCalls.clear();
     auto hook = +[](std::intptr_t event, std::intptr_t graphics, std::intptr_t) -> std::intptr_t {
         hookCalls.push_back(event);
-        if (event == 0x401) gdiplus::AttachedGraphics(reinterpret_cast<gdiplus::GraphicsHandle>(graphics))
-                                .GraphicsClear(0xFF00FF00);
+        if (event == 0x401)
+            gdiplus::AttachedGraphics(reinterpret_cast<gdiplus::GraphicsHandle>(graphics))
+                .GraphicsClear(0xFF00FF00);
         return 0;
     };
     ASSERT_TRUE(child.SetEventHook(reinterpret_cast<CodeAddress>(hook)));

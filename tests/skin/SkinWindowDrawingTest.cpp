@@ -37,9 +37,9 @@ QRgb Mix(QRgb a, QRgb b, double bShare) {
 }
 
 ::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance) {
-    const int worst = std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
-                                std::abs(qBlue(actual) - qBlue(expected)),
-                                std::abs(qAlpha(actual) - qAlpha(expected))});
+    const int worst =
+        std::max({std::abs(qRed(actual) - qRed(expected)), std::abs(qGreen(actual) - qGreen(expected)),
+                  std::abs(qBlue(actual) - qBlue(expected)), std::abs(qAlpha(actual) - qAlpha(expected))});
     if (worst <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hex << actual << " is not near " << expected;
 }
@@ -55,8 +55,8 @@ TEST(SkinWindowDrawing, AverageImageColourIsThePictureInOnePixel) {
     // As a COLORREF: red in the low byte.
     EXPECT_EQ(AverageImageColour(SolidPng(8, 8, qRgb(0x12, 0x34, 0x56))), 0x563412u);
     const ColorRef mixed = AverageImageColour(HalfAndHalf());
-    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 127, 8);  // red (a scaled pixel, not an exact mean)
-    EXPECT_EQ((mixed >> 8) & 0xFF, 0u);                            // green
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 127, 8);          // red (a scaled pixel, not an exact mean)
+    EXPECT_EQ((mixed >> 8) & 0xFF, 0u);                           // green
     EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 127, 8);  // blue
     EXPECT_EQ(AverageImageColour("not a picture"), 0u);
 }
@@ -69,7 +69,8 @@ TEST(SkinWindowDrawing, FadedPictureMeltsIntoItsAverageColourOnlyWhereTheTargetI
     struct Case {
         int width, height;
         bool horizontalBand, verticalBand;
-    } cases[] = {{900, 400, true, true}, {702, 400, false, true}, {900, 301, true, false}, {702, 301, false, false}};
+    } cases[] = {
+        {900, 400, true, true}, {702, 400, false, true}, {900, 301, true, false}, {702, 301, false, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height);
         gdiplus::GpBitmap target;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -9,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "common/TestPictures.h"
 #include "assets/Pictures.h"
+#include "common/TestPictures.h"
 #include "gdiplus/DeviceCopy.h"
 #include "platform/BindMethod.h"
 #include "platform/Messages.h"
@@ -40,7 +39,9 @@ public:
         if (message == WM_NCCALCSIZE || message == WM_USER + 5) return 77;
         return DefWindowProc(window, message, wParam, lParam);
     }
-    int Count(MSGID message) const { return static_cast<int>(std::count(messages.begin(), messages.end(), message)); }
+    int Count(MSGID message) const {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
 
     static std::span<const MethodSlot> Methods() {
         static constexpr MethodSlot kMethods[] = {MethodOf<OldProcedure, &OldProcedure::Procedure>};
@@ -189,12 +190,13 @@ TEST_F(SkinWindowTest, NonClientMessagesAreAnsweredHereAndOthersByTheOldProcedur
     }
     // Mouse messages never reach the old procedure.
     old.messages.clear();
-    for (MSGID m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
-                    WM_MOUSELEAVE})
+    for (MSGID m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                    WM_RBUTTONDBLCLK, WM_MOUSELEAVE})
         EXPECT_EQ(Send(m, 150, 150), 0);
     EXPECT_FALSE(skin.IsMaximized());
     EXPECT_EQ(old.Count(WM_NCLBUTTONDOWN), 1);  // the press on the free surface started a move
-    old.messages.erase(std::remove(old.messages.begin(), old.messages.end(), WM_NCLBUTTONDOWN), old.messages.end());
+    old.messages.erase(std::remove(old.messages.begin(), old.messages.end(), WM_NCLBUTTONDOWN),
+                       old.messages.end());
     EXPECT_TRUE(old.messages.empty());
 }
 
@@ -236,7 +238,8 @@ TEST_F(SkinWindowTest, CaptionButtonsSitAtTheTopRightForTheirFlags) {
         PlatformWindow host;
         host.resize(c.width, 200);
         SkinWindow skinned;
-        ASSERT_EQ(skinned.AttachWindow(&host, {}, std::nullopt, std::nullopt, c.close, c.maximize, c.minimize), "");
+        ASSERT_EQ(
+            skinned.AttachWindow(&host, {}, std::nullopt, std::nullopt, c.close, c.maximize, c.minimize), "");
         EXPECT_EQ(skinned.ButtonRect(1), c.closeRect) << c.width;
         EXPECT_EQ(skinned.ButtonRect(2), c.maximizeRect) << c.width;
         EXPECT_EQ(skinned.ButtonRect(3), c.minimizeRect) << c.width;
@@ -248,7 +251,7 @@ TEST_F(SkinWindowTest, WithoutACloseButtonNoCaptionButtonIsDrawnOrHit) {
     Attach(false, true, true);
     // Where the buttons would be, the composed layer is the frame layer.
     EXPECT_EQ(Part(skin.ComposedLayer(), {300, 0, 100, 19}), Part(skin.FrameLayer(), {300, 0, 100, 19}));
-    Send(WM_LBUTTONUP, 380, 10);   // where close would be
+    Send(WM_LBUTTONUP, 380, 10);    // where close would be
     Send(WM_LBUTTONDOWN, 350, 10);  // where maximise would be: free surface, a move
     EXPECT_TRUE(IsWindow(&window));
     EXPECT_EQ(old.Count(WM_CLOSE), 0);
@@ -260,8 +263,13 @@ TEST_F(SkinWindowTest, TheRegionIsARoundedRectangleOnePixelWider) {
     Attach();
     const QRegion mask = window.mask();
     EXPECT_EQ(mask.boundingRect(), QRect(0, 0, 401, 300));
-    for (auto [x, y, inside] : {std::tuple{0, 0, false}, {1, 1, true}, {0, 1, true}, {200, 0, true},
-                                {400, 299, false}, {399, 298, true}, {400, 150, true}})
+    for (auto [x, y, inside] : {std::tuple{0, 0, false},
+                                {1, 1, true},
+                                {0, 1, true},
+                                {200, 0, true},
+                                {400, 299, false},
+                                {399, 298, true},
+                                {400, 150, true}})
         EXPECT_EQ(mask.contains(QPoint(x, y)), inside) << x << "," << y;
 }
 
@@ -294,7 +302,8 @@ TEST_F(SkinWindowTest, CaptionFadeRunsFiveStepsOfCrossingAlphas) {
         shownFrames += shown == Part(skin.ComposedLayer(), close);
     });
     Send(WM_MOUSEMOVE, 380, 10);
-    const std::vector<std::pair<int, int>> expected = {{204, 51}, {153, 102}, {102, 153}, {51, 204}, {0, 255}};
+    const std::vector<std::pair<int, int>> expected = {
+        {204, 51}, {153, 102}, {102, 153}, {51, 204}, {0, 255}};
     EXPECT_EQ(alphas, expected);
     EXPECT_EQ(shownFrames, 5);
     EXPECT_EQ(skin.ButtonState(1), SkinWindow::kHover);
@@ -307,7 +316,8 @@ TEST_F(SkinWindowTest, CaptionFadeRunsFiveStepsOfCrossingAlphas) {
                    assets::PictureBytes(assets::CaptionButtonPicture(1, SkinWindow::kHover, false)));
     int far = 0;
     for (int y = 0; y < 19; ++y)
-        for (int x = close.x; x < 400; ++x) far += !Near(Pixel(skin.ComposedLayer(), x, y), Pixel(expectedFace, x, y));
+        for (int x = close.x; x < 400; ++x)
+            far += !Near(Pixel(skin.ComposedLayer(), x, y), Pixel(expectedFace, x, y));
     EXPECT_EQ(far, 0);
     EXPECT_NE(Part(skin.ComposedLayer(), close), normal);
 
@@ -439,7 +449,7 @@ TEST_F(SkinWindowTest, ControlEdgesAreOutside) {
     struct Case {
         int x, y;
         bool inside;
-    } cases[] = {{10, 50, false}, {11, 50, true}, {20, 40, false}, {20, 41, true},
+    } cases[] = {{10, 50, false}, {11, 50, true},  {20, 40, false}, {20, 41, true},
                  {59, 69, true},  {60, 50, false}, {20, 70, false}};
     for (const Case& c : cases) {
         Send(WM_RBUTTONDOWN, c.x, c.y);
@@ -473,7 +483,10 @@ TEST_F(SkinWindowTest, TheTopmostControlTakesTheMouseAndHiddenOnesAreSkipped) {
     const struct Case {
         MSGID message;
         int event;
-    } cases[] = {{WM_LBUTTONDOWN, 3}, {WM_LBUTTONDBLCLK, 5}, {WM_RBUTTONDOWN, 7}, {WM_RBUTTONUP, 6},
+    } cases[] = {{WM_LBUTTONDOWN, 3},
+                 {WM_LBUTTONDBLCLK, 5},
+                 {WM_RBUTTONDOWN, 7},
+                 {WM_RBUTTONUP, 6},
                  {WM_RBUTTONDBLCLK, 8}};
     for (const Case& c : cases) {
         Send(c.message, 60, 90);
@@ -497,7 +510,8 @@ TEST_F(SkinWindowTest, HoverBelowIsLeftOnlyWhenAMoveWalksPastIt) {
     AddControl({50, 80, 100, 100}, 2);
     Send(WM_MOUSEMOVE, 20, 50);  // the bottom one only
     Send(WM_MOUSEMOVE, 60, 90);  // onto the top one: the walk stops there
-    EXPECT_EQ(TakeLog(), (std::vector<Event>{{1, 4, 10, 10}, {1, 1, 10, 10}, {2, 4, 10, 10}, {2, 1, 10, 10}}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<Event>{{1, 4, 10, 10}, {1, 1, 10, 10}, {2, 4, 10, 10}, {2, 1, 10, 10}}));
     EXPECT_EQ(Control(1).MouseState, 1);
 
     // Leaving the window tells one control at a time, the topmost first.
@@ -629,8 +643,9 @@ TEST_F(SkinWindowTest, RepaintRequestsRecomposeTheControlAndItsDirtyPart) {
     control.EventHook = hook.Entry();
     EXPECT_EQ(SendMessage(&window, WM_USER + 1, 1, 0), 1);
     using Call = std::tuple<std::intptr_t, std::intptr_t, std::intptr_t>;
-    EXPECT_EQ(hook.calls, (std::vector<Call>{{WM_USER + 1, reinterpret_cast<std::intptr_t>(
-                                                                Control(1).Canvas.GraphicsHandle()), 0}}));
+    EXPECT_EQ(hook.calls,
+              (std::vector<Call>{
+                  {WM_USER + 1, reinterpret_cast<std::intptr_t>(Control(1).Canvas.GraphicsHandle()), 0}}));
     EXPECT_EQ(Pixel(skin.ComposedLayer(), 100, 100), 0xFFFF0000u);
     EXPECT_EQ(Pixel(skin.ComposedLayer(), 139, 119), 0xFFFF0000u);
     EXPECT_EQ(window.Surface().pixel(120, 110), 0xFFFF0000u);  // presented

@@ -16,7 +16,8 @@ QImage Strip() {
     for (int shape = 0; shape < 3; ++shape) {
         for (int x = 0; x < 16; ++x) {
             const int part = x < 5 ? 0 : x == 5 ? 1 : 2;
-            for (int y = 0; y < 39; ++y) image.setPixel(17 * shape + x, y, qRgba(50 * shape, 60 + 60 * part, y, 255));
+            for (int y = 0; y < 39; ++y)
+                image.setPixel(17 * shape + x, y, qRgba(50 * shape, 60 + 60 * part, y, 255));
         }
     }
     return image;

@@ -22,7 +22,8 @@ TEST(MeasureText, KeepsTheGivenPositionAndFallsBackForUnknownFonts) {
     // No such family: measured as "微软雅黑".
     EXPECT_EQ(MeasureText(canvas.GraphicsHandle(), 0, 0, 20, 0, "No Such Family", kText), yahei);
     // Bigger letters measure bigger.
-    EXPECT_GT(MeasureText(canvas.GraphicsHandle(), 0, 0, 40, 0, texts::kFontYahei, kText).width, yahei.width * 1.8);
+    EXPECT_GT(MeasureText(canvas.GraphicsHandle(), 0, 0, 40, 0, texts::kFontYahei, kText).width,
+              yahei.width * 1.8);
 }
 
 struct Drawn {

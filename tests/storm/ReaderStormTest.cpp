@@ -43,8 +43,10 @@ protected:
     // The chapter page as the page builder makes it from the site's page.
     Text ExpectedPage(std::int32_t k) const {
         const Text& address = program_.state.ChapterList.At(static_cast<std::size_t>(k), 1);
-        const Text body = slow_.Site().Respond(address.substr(slow_.BaseAddress().size()), slow_.BaseAddress()).body;
-        return BuildChapterPage(program_.state.ChapterList.At(static_cast<std::size_t>(k), 2), CutChapterText(body));
+        const Text body =
+            slow_.Site().Respond(address.substr(slow_.BaseAddress().size()), slow_.BaseAddress()).body;
+        return BuildChapterPage(program_.state.ChapterList.At(static_cast<std::size_t>(k), 2),
+                                CutChapterText(body));
     }
 
     // The chapter of the page on disk when it is whole: exactly the page of
@@ -98,7 +100,10 @@ TEST_F(ReaderStorm, ChapterLinksInQuickSuccessionEndOnTheLastChapterAskedFor) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_.workers.Running() == 0; }, kDeadlineMs));
     const QString title = gui::ToDisplay(program_.state.ChapterList.At(static_cast<std::size_t>(last), 2));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return reader_->windowTitle() == title && Shown(*reader_) == "xs_zj.html" && !reader_->Pane()->IsLoading(); },
+        [&] {
+            return reader_->windowTitle() == title && Shown(*reader_) == "xs_zj.html" &&
+                   !reader_->Pane()->IsLoading();
+        },
         kDeadlineMs))
         << reader_->windowTitle().toStdString() << " " << Shown(*reader_).toStdString();
     EXPECT_EQ(WholePageChapter(), std::optional(last));
@@ -106,7 +111,8 @@ TEST_F(ReaderStorm, ChapterLinksInQuickSuccessionEndOnTheLastChapterAskedFor) {
     std::optional<QString> shown;
     reader_->Pane()->ToPlainText([&](const QString& text) { shown = text; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.has_value(); }, kDeadlineMs));
-    EXPECT_TRUE(shown->contains(QString::fromStdString(demo::DemoCatalog::ChapterParagraphs(*book_, last)[0])));
+    EXPECT_TRUE(
+        shown->contains(QString::fromStdString(demo::DemoCatalog::ChapterParagraphs(*book_, last)[0])));
     EXPECT_TRUE(messages_.empty());
 }
 
