@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace novel {
@@ -19,9 +20,12 @@ public:
 
     bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-    // Converts `in`; an invalid or truncated input unit of `unitSize` bytes is
-    // skipped and `replacement` (already in the target encoding) written instead.
-    std::string Run(std::string_view in, std::size_t unitSize, std::string_view replacement) {
+    // Converts `in`; an input character that is invalid, truncated or missing
+    // from the target encoding is skipped (`unitSize` bytes, or the whole
+    // character the source encoding says starts there) and `replacement`
+    // (already in the target encoding) written instead. `replaced` counts them.
+    std::string Run(std::string_view in, std::size_t unitSize, std::string_view replacement,
+                    std::size_t* replaced = nullptr, std::size_t (*unitAt)(std::string_view) = nullptr) {
         std::string out;
         if (!Valid() || in.empty()) return out;
         out.resize(in.size() * 2 + 16);
@@ -39,7 +43,9 @@ public:
                 continue;
             }
             // EILSEQ or EINVAL: replace one unit and go on.
-            const std::size_t skip = std::min(unitSize, srcLeft);
+            const std::size_t unit = unitAt ? unitAt(std::string_view(src, srcLeft)) : unitSize;
+            const std::size_t skip = std::min(std::max<std::size_t>(unit, 1), srcLeft);
+            if (replaced) ++*replaced;
             src += skip;
             srcLeft -= skip;
             if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
@@ -55,11 +61,51 @@ private:
     iconv_t cd_;
 };
 
+// The length of the UTF-8 sequence that starts `bytes` (1 for a stray byte),
+// so that a character the target lacks is replaced once, not once a byte.
+std::size_t Utf8UnitAt(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if (i >= bytes.size() || (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+// The length of the GB18030 character that starts `bytes`, 1 when it is not
+// a whole valid one (so that a broken lead byte does not swallow the next).
+std::size_t Gb18030UnitAt(std::string_view bytes) {
+    const auto at = [&](std::size_t i) {
+        return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+    };
+    if (at(0) < 0x81 || at(0) == 0xFF) return 1;
+    if (at(1) >= 0x30 && at(1) <= 0x39)
+        return at(2) >= 0x81 && at(2) <= 0xFE && at(3) >= 0x30 && at(3) <= 0x39 ? 4 : 1;
+    return (at(1) >= 0x40 && at(1) <= 0xFE && at(1) != 0x7F) ? 2 : 1;
+}
+
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) { return Converter("UTF-8", "GBK").Run(gbk, 1, "\xEF\xBF\xBD"); }
 
-Text Utf8ToGbk(std::string_view utf8) { return Converter("GBK", "UTF-8").Run(utf8, 1, "?"); }
+Text Utf8ToGbk(std::string_view utf8) {
+    return Converter("GBK", "UTF-8").Run(utf8, 1, "?", nullptr, Utf8UnitAt);
+}
+
+std::string Gb18030ToUtf8(std::string_view gb18030) {
+    return Converter("UTF-8", "GB18030").Run(gb18030, 1, "\xEF\xBF\xBD", nullptr, Gb18030UnitAt);
+}
+
+Text Utf8ToGb18030(std::string_view utf8) {
+    // GB18030 holds every Unicode character; only broken UTF-8 is replaced.
+    return Converter("GB18030", "UTF-8").Run(utf8, 1, "\x84\x31\xA4\x37", nullptr, Utf8UnitAt);
+}
+
+Text Utf8ToGbk(std::string_view utf8, std::size_t* unmappable) {
+    std::size_t count = 0;
+    Text out = Converter("GBK", "UTF-8").Run(utf8, 1, "?", &count, Utf8UnitAt);
+    if (unmappable) *unmappable += count;
+    return out;
+}
 
 std::u16string GbkToUtf16(std::string_view gbk) {
     const std::string bytes = Converter("UTF-16LE", "GBK").Run(gbk, 1, std::string_view("\xFD\xFF", 2));

@@ -41,6 +41,20 @@ TEST(Gbk, RoundTripsChineseAndReplacesBrokenBytes) {
     EXPECT_EQ(GbkToUtf8("ab\xD0"), "ab\xEF\xBF\xBD");
 }
 
+// GB18030 holds what GBK lacks; towards GBK each such character is one "?",
+// counted, however many bytes it takes in UTF-8.
+TEST(Gbk, Gb18030KeepsEveryCharacterAndGbkCountsWhatItLacks) {
+    const std::string utf8 = "小\u00A0𠮷说";
+    const Text gb18030 = Utf8ToGb18030(utf8);
+    EXPECT_EQ(gb18030, "\xD0\xA1\x81\x30\x84\x32\x95\x34\xB2\x35\xCB\xB5");
+    EXPECT_EQ(Gb18030ToUtf8(gb18030), utf8);
+    std::size_t unmappable = 0;
+    EXPECT_EQ(Utf8ToGbk(utf8, &unmappable), "\xD0\xA1??\xCB\xB5");
+    EXPECT_EQ(unmappable, 2u);
+    // A broken lead byte is replaced alone; the bytes after it survive.
+    EXPECT_EQ(Gb18030ToUtf8("\x81<b>"), "\xEF\xBF\xBD<b>");
+}
+
 // The generated GBK constants match their UTF-8 spelling.
 TEST(Texts, ConstantsAreTheGbkOfTheirWords) {
     struct Case {
