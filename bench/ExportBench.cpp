@@ -2,15 +2,16 @@
 // over the same XHTML files already on disk, and the peak memory of that
 // export above the idle process.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
-#include "ChildTimer.h"
 #include "export/BookExport.h"
 #include "runtime/core/Gbk.h"
 
@@ -89,21 +90,60 @@ private:
     std::string path_;
 };
 
-double ExportSeconds(const std::string& out, std::size_t chapters) {
-    GeneratedBook book(chapters);
-    const auto start = std::chrono::steady_clock::now();
-    const ExportSummary summary = ExportBook(kBook, book, out, {});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return summary.outcome == ExportOutcome::Done ? seconds : -1;
+double CpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// Wall and CPU time of one export; a negative wall time when it failed.
+struct Times {
+    double wall = -1;
+    double cpu = 0;
+};
+
+Times TimeExport(const std::string& out, std::size_t chapters) {
+    GeneratedBook book(chapters);
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const ExportSummary summary = ExportBook(kBook, book, out, {});
+    Times times;
+    times.cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    if (summary.outcome == ExportOutcome::Done)
+        times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return times;
+}
+
+// Wall time as the benchmark's time; CPU time (user and system) as a
+// counter, which load on the other core does not inflate.
 void ExportEpub(benchmark::State& state) {
     const Folder folder;
     for (auto _ : state) {
-        const double seconds = ExportSeconds(folder.path() + "/book.epub", kChapters);
-        if (seconds < 0) state.SkipWithError("export failed");
-        state.SetIterationTime(seconds);
+        const Times times = TimeExport(folder.path() + "/book.epub", kChapters);
+        if (times.wall < 0) state.SkipWithError("export failed");
+        state.SetIterationTime(times.wall);
+        state.counters["cpu_ms"] = times.cpu * 1000;
     }
+}
+
+// Runs `command` with sh, returning its wall and CPU time.
+Times TimeCommand(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execlp("sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    Times times;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return times;
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    times.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return times;
 }
 
 // Unpacks an archive into `folder`: the reference's input, the same files.
@@ -131,18 +171,18 @@ bool Unpack(const std::string& archive, const std::string& folder) {
 void ZipProcess(benchmark::State& state) {
     const Folder folder;
     const std::string files = folder.path() + "/files";
-    if (ExportSeconds(folder.path() + "/book.epub", kChapters) < 0 ||
+    if (TimeExport(folder.path() + "/book.epub", kChapters).wall < 0 ||
         !Unpack(folder.path() + "/book.epub", files)) {
         state.SkipWithError("no files to zip");
         return;
     }
     for (auto _ : state) {
         std::filesystem::remove(folder.path() + "/ref.zip");
-        const ChildRun run = RunProcess(
-            {"sh", "-c", "cd '" + files + "' && exec zip -q -X -r '" + folder.path() + "/ref.zip' ."},
-            std::chrono::seconds(300));
-        if (!run.ok) state.SkipWithError(run.failure.c_str());
-        state.SetIterationTime(run.seconds);
+        const Times times =
+            TimeCommand("cd '" + files + "' && exec zip -q -X -r '" + folder.path() + "/ref.zip' .");
+        if (times.wall < 0) state.SkipWithError("zip failed");
+        state.SetIterationTime(times.wall);
+        state.counters["cpu_ms"] = times.cpu * 1000;
     }
 }
 

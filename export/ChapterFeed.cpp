@@ -24,8 +24,10 @@ std::optional<FedChapter> ChapterFeed::Next() {
                                             Text(texts::kExportUntitledSuffix));
     fed.missing = chapter.missing;
     if (chapter.missing) {
-        fed.text = GbkToUtf8(texts::kExportMissingPrefix) + Gb18030ToUtf8(chapter.missingReason) +
-                   GbkToUtf8(texts::kExportMissingSuffix);
+        fed.text = GbkToUtf8(texts::kExportMissingPrefix);
+        if (!chapter.missingReason.empty())
+            fed.text += GbkToUtf8(texts::kExportMissingReasonSeparator) + LineText(chapter.missingReason, "");
+        fed.text += GbkToUtf8(texts::kExportMissingSuffix);
         summary_.missing.push_back({fed.number, std::move(chapter.title), std::move(chapter.address),
                                     std::move(chapter.missingReason)});
     } else {

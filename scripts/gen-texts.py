@@ -95,7 +95,8 @@ TEXTS = [
     # Exports
     ("kExportAuthorPrefix", "作者："),
     ("kExportContents", "目录"),
-    ("kExportMissingPrefix", "【本章缺失："),
+    ("kExportMissingPrefix", "【本章缺失"),
+    ("kExportMissingReasonSeparator", "："),
     ("kExportMissingSuffix", "】"),
     ("kExportUntitledPrefix", "第"),
     ("kExportUntitledSuffix", "章"),

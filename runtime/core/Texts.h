@@ -167,8 +167,10 @@ inline constexpr std::string_view kFontXingkai = "\xBB\xAA\xCE\xC4\xD0\xD0\xBF\x
 inline constexpr std::string_view kExportAuthorPrefix = "\xD7\xF7\xD5\xDF\xA3\xBA";
 // 目录
 inline constexpr std::string_view kExportContents = "\xC4\xBF\xC2\xBC";
-// 【本章缺失：
-inline constexpr std::string_view kExportMissingPrefix = "\xA1\xBE\xB1\xBE\xD5\xC2\xC8\xB1\xCA\xA7\xA3\xBA";
+// 【本章缺失
+inline constexpr std::string_view kExportMissingPrefix = "\xA1\xBE\xB1\xBE\xD5\xC2\xC8\xB1\xCA\xA7";
+// ：
+inline constexpr std::string_view kExportMissingReasonSeparator = "\xA3\xBA";
 // 】
 inline constexpr std::string_view kExportMissingSuffix = "\xA1\xBF";
 // 第

@@ -98,7 +98,8 @@ TEST(EpubExport, SameBookGivesTheSameFiles) {
     const std::vector<Entry> c = ReadZip(folder.File("c.epub"));
     ASSERT_EQ(a.size(), c.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].name != "OEBPS/content.opf") EXPECT_EQ(a[i].bytes, c[i].bytes) << a[i].name;
+        if (a[i].name == "OEBPS/content.opf") continue;  // holds the stamp
+        EXPECT_EQ(a[i].bytes, c[i].bytes) << a[i].name;
     }
     const std::string id = Find(a, "OEBPS/content.opf")->bytes;
     EXPECT_NE(id.find("urn:uuid:"), std::string::npos);
