@@ -67,6 +67,8 @@ public:
         return xhtml_.size();
     }
     const std::string& Xhtml() const { return xhtml_; }
+    // True once the last chapter is written and its entry spooled.
+    bool Finished() const { return current_ == feed_.Count() && !reading_; }
 
 private:
     bool Prepare(std::size_t number) {
@@ -119,6 +121,14 @@ private:
 class PackageSource : public EntrySource {
 public:
     PackageSource(PackageMeta meta, std::size_t count) : meta_(std::move(meta)), count_(count) {}
+    // Every chapter's file name has the same width, so every line of a kind
+    // has the same length.
+    std::optional<std::uint64_t> Size() override {
+        const std::string file = ChapterFileName(1, count_);
+        return PackageHead(meta_).size() +
+               count_ * (PackageItem(file).size() + PackageSpineItem(file).size()) +
+               PackageSpineHead().size() + PackageTail().size();
+    }
     bool Open() override {
         stage_ = 0;
         next_ = 1;
@@ -161,6 +171,12 @@ private:
 class NavSource : public EntrySource {
 public:
     NavSource(ChapterWriter& writer, std::string head) : writer_(writer), head_(std::move(head)) {}
+    std::optional<std::uint64_t> Size() override {
+        if (!writer_.Finished() || std::fflush(writer_.Spool()) != 0) return std::nullopt;
+        const long spooled = std::ftell(writer_.Spool());
+        if (spooled < 0) return std::nullopt;
+        return head_.size() + static_cast<std::uint64_t>(spooled) + NavTail().size();
+    }
     bool Open() override {
         stage_ = 0;
         return std::fflush(writer_.Spool()) == 0 && std::fseek(writer_.Spool(), 0, SEEK_SET) == 0;
