@@ -107,6 +107,63 @@ TEST(EpubExport, SameBookGivesTheSameFiles) {
               Find(c, "OEBPS/content.opf")->bytes.substr(id.find("urn:uuid:"), 45));
 }
 
+// No local header carries an extra field (a ZIP64 one would be there for an
+// entry of unknown size): the EPUB rules forbid it for the mimetype, and
+// some readers refuse ZIP64 anywhere.
+TEST(EpubExport, NoEntryHasAnExtraField) {
+    TempFolder folder;
+    ASSERT_EQ(ExportEpub(folder.File("book.epub"), 0).outcome, ExportOutcome::Done);
+    const std::string bytes = ReadFile(folder.File("book.epub"));
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                        static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    std::size_t at = 0;
+    int entries = 0;
+    while (bytes.compare(at, 4, "PK\x03\x04") == 0) {
+        EXPECT_EQ(u16(at + 6) & 8, 0u) << "data descriptor in entry " << entries;
+        EXPECT_EQ(u16(at + 28), 0u) << "extra field in entry " << entries;
+        at += 30 + u16(at + 26) + u16(at + 28) + u32(at + 18);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 8);
+}
+
+// The archive is written while the chapters are fed: by the time the last
+// one is asked for, the ones before it are already on disk.
+TEST(EpubExport, WritesChaptersAsTheyAreFed) {
+    TempFolder folder;
+    class Watched : public ListedChapters {
+    public:
+        Watched(const TempFolder& folder, std::vector<Chapter> chapters)
+            : ListedChapters(std::move(chapters)), folder_(folder) {}
+        ExportChapter Next() override {
+            if (Asked() + 1 == Count()) {
+                for (const std::string& name : folder_.Names())
+                    bytesBeforeLast += std::filesystem::file_size(folder_.File(name));
+            }
+            return ListedChapters::Next();
+        }
+        std::uintmax_t bytesBeforeLast = 0;
+
+    private:
+        const TempFolder& folder_;
+    };
+    std::vector<ListedChapters::Chapter> chapters;
+    for (int i = 0; i < 100; ++i) {
+        std::string text;  // 4 KB that deflate cannot shrink much
+        for (unsigned n = static_cast<unsigned>(i) * 7919u + 1; text.size() < 4000;
+             n = n * 1103515245u + 12345u)
+            text += std::to_string(n % 100000) + "<br>";
+        chapters.push_back({"第" + std::to_string(i) + "章", text, ""});
+    }
+    Watched book(folder, std::move(chapters));
+    ExportOptions options;
+    ASSERT_EQ(ExportBook(SampleBook(), book, folder.File("book.epub"), options).outcome, ExportOutcome::Done);
+    EXPECT_GT(book.bytesBeforeLast, 100u * 1000u);
+}
+
 TEST(EpubExport, PassesEpubcheck) {
     if (std::string(NOVEL_EPUBCHECK).empty()) GTEST_SKIP() << "epubcheck is not installed";
     TempFolder folder;
