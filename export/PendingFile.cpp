@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
-#include "runtime/core/Random.h"
 #include "runtime/core/Texts.h"
 
 namespace novel {
@@ -19,12 +19,12 @@ PendingFile::~PendingFile() {
 }
 
 bool PendingFile::Create(Text& error) {
-    Random random;
-    random.SeedFromClock();
+    // Not seeded from the clock: two exports started in the same instant
+    // must not draw the same names.
+    std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%08llx.part",
-                      static_cast<unsigned long long>(random.Between(0, 0xFFFFFFFFLL)));
+        std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(random()));
         const Path candidate = finalPath_ + suffix;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
