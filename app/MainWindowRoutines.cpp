@@ -1,5 +1,7 @@
 #include "app/MainWindowRoutines.h"
 
+#include <iterator>
+
 #include "app/Program.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -9,21 +11,30 @@
 namespace novel::app {
 
 namespace {
+using platform::MethodOf;
+using platform::SlotHolds;
+using R = MainWindowRoutines;
+
 constexpr platform::MethodSlot kMethods[] = {
-    platform::MethodOf<MainWindowRoutines, &MainWindowRoutines::TabClicked>,
-    platform::MethodOf<MainWindowRoutines, &MainWindowRoutines::SearchClicked>,
-    platform::MethodOf<MainWindowRoutines, &MainWindowRoutines::BookshelfLinkEvent>,
-    platform::MethodOf<MainWindowRoutines, &MainWindowRoutines::WindowProcedure>,
+    MethodOf<R, &R::TabClicked>,
+    MethodOf<R, &R::SearchClicked>,
+    MethodOf<R, &R::BookshelfLinkEvent>,
+    MethodOf<R, &R::WindowProcedure>,
 };
+static_assert(std::size(kMethods) == R::kWindowProcedure);
+static_assert(SlotHolds(kMethods, R::kTabClicked, MethodOf<R, &R::TabClicked>));
+static_assert(SlotHolds(kMethods, R::kSearchClicked, MethodOf<R, &R::SearchClicked>));
+static_assert(SlotHolds(kMethods, R::kBookshelfLinkEvent, MethodOf<R, &R::BookshelfLinkEvent>));
+static_assert(SlotHolds(kMethods, R::kWindowProcedure, MethodOf<R, &R::WindowProcedure>));
 }  // namespace
 
 std::span<const platform::MethodSlot> MainWindowRoutines::Methods() { return kMethods; }
 
 MainWindowRoutines::MainWindowRoutines(Program& program) : program_(program) {
-    tabClick = platform::BindMethod(this, 1, 1);
-    searchClick = platform::BindMethod(this, 2, 1);
-    bookshelfHook = platform::BindMethod(this, 3, 3);
-    windowProcedure = platform::BindMethod(this, 4, 4);
+    tabClick = platform::BindMethod(this, kTabClicked, 1);
+    searchClick = platform::BindMethod(this, kSearchClicked, 1);
+    bookshelfHook = platform::BindMethod(this, kBookshelfLinkEvent, 3);
+    windowProcedure = platform::BindMethod(this, kWindowProcedure, 4);
 }
 
 std::int32_t MainWindowRoutines::TabClicked(std::int32_t controlIndex) {

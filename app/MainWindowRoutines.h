@@ -15,16 +15,19 @@ struct Program;
 // the program. Made once per program; the entries live to the process end.
 class MainWindowRoutines {
 public:
+    // Positions in the method table (1-based, as BindMethod counts).
+    enum Slot : int { kTabClicked = 1, kSearchClicked, kBookshelfLinkEvent, kWindowProcedure };
+
     explicit MainWindowRoutines(Program& program);
 
-    // 1: a category tab's click routine, with the tab's control index.
+    // A category tab's click routine, with the tab's control index.
     std::int32_t TabClicked(std::int32_t controlIndex);
-    // 2: the search button's click routine, with its control index.
+    // The search button's click routine, with its control index.
     std::int32_t SearchClicked(std::int32_t controlIndex);
-    // 3: the bookshelf link's event hook; 0, so the link's own handling
+    // The bookshelf link's event hook; 0, so the link's own handling
     // (colours, cursor) goes on.
     std::int32_t BookshelfLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
-    // 4: the main window's own procedure, under the skin: places the list
+    // The main window's own procedure, under the skin: places the list
     // on every size change and leaves the rest to the window layer.
     platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);

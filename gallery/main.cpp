@@ -48,13 +48,20 @@ public:
         return 0;
     }
 
+    // Positions in the method table (1-based, as BindMethod counts).
+    enum Slot : int { kRelease = 1, kCopy, kTabClicked, kButtonClicked };
     static std::span<const platform::MethodSlot> Methods() {
+        using platform::MethodOf;
         static constexpr platform::MethodSlot kMethods[] = {
             nullptr,
             nullptr,
-            platform::MethodOf<GalleryRoutines, &GalleryRoutines::TabClicked>,
-            platform::MethodOf<GalleryRoutines, &GalleryRoutines::ButtonClicked>,
+            MethodOf<GalleryRoutines, &GalleryRoutines::TabClicked>,
+            MethodOf<GalleryRoutines, &GalleryRoutines::ButtonClicked>,
         };
+        static_assert(platform::SlotHolds(kMethods, kTabClicked,
+                                          MethodOf<GalleryRoutines, &GalleryRoutines::TabClicked>));
+        static_assert(platform::SlotHolds(kMethods, kButtonClicked,
+                                          MethodOf<GalleryRoutines, &GalleryRoutines::ButtonClicked>));
         return kMethods;
     }
 
@@ -87,8 +94,8 @@ int main(int argc, char** argv) {
 
     skin::SkinLabel status;
     GalleryRoutines routines(status);
-    const auto tabClicked = platform::BindMethod(&routines, 3, 1);
-    const auto buttonClicked = platform::BindMethod(&routines, 4, 1);
+    const auto tabClicked = platform::BindMethod(&routines, GalleryRoutines::kTabClicked, 1);
+    const auto buttonClicked = platform::BindMethod(&routines, GalleryRoutines::kButtonClicked, 1);
 
     // Tabs: selected, free, one the pointer will hover, one to click.
     const char* captions[] = {"已选中", "未选中", "悬停", "点我"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <tuple>
@@ -15,16 +16,21 @@
 // the method with those words, in order, and hands back its result.
 //
 // Each bindable class declares its method table: a static array of
-// MethodSlot in a fixed order, where position n (1-based) is method n.
+// MethodSlot in a fixed order, where position n (1-based) is method n. The
+// class names the positions in an enum, and the compiler checks the table
+// against the names with SlotHolds:
 //
-//     static constexpr platform::MethodSlot kMethods[] = {
-//         nullptr,                                          // 1 release
-//         nullptr,                                          // 2 copy
-//         platform::MethodOf<SkinWindow, &SkinWindow::HandleMessage>,  // 3
+//     enum Slot : int { kRelease = 1, kCopy, kHandleMessage };
+//     constexpr platform::MethodSlot kMethods[] = {
+//         nullptr,
+//         nullptr,
+//         platform::MethodOf<SkinWindow, &SkinWindow::HandleMessage>,
 //     };
-//     static std::span<const platform::MethodSlot> Methods() { return kMethods; }
+//     static_assert(platform::SlotHolds(kMethods, SkinWindow::kHandleMessage,
+//                                       platform::MethodOf<SkinWindow, &SkinWindow::HandleMessage>));
+//     std::span<const platform::MethodSlot> SkinWindow::Methods() { return kMethods; }
 //
-//     wndProcEntry = platform::BindMethod(this, 3, 4);
+//     wndProcEntry = platform::BindMethod(this, kHandleMessage, 4);
 //
 // Calling convention on x86-64 System V: arguments arrive in registers and,
 // past the sixth, on the stack; the caller always removes its own stack
@@ -135,6 +141,13 @@ struct Caller<T, Method, std::tuple<A...>> {
 template <class T, auto Method>
 inline constexpr MethodSlot MethodOf =
     &detail::Caller<T, Method, typename detail::MethodTraits<decltype(Method)>::Args>::Call;
+
+// True when position `position` (1-based) of `table` holds `slot`; for the
+// compile-time checks of a table against its slot names.
+template <std::size_t N>
+constexpr bool SlotHolds(const MethodSlot (&table)[N], int position, MethodSlot slot) {
+    return position >= 1 && static_cast<std::size_t>(position) <= N && table[position - 1] == slot;
+}
 
 // Calls an entry (or any routine of that shape) with machine words.
 template <class... Args>

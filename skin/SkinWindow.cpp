@@ -15,28 +15,12 @@ namespace {
 
 using namespace platform;
 
-// Event codes a host sends to its controls.
-enum ControlEvent : std::int32_t {
-    kLeft = 0,
-    kEntered = 1,
-    kClicked = 2,
-    kPressed = 3,
-    kMoved = 4,
-    kDoubleClicked = 5,
-    kRightReleased = 6,
-    kRightPressed = 7,
-    kRightDoubleClicked = 8,
-    kHostGoing = 9,
-};
-
-constexpr MSGID kRepaintControl = WM_USER + 1;
-constexpr MSGID kRecomposeDirtyPart = WM_USER + 2;
 constexpr MSGID kNcDrawCaption = 0xAE;  // the themed caption's own drawing message
 
 }  // namespace
 
 SkinWindow::SkinWindow() {
-    wndProcEntry = BindMethod(this, 3, 4);
+    wndProcEntry = BindMethod(this, kHandleMessage, 4);
     LoadCaptionImages();
 }
 
@@ -86,12 +70,12 @@ void SkinWindow::DetachWindow() {
     const std::int32_t host = registryIndex;
     SetWindowProc(Hwnd(), oldWndProc);
 
-    // Each control destroys itself on event 9; while it does, it may still
+    // Each control destroys itself when its host goes; while it does, it may still
     // ask this window to repaint it, so the record and layers stay until
     // every control has been told.
     const WindowEntry* entry = registry.Entry(host);
     const auto count = entry != nullptr ? static_cast<std::int32_t>(entry->Controls.size()) : 0;
-    for (std::int32_t i = 1; i <= count; ++i) SendControlEvent(host, i, kHostGoing, 0, 0);
+    for (std::int32_t i = 1; i <= count; ++i) SendControlEvent(host, i, kEventHostGone, 0, 0);
 
     registry.Blank(host);
     registryIndex = -1;
@@ -149,7 +133,7 @@ LRESULT SkinWindow::HandleMessage(HWND hwnd, MSGID message, WPARAM wParam, LPARA
         }
         case kRepaintControl:
             return RepaintControl(wParam);
-        case kRecomposeDirtyPart:
+        case kRepaintControlPart:
             return RecomposeDirtyPart(wParam);
         default:
             break;
@@ -245,7 +229,7 @@ std::int32_t SkinWindow::OnMouse(MSGID message, std::int32_t x, std::int32_t y) 
     if (closed) return 0;
     if (!onCaptionButton && (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK))
         MouseOnFreeSurface(message, x, y);
-    RouteToControls(message, x, y);
+    if (const auto event = EventForMouseMessage(message)) RouteMouseEvent(registryIndex, *event, x, y);
     return 0;
 }
 
@@ -315,96 +299,6 @@ void SkinWindow::SetMaximized(bool on) {
     maximized = on ? 1 : 0;
     LoadCaptionImages();
     ShowWindowAsync(Hwnd(), on ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-}
-
-void SkinWindow::RouteToControls(MSGID message, std::int32_t x, std::int32_t y) {
-    const std::int32_t host = registryIndex;
-    WindowRegistry& registry = WindowRegistry::Instance();
-    const WindowEntry* window = registry.Entry(host);
-    if (window == nullptr) return;
-    const auto fx = static_cast<float>(x);
-    const auto fy = static_cast<float>(y);
-
-    // Each step looks the entry up again: a control's handler may add
-    // controls (moving the list) or close the window.
-    auto at = [&](std::int32_t i) -> ControlEntry* {
-        return registryIndex == host ? registry.Control(host, i) : nullptr;
-    };
-    auto send = [&](std::int32_t i, std::int32_t event) {
-        const ControlEntry* c = at(i);
-        if (c == nullptr) return;
-        SendControlEvent(host, i, event, static_cast<std::int32_t>(fx - c->Bounds.x),
-                         static_cast<std::int32_t>(fy - c->Bounds.y));
-    };
-    auto inside = [&](const ControlEntry& c) { return PointInRectF(c.Bounds, fx, fy); };
-
-    std::int32_t event = -1;  // the one event of a press, release or double click
-    switch (message) {
-        case WM_LBUTTONDOWN:
-            event = kPressed;
-            break;
-        case WM_LBUTTONDBLCLK:
-            event = kDoubleClicked;
-            break;
-        case WM_RBUTTONDOWN:
-            event = kRightPressed;
-            break;
-        case WM_RBUTTONUP:
-            event = kRightReleased;
-            break;
-        case WM_RBUTTONDBLCLK:
-            event = kRightDoubleClicked;
-            break;
-        default:
-            break;
-    }
-
-    for (auto i = static_cast<std::int32_t>(window->Controls.size()); i >= 1; --i) {
-        ControlEntry* c = at(i);
-        if (c == nullptr) return;
-        if (c->Hidden != 0) continue;
-        switch (message) {
-            case WM_MOUSEMOVE:
-                if (inside(*c)) {
-                    send(i, kMoved);
-                    c = at(i);
-                    if (c != nullptr && c->MouseState == 0) {
-                        c->MouseState = kEntered;
-                        send(i, kEntered);
-                    }
-                    return;
-                }
-                if (c->MouseState != 0) {
-                    c->MouseState = kLeft;
-                    send(i, kLeft);
-                }
-                break;
-            case WM_MOUSELEAVE:
-                // The pointer left the window: the topmost control that
-                // still thinks it is under the pointer learns it.
-                if (c->MouseState != 0) {
-                    c->MouseState = kLeft;
-                    send(i, kLeft);
-                    return;
-                }
-                break;
-            case WM_LBUTTONUP:
-                // A click needs the press on this control.
-                if (inside(*c) && c->MouseState == kPressed) {
-                    c->MouseState = kClicked;
-                    send(i, kClicked);
-                    return;
-                }
-                break;
-            default:
-                if (event >= 0 && inside(*c)) {
-                    c->MouseState = event;
-                    send(i, event);
-                    return;
-                }
-                break;
-        }
-    }
 }
 
 }  // namespace novel::skin

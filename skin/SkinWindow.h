@@ -24,11 +24,35 @@ namespace novel::skin {
 // of the surface drags the window, and the window hosts the windowless skin
 // controls (their records live in WindowRegistry).
 //
-// The methods sit in a fixed table (Methods()): HandleMessage is method 3
-// and, bound to this object, becomes the window's procedure. Everything runs
-// on the GUI thread.
+// The methods sit in a fixed table (Methods()) at the positions Slot names:
+// HandleMessage, bound to this object, becomes the window's procedure.
+// Everything runs on the GUI thread.
 class SkinWindow {
 public:
+    // Positions in the method table (1-based, as BindMethod counts).
+    enum Slot : int {
+        kRelease = 1,  // null
+        kCopy,         // null
+        kHandleMessage,
+        kLoadCaptionImages,
+        kLayoutCaptionButtons,
+        kApplyRegion,
+        kRecompose,
+        kRebuildLayers,
+        kDrawIconAndTitle,
+        kOnMouse,
+        kAnimateCaptionButton,
+        kDetachWindow,
+        kPresent,
+        kAttachWindow,
+        kSetBackgroundImage,
+        kSetBackgroundColour,
+        kSetIcon,
+        kSetTitle,
+        kGetRegistryIndex,
+        kSetMouseHook,
+    };
+
     // Caption buttons and their states.
     static constexpr int kClose = 1, kMaximize = 2, kMinimize = 3;
     static constexpr int kNormal = 1, kHover = 2, kPressed = 3;
@@ -38,32 +62,32 @@ public:
     SkinWindow(const SkinWindow&) = delete;
     SkinWindow& operator=(const SkinWindow&) = delete;
 
-    // 3: the window procedure.
+    // The window procedure.
     platform::LRESULT HandleMessage(platform::HWND hwnd, platform::MSGID message, platform::WPARAM wParam,
                                     platform::LPARAM lParam);
-    // 4: the caption button pictures for the current `maximized`.
+    // The caption button pictures for the current `maximized`.
     void LoadCaptionImages();
-    // 5: the caption button rectangles for the current width and flags.
+    // The caption button rectangles for the current width and flags.
     void LayoutCaptionButtons();
-    // 6: the rounded window shape.
+    // The rounded window shape.
     void ApplyRegion();
-    // 7: rebuilds part of the composed layer (the whole window when omitted)
+    // Rebuilds part of the composed layer (the whole window when omitted)
     // and shows it.
     void Recompose(std::optional<RectF> rect = std::nullopt);
-    // 8: background (when dirty), frame and composed layers.
+    // Background (when dirty), frame and composed layers.
     void RebuildLayers();
-    // 9: icon and title onto the frame layer.
+    // Icon and title onto the frame layer.
     void DrawIconAndTitle();
-    // 10: mouse handling in window coordinates; always 0.
+    // Mouse handling in window coordinates; always 0.
     std::int32_t OnMouse(platform::MSGID message, std::int32_t x, std::int32_t y);
-    // 11: the five-step cross-fade of a caption button between two states.
+    // The five-step cross-fade of a caption button between two states.
     void AnimateCaptionButton(std::int32_t button, std::int32_t from, std::int32_t to);
-    // 12: gives the window back and tells every control the host is gone.
+    // Gives the window back and tells every control the host is gone.
     void DetachWindow();
-    // 13: copies part of the composed layer (the whole window when omitted)
+    // Copies part of the composed layer (the whole window when omitted)
     // to the screen.
     void Present(std::optional<RectF> rect = std::nullopt);
-    // 14: an empty text on success, otherwise the reason. Omitted flags are 1;
+    // An empty text on success, otherwise the reason. Omitted flags are 1;
     // an omitted background colour is 0.
     Text AttachWindow(platform::HWND hwnd, const gdiplus::Bytes& iconPicture,
                       std::optional<gdiplus::Bytes> backgroundPicture = std::nullopt,
@@ -73,14 +97,13 @@ public:
                       std::optional<bool> showMinimize = std::nullopt,
                       std::optional<bool> drawFrame = std::nullopt,
                       std::optional<bool> fadeEdges = std::nullopt);
-    // 15-18: false, changing nothing, while not attached.
+    // The four setters: false, changing nothing, while not attached.
     bool SetBackgroundImage(const gdiplus::Bytes& picture);
     bool SetBackgroundColour(ColorRef colour);
     bool SetIcon(std::optional<gdiplus::Bytes> picture = std::nullopt);
     bool SetTitle(const Text& title);
-    // 19
     std::int32_t GetRegistryIndex() const { return registryIndex; }
-    // 20: a routine called with (message, x, y) before any other mouse
+    // A routine called with (message, x, y) before any other mouse
     // handling; 0 for none. Returns what it was given.
     platform::CodeAddress SetMouseHook(platform::CodeAddress routine);
 
@@ -116,7 +139,6 @@ private:
     bool MouseOnCaptionButtons(platform::MSGID message, std::int32_t x, std::int32_t y, bool& closed);
     void MouseOnFreeSurface(platform::MSGID message, std::int32_t x, std::int32_t y);
     void SetMaximized(bool on);
-    void RouteToControls(platform::MSGID message, std::int32_t x, std::int32_t y);
     void RebuildBackground();
     // True when the frame layer was drawn for the current size, background and title.
     bool FrameIsCurrent() const;

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "runtime/core/Texts.h"
 #include "skin/SkinWindow.h"
 
@@ -59,32 +61,54 @@ std::intptr_t SetTitleSlot(void* self, std::span<const std::intptr_t> args) {
     return static_cast<SkinWindow*>(self)->SetTitle(Given<Text>(args.empty() ? 0 : args[0]).value_or(Text{}));
 }
 
+// The table, in the order SkinWindow::Slot names it.
+constexpr MethodSlot kMethods[] = {
+    nullptr,
+    nullptr,
+    MethodOf<SkinWindow, &SkinWindow::HandleMessage>,
+    MethodOf<SkinWindow, &SkinWindow::LoadCaptionImages>,
+    MethodOf<SkinWindow, &SkinWindow::LayoutCaptionButtons>,
+    MethodOf<SkinWindow, &SkinWindow::ApplyRegion>,
+    &RecomposeSlot,
+    MethodOf<SkinWindow, &SkinWindow::RebuildLayers>,
+    MethodOf<SkinWindow, &SkinWindow::DrawIconAndTitle>,
+    MethodOf<SkinWindow, &SkinWindow::OnMouse>,
+    MethodOf<SkinWindow, &SkinWindow::AnimateCaptionButton>,
+    MethodOf<SkinWindow, &SkinWindow::DetachWindow>,
+    &PresentSlot,
+    &AttachWindowSlot,
+    &SetBackgroundImageSlot,
+    MethodOf<SkinWindow, &SkinWindow::SetBackgroundColour>,
+    &SetIconSlot,
+    &SetTitleSlot,
+    MethodOf<SkinWindow, &SkinWindow::GetRegistryIndex>,
+    MethodOf<SkinWindow, &SkinWindow::SetMouseHook>,
+};
+
+using W = SkinWindow;
+static_assert(std::size(kMethods) == W::kSetMouseHook);
+static_assert(SlotHolds(kMethods, W::kRelease, nullptr) && SlotHolds(kMethods, W::kCopy, nullptr));
+static_assert(SlotHolds(kMethods, W::kHandleMessage, MethodOf<W, &W::HandleMessage>));
+static_assert(SlotHolds(kMethods, W::kLoadCaptionImages, MethodOf<W, &W::LoadCaptionImages>));
+static_assert(SlotHolds(kMethods, W::kLayoutCaptionButtons, MethodOf<W, &W::LayoutCaptionButtons>));
+static_assert(SlotHolds(kMethods, W::kApplyRegion, MethodOf<W, &W::ApplyRegion>));
+static_assert(SlotHolds(kMethods, W::kRecompose, &RecomposeSlot));
+static_assert(SlotHolds(kMethods, W::kRebuildLayers, MethodOf<W, &W::RebuildLayers>));
+static_assert(SlotHolds(kMethods, W::kDrawIconAndTitle, MethodOf<W, &W::DrawIconAndTitle>));
+static_assert(SlotHolds(kMethods, W::kOnMouse, MethodOf<W, &W::OnMouse>));
+static_assert(SlotHolds(kMethods, W::kAnimateCaptionButton, MethodOf<W, &W::AnimateCaptionButton>));
+static_assert(SlotHolds(kMethods, W::kDetachWindow, MethodOf<W, &W::DetachWindow>));
+static_assert(SlotHolds(kMethods, W::kPresent, &PresentSlot));
+static_assert(SlotHolds(kMethods, W::kAttachWindow, &AttachWindowSlot));
+static_assert(SlotHolds(kMethods, W::kSetBackgroundImage, &SetBackgroundImageSlot));
+static_assert(SlotHolds(kMethods, W::kSetBackgroundColour, MethodOf<W, &W::SetBackgroundColour>));
+static_assert(SlotHolds(kMethods, W::kSetIcon, &SetIconSlot));
+static_assert(SlotHolds(kMethods, W::kSetTitle, &SetTitleSlot));
+static_assert(SlotHolds(kMethods, W::kGetRegistryIndex, MethodOf<W, &W::GetRegistryIndex>));
+static_assert(SlotHolds(kMethods, W::kSetMouseHook, MethodOf<W, &W::SetMouseHook>));
+
 }  // namespace
 
-std::span<const MethodSlot> SkinWindow::Methods() {
-    static constexpr MethodSlot kMethods[] = {
-        nullptr,                                                  // 1 release
-        nullptr,                                                  // 2 copy
-        MethodOf<SkinWindow, &SkinWindow::HandleMessage>,         // 3
-        MethodOf<SkinWindow, &SkinWindow::LoadCaptionImages>,     // 4
-        MethodOf<SkinWindow, &SkinWindow::LayoutCaptionButtons>,  // 5
-        MethodOf<SkinWindow, &SkinWindow::ApplyRegion>,           // 6
-        &RecomposeSlot,                                           // 7
-        MethodOf<SkinWindow, &SkinWindow::RebuildLayers>,         // 8
-        MethodOf<SkinWindow, &SkinWindow::DrawIconAndTitle>,      // 9
-        MethodOf<SkinWindow, &SkinWindow::OnMouse>,               // 10
-        MethodOf<SkinWindow, &SkinWindow::AnimateCaptionButton>,  // 11
-        MethodOf<SkinWindow, &SkinWindow::DetachWindow>,          // 12
-        &PresentSlot,                                             // 13
-        &AttachWindowSlot,                                        // 14
-        &SetBackgroundImageSlot,                                  // 15
-        MethodOf<SkinWindow, &SkinWindow::SetBackgroundColour>,   // 16
-        &SetIconSlot,                                             // 17
-        &SetTitleSlot,                                            // 18
-        MethodOf<SkinWindow, &SkinWindow::GetRegistryIndex>,      // 19
-        MethodOf<SkinWindow, &SkinWindow::SetMouseHook>,          // 20
-    };
-    return kMethods;
-}
+std::span<const MethodSlot> SkinWindow::Methods() { return kMethods; }
 
 }  // namespace novel::skin

@@ -1,9 +1,24 @@
 #include "skin/WindowRegistry.h"
 
+#include "platform/Messages.h"
+#include "skin/Rects.h"
+
 namespace novel::skin {
 namespace {
+
 constexpr float kEpsilon = 1e-7f;
+
+// Sends `event` to control `index` of `host` at the point made relative to
+// the control, after setting its MouseState to `state` when one is given.
+void SendAt(std::int32_t host, std::int32_t index, std::int32_t event, std::optional<std::int32_t> state,
+            float x, float y) {
+    ControlEntry* control = WindowRegistry::Instance().Control(host, index);
+    if (control == nullptr) return;
+    if (state) control->MouseState = *state;
+    SendControlEvent(host, index, event, Truncate(x - control->Bounds.x), Truncate(y - control->Bounds.y));
 }
+
+}  // namespace
 
 WindowRegistry& WindowRegistry::Instance() {
     // Lives until the process ends: callback entries and controls may still
@@ -71,6 +86,68 @@ std::intptr_t SendControlEvent(std::int32_t hostIndex, std::int32_t controlIndex
     // The callback may append controls and so move the list: copy the address first.
     const CodeAddress callback = entry->MouseCallback;
     return platform::CallEntry(callback, event, x, y);
+}
+
+std::optional<ControlEvent> EventForMouseMessage(platform::MSGID message) {
+    switch (message) {
+        case platform::WM_MOUSEMOVE:
+            return kEventMove;
+        case platform::WM_MOUSELEAVE:
+            return kEventLeave;
+        case platform::WM_LBUTTONDOWN:
+            return kEventPress;
+        case platform::WM_LBUTTONUP:
+            return kEventClick;
+        case platform::WM_LBUTTONDBLCLK:
+            return kEventDoubleClick;
+        case platform::WM_RBUTTONDOWN:
+            return kEventRightDown;
+        case platform::WM_RBUTTONUP:
+            return kEventRightUp;
+        case platform::WM_RBUTTONDBLCLK:
+            return kEventRightDoubleClick;
+        default:
+            return std::nullopt;
+    }
+}
+
+void RouteMouseEvent(std::int32_t host, std::int32_t event, std::int32_t x, std::int32_t y) {
+    WindowRegistry& registry = WindowRegistry::Instance();
+    const WindowEntry* own = registry.Entry(host);
+    if (own == nullptr || event == kEventEnter) return;
+    const auto fx = static_cast<float>(x);
+    const auto fy = static_cast<float>(y);
+
+    for (auto i = static_cast<std::int32_t>(own->Controls.size()); i >= 1; --i) {
+        const ControlEntry* control = registry.Control(host, i);
+        if (control == nullptr) return;  // the host has gone
+        if (control->Hidden != 0) continue;
+        const bool inside = PointInRectF(control->Bounds, fx, fy);
+        switch (event) {
+            case kEventMove:
+                if (inside) {
+                    SendAt(host, i, kEventMove, std::nullopt, fx, fy);
+                    control = registry.Control(host, i);
+                    if (control != nullptr && control->MouseState == kPointerAway)
+                        SendAt(host, i, kEventEnter, kPointerOver, fx, fy);
+                    return;
+                }
+                if (control->MouseState != kPointerAway) SendAt(host, i, kEventLeave, kPointerAway, fx, fy);
+                break;
+            case kEventLeave:
+                if (control->MouseState == kPointerAway) break;
+                SendAt(host, i, kEventLeave, kPointerAway, fx, fy);
+                return;
+            case kEventClick:
+                if (!inside || control->MouseState != kPointerPressed) break;
+                SendAt(host, i, kEventClick, kPointerReleased, fx, fy);
+                return;
+            default:  // press, double clicks and the right button
+                if (!inside) break;
+                SendAt(host, i, event, event, fx, fy);
+                return;
+        }
+    }
 }
 
 }  // namespace novel::skin

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/BindMethod.h"
 #include "platform/Types.h"
+#include "skin/ControlProtocol.h"
 #include "skin/Rects.h"
 #include "skin/SkinCanvas.h"
 
 // The hosts of skin controls and their controls. Hosts (a skin window, or a
 // panel standing on a window) and controls meet only here: a control finds
 // its host by index, appends its entry to the host's list, and asks for a
-// repaint through the host's procedure.
+// repaint through the host's procedure; a host hands the pointer to its
+// controls with RouteMouseEvent. What they say is in ControlProtocol.h.
 namespace novel::skin {
 
 using platform::CodeAddress;
@@ -25,7 +28,7 @@ struct ControlEntry {
     std::int32_t Hidden = 0;
     SkinCanvas Canvas;
     std::uint8_t Opacity = 255;
-    std::int32_t MouseState = 0;  // written by the host
+    std::int32_t MouseState = 0;  // a PointerState, written by the host
     CodeAddress EventHook = 0;    // (event, a, b) -> int; 0 = none
 };
 
@@ -74,5 +77,28 @@ RectF RectToRectF(const Rect& r);
 // result; 0 when the entry does not exist or has no callback.
 std::intptr_t SendControlEvent(std::int32_t hostIndex, std::int32_t controlIndex, std::int32_t event,
                                std::int32_t x, std::int32_t y);
+
+// The control event a window's mouse message stands for: a left release is
+// a click (when the control under it was pressed), the pointer leaving the
+// window a leave. None for any other message.
+std::optional<ControlEvent> EventForMouseMessage(platform::MSGID message);
+
+// Routes one pointer event at (x, y), in the host's coordinates, to the
+// controls of host record `host`. The controls are walked topmost (last
+// created) first; hidden ones are passed over, and a point on a control's
+// edge is outside it.
+//   - move: the first control under the point gets the move, then enter
+//     when the pointer was away from it; the walk ends there. Every control
+//     above it that the pointer was over gets leave.
+//   - leave: the topmost control the pointer was over gets leave.
+//   - click: the topmost control under the point that was pressed gets it;
+//     any control above it that was not pressed is passed over.
+//   - enter: nothing; a host's controls learn of the pointer by moves.
+//   - any other event: the topmost control under the point gets it.
+// The control's MouseState becomes the event it got (a move changes
+// nothing), and it gets the point relative to its own top left, truncated.
+// Every step looks the entries up again: a control's handler may add
+// controls (moving the list) or end the host, which ends the walk.
+void RouteMouseEvent(std::int32_t host, std::int32_t event, std::int32_t x, std::int32_t y);
 
 }  // namespace novel::skin

@@ -1,5 +1,7 @@
 #include "skin/controls/LinkLabel.h"
 
+#include <iterator>
+
 #include "platform/OpenUrl.h"
 #include "runtime/core/Texts.h"
 #include "skin/controls/LabelFace.h"
@@ -8,22 +10,28 @@ namespace novel::skin {
 namespace {
 
 using platform::MethodOf;
+using platform::SlotHolds;
+
+constexpr auto& kMethods =
+    ControlMethods<LinkLabel, nullptr, nullptr, MethodOf<LinkLabel, &LinkLabel::Destroy>,
+                   MethodOf<LinkLabel, &LinkLabel::SetFrame>, nullptr, nullptr>;
+using L = LinkLabel;
+static_assert(std::size(kMethods) == L::kSetUrl && CommonSlotsHold<L>(kMethods));
+static_assert(SlotHolds(kMethods, L::kSecondMethod, nullptr) && SlotHolds(kMethods, L::kCreate, nullptr));
+static_assert(SlotHolds(kMethods, L::kDestroy, MethodOf<L, &L::Destroy>));
+static_assert(SlotHolds(kMethods, L::kSetFrame, MethodOf<L, &L::SetFrame>));
+static_assert(SlotHolds(kMethods, L::kSetText, nullptr) && SlotHolds(kMethods, L::kSetUrl, nullptr));
 
 }  // namespace
 
 LinkLabel::LinkLabel() : cursor_(platform::LoadCursor(platform::IDC_HAND)) {
     face_.colour = kDefaultNormalColour;
-    mouseEntry_ = platform::BindMethod(this, 3, 3);
+    mouseEntry_ = platform::BindMethod(this, kHandleEvent, 3);
 }
 
 LinkLabel::~LinkLabel() { Destroy(); }
 
-std::span<const platform::MethodSlot> LinkLabel::Methods() {
-    static constexpr auto& table =
-        ControlMethods<LinkLabel, nullptr, nullptr, MethodOf<LinkLabel, &LinkLabel::Destroy>,
-                       MethodOf<LinkLabel, &LinkLabel::SetFrame>, nullptr, nullptr>;
-    return table;
-}
+std::span<const platform::MethodSlot> LinkLabel::Methods() { return kMethods; }
 
 std::string_view LinkLabel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
 

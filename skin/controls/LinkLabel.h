@@ -25,13 +25,22 @@ public:
     static constexpr gdiplus::Argb kDefaultHoverColour = 0xE6FF0000u;    // red
     static constexpr gdiplus::Argb kDefaultVisitedColour = 0xE6800000u;  // dark red
 
+    // Its own positions in the method table (1-based, as BindMethod counts).
+    enum LinkSlot : int {
+        kCreate = kFirstOwnMethod,  // null: called directly
+        kDestroy,
+        kSetFrame,
+        kSetText,  // null: called directly
+        kSetUrl,   // null: called directly
+    };
+
     LinkLabel();
     ~LinkLabel() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;  // 3
-    void Render() override;                                                                 // 7
+    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
+    void Render() override;
 
-    // 20: "" or the failure text. `effect` 1 draws with a glow, anything else
+    // "" or the failure text. `effect` 1 draws with a glow, anything else
     // plainly. Colours are ARGB; an empty font name means "微软雅黑".
     Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
                 std::string_view url, std::optional<gdiplus::Argb> normalColour = std::nullopt,
@@ -42,10 +51,10 @@ public:
                 std::optional<gdiplus::Argb> glowColour = std::nullopt,
                 std::optional<float> glowWidth = std::nullopt,
                 std::optional<std::int32_t> glowScale = std::nullopt);
-    bool Destroy() override;              // 21
-    bool SetFrame(std::int32_t frame);    // 22
-    bool SetText(std::string_view text);  // 23
-    bool SetUrl(std::string_view url);    // 24; no redraw
+    bool Destroy() override;
+    bool SetFrame(std::int32_t frame);
+    bool SetText(std::string_view text);
+    bool SetUrl(std::string_view url);  // no redraw
 
     const Text& Url() const { return url_; }
     bool Visited() const { return visited_ != 0; }

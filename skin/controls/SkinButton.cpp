@@ -19,14 +19,6 @@ constexpr Rect kFaceCentre = MakeRect(7, 9, 60, 9);
 constexpr PictureId kFacePictures[4] = {PictureId::ButtonFaceNormal, PictureId::ButtonFaceHover,
                                         PictureId::ButtonFacePressed, PictureId::ButtonFacePressed};
 
-// The face (1-based) that shows a MouseState at rest. Double clicks and the
-// right button leave the pointer over the button, so they show hover.
-int FaceForState(std::int32_t state) {
-    if (state == 0) return 1;
-    if (state == kEventPress) return 3;
-    return 2;
-}
-
 // The fade started by event k goes from face `from` to face `to`.
 struct Fade {
     std::int32_t k;
@@ -37,23 +29,22 @@ struct Fade {
 constexpr Fade kFades[] = {
     {kEventEnter, 1, 2}, {kEventPress, 2, 3}, {kEventClick, 3, 2}, {kEventLeave, 2, 1}};
 
+constexpr auto& kMethods = ControlMethods<SkinButton, MethodOf<SkinButton, &SkinButton::OnTimer>, nullptr,
+                                          nullptr, MethodOf<SkinButton, &SkinButton::Destroy>,
+                                          MethodOf<SkinButton, &SkinButton::SetSelected>, nullptr, nullptr>;
+static_assert(ButtonSlotsHold<SkinButton>(kMethods));
+
 }  // namespace
 
+std::span<const platform::MethodSlot> SkinButton::Methods() { return kMethods; }
+
 SkinButton::SkinButton() {
-    mouseEntry_ = platform::BindMethod(this, 3, 3);
-    timerEntry_ = platform::BindMethod(this, 4, 4);
+    mouseEntry_ = platform::BindMethod(this, kHandleEvent, 3);
+    timerEntry_ = platform::BindMethod(this, kOnTimer, 4);
 }
 
 SkinButton::~SkinButton() {
     if (IsAlive()) Destroy();
-}
-
-std::span<const platform::MethodSlot> SkinButton::Methods() {
-    static constexpr auto& table =
-        ControlMethods<SkinButton, MethodOf<SkinButton, &SkinButton::OnTimer>, nullptr, nullptr,
-                       MethodOf<SkinButton, &SkinButton::Destroy>,
-                       MethodOf<SkinButton, &SkinButton::SetSelected>, nullptr, nullptr>;
-    return table;
 }
 
 std::string_view SkinButton::AlreadyCreatedMessage() const { return texts::kButtonAlreadyCreated; }
@@ -63,19 +54,10 @@ Text SkinButton::Create(std::int32_t containerIndex, std::string_view caption, c
                         std::optional<std::int32_t> fontStyle, std::optional<std::int32_t> fontSize,
                         std::string_view fontName) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
-    caption_ = Text(caption);
-    textColour_ = textColour.value_or(0xB4000000u);
-    fontStyle_ = fontStyle.value_or(0);
-    fontSize_ = fontSize.value_or(13);
-    fontName_ = Text(fontName);
-    clickRoutine_ = clickRoutine;
+    TakeCaption(caption, clickRoutine, textColour, fontStyle, fontSize, fontName);
     Register(containerIndex, rect);
     RenderAndRedraw();
     return {};
-}
-
-RectF SkinButton::GetTextRect() const {
-    return CentredTextRect(faces_[0].GraphicsHandle(), caption_, fontSize_, fontStyle_, fontName_);
 }
 
 void SkinButton::Render() {
@@ -87,11 +69,7 @@ void SkinButton::Render() {
         face.CreateSurface(width, height);
         DrawNineGrid(face.GraphicsHandle(), assets::PictureBytes(kFacePictures[i]),
                      MakeRect(0, 0, width, height), kFaceCentre, kFaceSource);
-        if (!caption_.empty()) {
-            RectF textRect = GetTextRect();
-            DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_,
-                         fontName_);
-        }
+        DrawCaption(face);
     }
     ControlEntry* entry = Entry();
     entry->Canvas.ReleaseSurface();
@@ -110,9 +88,7 @@ std::int32_t SkinButton::HandleEvent(std::int32_t event, std::int32_t x, std::in
         platform::SetTimer(HostWindow(), TimerId(containerIndex_, controlIndex_, event), kFadeInterval,
                            reinterpret_cast<platform::TIMERPROC>(timerEntry_));
     }
-    if (event == kEventClick && clickRoutine_ != 0)
-        return static_cast<std::int32_t>(platform::CallEntry(clickRoutine_, controlIndex_));
-    return 0;
+    return event == kEventClick ? CallClickRoutine() : 0;
 }
 
 void SkinButton::OnTimer(platform::HWND, platform::MSGID, std::uintptr_t timerId, std::uintptr_t) {
@@ -155,27 +131,10 @@ void SkinButton::OnTimer(platform::HWND, platform::MSGID, std::uintptr_t timerId
 }
 
 bool SkinButton::Destroy() {
-    if (!IsAlive()) return false;
-    KillControlTimers();
-    SetVisible(false);
-    ReleaseEntry();
-    for (SkinCanvas& face : faces_) face.ReleaseSurface();
+    if (!ButtonControl::Destroy()) return false;
     animStep_ = 0;
     animTimerId_ = 0;
     return true;
-}
-
-bool SkinButton::SetSelected(std::int32_t selected) {
-    if (!IsAlive()) return false;
-    ControlEntry* entry = Entry();
-    faces_[selected == 1 ? 3 : 0].BltToGraphics(entry->Canvas, 0, 0, FaceWidth(), FaceHeight());
-    RedrawIfShown();
-    selected_ = selected;
-    return true;
-}
-
-bool SkinButton::SetCaption(std::string_view caption) {
-    return ChangeAndRender([&] { caption_ = Text(caption); });
 }
 
 }  // namespace novel::skin

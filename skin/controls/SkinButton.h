@@ -12,15 +12,16 @@
 #include "runtime/core/Text.h"
 #include "skin/Rects.h"
 #include "skin/SkinCanvas.h"
-#include "skin/controls/SkinControl.h"
+#include "skin/controls/ButtonControl.h"
 
 namespace novel::skin {
 
 // A push button with the program's own look: the three embedded button faces
 // stretched to its size as nine-grids, a centred caption, and a ten-step
 // cross-fade from the old face to the new one on every change of mouse
-// state. A click calls a routine with the button's control index.
-class SkinButton : public SkinControl {
+// state. A click calls a routine with the button's control index. Its method
+// table has the layout ButtonControl::ButtonSlot names.
+class SkinButton : public ButtonControl {
 public:
     // Interval between two frames of a cross-fade, in milliseconds.
     static constexpr unsigned kFadeInterval = 30;
@@ -31,22 +32,19 @@ public:
     // so that no host or timer calls into a released object.
     ~SkinButton() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;  // 3
-    // 4: one frame of the running cross-fade; the timer procedure.
+    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
+    // One frame of the running cross-fade; the timer procedure.
     void OnTimer(platform::HWND window, platform::MSGID message, std::uintptr_t timerId, std::uintptr_t time);
-    void Render() override;  // 7
+    void Render() override;
 
-    RectF GetTextRect() const;  // 20
-    // 21: "" or the failure text. Colours are ARGB; an empty font name means
-    // the default of DrawSkinText.
+    // "" or the failure text. Colours are ARGB; an empty font name means the
+    // default of DrawSkinText.
     Text Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
                 platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour = std::nullopt,
                 std::optional<std::int32_t> fontStyle = std::nullopt,
                 std::optional<std::int32_t> fontSize = std::nullopt, std::string_view fontName = {});
-    bool Destroy() override;                      // 22
-    bool SetSelected(std::int32_t selected = 1);  // 23
-    bool SetCaption(std::string_view caption);    // 24
-    Text GetCaption() const { return caption_; }  // 25
+    // The button's Destroy, and the cross-fade stops.
+    bool Destroy() override;
 
     // The running cross-fade: its step (1 to 10) and timer; 0 when idle.
     std::int32_t AnimationStep() const { return animStep_; }
@@ -58,15 +56,6 @@ protected:
     std::string_view AlreadyCreatedMessage() const override;
 
 private:
-    platform::CodeAddress timerEntry_ = 0;  // bound OnTimer, four arguments
-    Text caption_;
-    std::int32_t fontStyle_ = 0;
-    gdiplus::Argb textColour_ = 0xB4000000u;
-    std::int32_t fontSize_ = 13;
-    Text fontName_;
-    std::array<SkinCanvas, 4> faces_;  // normal, hover, pressed, selected
-    platform::CodeAddress clickRoutine_ = 0;
-    std::int32_t selected_ = 0;
     std::int32_t animStep_ = 0;
     std::uintptr_t animTimerId_ = 0;
 };

@@ -154,7 +154,7 @@ void SkinControl::ReleaseEntry() {
         entry->DirtyRect = RectF{0, 0, 0, 0};
         entry->Hidden = 1;
         entry->Opacity = 0;
-        entry->MouseState = 0;
+        entry->MouseState = kPointerAway;
         entry->EventHook = 0;
     }
     containerIndex_ = -1;

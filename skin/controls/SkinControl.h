@@ -9,6 +9,7 @@
 #include "platform/BindMethod.h"
 #include "platform/Types.h"
 #include "runtime/core/Text.h"
+#include "skin/ControlProtocol.h"
 #include "skin/Rects.h"
 #include "skin/WindowRegistry.h"
 #include "skin/controls/DrawSkinText.h"
@@ -22,92 +23,95 @@
 //
 // What a deriving class supplies:
 //   - Render(): draws the face into the entry's canvas (check IsAlive first,
-//     end with HandleEvent(10, 0, 0) so an event hook learns of re-renders).
+//     end with HandleEvent(kEventRendered, 0, 0) so an event hook learns of
+//     re-renders).
 //   - HandleEvent(): call the base first when it only needs the common rule
-//     (alive test, event hook, event 9 destroys), or do the same steps itself.
+//     (alive test, event hook, kEventHostGone destroys), or do the same steps
+//     itself.
 //   - AlreadyCreatedMessage(): the class's "already created" text.
 //   - Create(...): CheckCreate, then the class step (its own checks and
 //     fields), then Register, then (a panel registers its own host here)
 //     RenderAndRedraw; return the empty text.
 //   - Destroy() when it adds steps (timers, face canvases, children); it
 //     builds on KillControlTimers, SetVisible(false) and ReleaseEntry.
-//   - Its method table, built with ControlMethods (positions below), and in
-//     its constructor the bound entries: mouseEntry_ = BindMethod(this, 3, 3),
-//     plus its second bound method (4) when it has one.
-//
-// Method positions every class table shares (1-based, as BindMethod counts):
-//   1 release, 2 copy (null), 3 HandleEvent, 4 the class's second bound method
-//   (OnTimer, ContainerProc, or null where it does nothing), 5 GetContainerIndex,
-//   6 GetControlIndex, 7 Render, 8 GetLeft, 9 GetTop, 10 GetWidth, 11 GetHeight,
-//   12 SetPosition, 13 SetSize, 14 SetVisible, 15 IsVisible, 16 SetOpacity,
-//   17 GetOpacity, 18 SetEventHook, 19 IsAlive, then the class's own from 20.
+//   - Its method table, built with ControlMethods in the order of Slot and
+//     checked with CommonSlotsHold, its own slot names from kFirstOwnMethod
+//     on, and in its constructor the bound entries: mouseEntry_ =
+//     BindMethod(this, kHandleEvent, 3), plus its second bound method
+//     (kSecondMethod) when it has one.
 namespace novel::skin {
 
-// The message a control sends its host when its canvas changed.
-inline constexpr platform::MSGID kRepaintControl = 0x401;
-
-// Event codes a host sends to a control's HandleEvent, and the ones controls
-// send themselves.
-enum ControlEvent : std::int32_t {
-    kEventLeave = 0,
-    kEventEnter = 1,
-    kEventClick = 2,
-    kEventPress = 3,
-    kEventMove = 4,
-    kEventDoubleClick = 5,
-    kEventRightUp = 6,
-    kEventRightDown = 7,
-    kEventRightDoubleClick = 8,
-    kEventHostGone = 9,
-    kEventRendered = 10,
-    kEventLinkPressed = 22,
-};
-
-// containerIndex x 10000 + controlIndex x 10 + k; k is the event (0 leave,
-// 1 enter, 2 release, 3 press) that started the timer.
+// containerIndex x 10000 + controlIndex x 10 + k; k is the event (leave,
+// enter, click or press) that started the timer.
 constexpr std::uintptr_t TimerId(std::int32_t containerIndex, std::int32_t controlIndex, std::int32_t k) {
     return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(containerIndex) * 10000 +
                                        static_cast<std::intptr_t>(controlIndex) * 10 + k);
 }
 
-// Calls the host's procedure synchronously with (Hwnd, 0x401, controlIndex,
-// 0); the host recomposes the control before this returns. Nothing happens
-// when the host does not exist, is no longer alive or has no procedure.
+// Calls the host's procedure synchronously with (Hwnd, kRepaintControl,
+// controlIndex, 0); the host recomposes the control before this returns.
+// Nothing happens when the host does not exist, is no longer alive or has no
+// procedure.
 void RequestRedraw(std::int32_t containerIndex, std::int32_t controlIndex);
 
 class SkinControl {
 public:
+    // Positions in the method table every control class shares (1-based, as
+    // BindMethod counts); a class names its own from kFirstOwnMethod on.
+    enum Slot : int {
+        kRelease = 1,  // null
+        kCopy,         // null
+        kHandleEvent,
+        kSecondMethod,  // OnTimer, ContainerProc, or null where it does nothing
+        kGetContainerIndex,
+        kGetControlIndex,
+        kRender,
+        kGetLeft,
+        kGetTop,
+        kGetWidth,
+        kGetHeight,
+        kSetPosition,
+        kSetSize,
+        kSetVisible,
+        kIsVisible,
+        kSetOpacity,
+        kGetOpacity,
+        kSetEventHook,
+        kIsAlive,
+        kFirstOwnMethod,
+    };
+
     SkinControl() = default;
     virtual ~SkinControl() = default;
     SkinControl(const SkinControl&) = delete;
     SkinControl& operator=(const SkinControl&) = delete;
 
-    // 3: reacts to a host event. The base applies the common rule: 0 when not
-    // alive; the event hook's verdict; event 9 destroys the control.
+    // Reacts to a host event. The base applies the common rule: 0 when not
+    // alive; the event hook's verdict; kEventHostGone destroys the control.
     virtual std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y);
 
-    std::int32_t GetContainerIndex() const { return containerIndex_; }  // 5
-    std::int32_t GetControlIndex() const { return controlIndex_; }      // 6
-    virtual void Render() = 0;                                          // 7
+    std::int32_t GetContainerIndex() const { return containerIndex_; }
+    std::int32_t GetControlIndex() const { return controlIndex_; }
+    virtual void Render() = 0;
 
-    // 8-11: Bounds truncated toward zero; -1 when not alive.
+    // Bounds truncated toward zero; -1 when not alive.
     std::int32_t GetLeft() const;
     std::int32_t GetTop() const;
     std::int32_t GetWidth() const;
     std::int32_t GetHeight() const;
 
-    // 12: hides, moves (each given coordinate), shows; no re-render. A hidden
+    // Hides, moves (each given coordinate), shows; no re-render. A hidden
     // control is visible afterwards. False when not alive.
     bool SetPosition(std::optional<std::int32_t> x, std::optional<std::int32_t> y);
-    // 13: hides, resizes, renders, shows. False when not alive.
+    // Hides, resizes, renders, shows. False when not alive.
     bool SetSize(std::optional<std::int32_t> width, std::optional<std::int32_t> height);
-    // 14: a redraw only when the state changes. False when not alive.
+    // A redraw only when the state changes. False when not alive.
     bool SetVisible(bool visible);
-    bool IsVisible() const;                            // 15; false when not alive
-    bool SetOpacity(std::uint8_t opacity);             // 16; redraws
-    std::uint8_t GetOpacity() const;                   // 17; 255 when not alive
-    bool SetEventHook(platform::CodeAddress routine);  // 18; no redraw
-    bool IsAlive() const;                              // 19
+    bool IsVisible() const;                            // false when not alive
+    bool SetOpacity(std::uint8_t opacity);             // redraws
+    std::uint8_t GetOpacity() const;                   // 255 when not alive
+    bool SetEventHook(platform::CodeAddress routine);  // no redraw
+    bool IsAlive() const;
 
     // The common destroy: hide, give back the entry's canvas, leave a blank
     // entry in the control's place, forget the indices. False when not alive.
@@ -214,7 +218,30 @@ inline constexpr platform::MethodSlot ControlMethods[] = {
     Own...,
 };
 
-// Position of the first of a class's own methods in its table.
-inline constexpr int kFirstOwnMethod = 20;
+// True when `table` holds T's common methods at the positions
+// SkinControl::Slot names; each class checks its table with it.
+template <class T, std::size_t N>
+constexpr bool CommonSlotsHold(const platform::MethodSlot (&table)[N]) {
+    using platform::MethodOf;
+    using platform::SlotHolds;
+    using S = SkinControl;
+    return SlotHolds(table, S::kRelease, nullptr) && SlotHolds(table, S::kCopy, nullptr) &&
+           SlotHolds(table, S::kHandleEvent, MethodOf<T, &T::HandleEvent>) &&
+           SlotHolds(table, S::kGetContainerIndex, MethodOf<T, &T::GetContainerIndex>) &&
+           SlotHolds(table, S::kGetControlIndex, MethodOf<T, &T::GetControlIndex>) &&
+           SlotHolds(table, S::kRender, MethodOf<T, &T::Render>) &&
+           SlotHolds(table, S::kGetLeft, MethodOf<T, &T::GetLeft>) &&
+           SlotHolds(table, S::kGetTop, MethodOf<T, &T::GetTop>) &&
+           SlotHolds(table, S::kGetWidth, MethodOf<T, &T::GetWidth>) &&
+           SlotHolds(table, S::kGetHeight, MethodOf<T, &T::GetHeight>) &&
+           SlotHolds(table, S::kSetPosition, &SkinControl::SetPositionSlot<T>) &&
+           SlotHolds(table, S::kSetSize, &SkinControl::SetSizeSlot<T>) &&
+           SlotHolds(table, S::kSetVisible, MethodOf<T, &T::SetVisible>) &&
+           SlotHolds(table, S::kIsVisible, MethodOf<T, &T::IsVisible>) &&
+           SlotHolds(table, S::kSetOpacity, MethodOf<T, &T::SetOpacity>) &&
+           SlotHolds(table, S::kGetOpacity, MethodOf<T, &T::GetOpacity>) &&
+           SlotHolds(table, S::kSetEventHook, MethodOf<T, &T::SetEventHook>) &&
+           SlotHolds(table, S::kIsAlive, MethodOf<T, &T::IsAlive>);
+}
 
 }  // namespace novel::skin

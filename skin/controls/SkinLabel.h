@@ -18,12 +18,20 @@ namespace novel::skin {
 // and sets no cursor; the mouse reaches it only through its event hook.
 class SkinLabel : public SkinControl {
 public:
+    // Its own positions in the method table (1-based, as BindMethod counts).
+    enum LabelSlot : int {
+        kCreate = kFirstOwnMethod,  // null: called directly
+        kDestroy,
+        kSetFrame,
+        kSetText,  // null: called directly
+        kGetText,  // null: called directly
+    };
+
     SkinLabel();
     ~SkinLabel() override;
 
-    void Render() override;  // 7
+    void Render() override;
 
-    // From 20 on, in table order.
     // effect 1 turns the glow on, any other value draws plainly. Defaults:
     // colour 0xE6000000, size 12, style 0, font "微软雅黑" (empty name), glow
     // colour 0xC8FFFFFF, glow width 1.5, glow scale 3.
@@ -39,14 +47,7 @@ public:
     bool SetText(std::string_view text);
     Text GetText() const { return face_.text; }
 
-    static std::span<const platform::MethodSlot> Methods() {
-        return ControlMethods<SkinLabel, nullptr,
-                              nullptr,  // Create
-                              platform::MethodOf<SkinLabel, &SkinLabel::Destroy>,
-                              platform::MethodOf<SkinLabel, &SkinLabel::SetFrame>,
-                              nullptr,   // SetText
-                              nullptr>;  // GetText
-    }
+    static std::span<const platform::MethodSlot> Methods();
 
 protected:
     std::string_view AlreadyCreatedMessage() const override;

@@ -1,36 +1,44 @@
 #include "skin/controls/SkinPanel.h"
 
+#include <iterator>
+
 #include "runtime/core/Texts.h"
+#include "skin/WindowRegistry.h"
 #include "skin/controls/LabelFace.h"
 
 namespace novel::skin {
 namespace {
 
 using platform::MethodOf;
+using platform::SlotHolds;
 
-// Window-procedure messages a child sends its container.
-constexpr platform::MSGID kChildChanged = 0x401;
-constexpr platform::MSGID kChildPartChanged = 0x402;
+constexpr auto& kMethods =
+    ControlMethods<SkinPanel, MethodOf<SkinPanel, &SkinPanel::ContainerProc>,
+                   MethodOf<SkinPanel, &SkinPanel::Dispatch>, MethodOf<SkinPanel, &SkinPanel::Compose>,
+                   MethodOf<SkinPanel, &SkinPanel::GetRegistryIndex>, nullptr,
+                   MethodOf<SkinPanel, &SkinPanel::Destroy>, MethodOf<SkinPanel, &SkinPanel::SetFrame>>;
+using P = SkinPanel;
+static_assert(std::size(kMethods) == P::kSetFrame && CommonSlotsHold<P>(kMethods));
+static_assert(SlotHolds(kMethods, P::kContainerProc, MethodOf<P, &P::ContainerProc>));
+static_assert(SlotHolds(kMethods, P::kDispatch, MethodOf<P, &P::Dispatch>));
+static_assert(SlotHolds(kMethods, P::kCompose, MethodOf<P, &P::Compose>));
+static_assert(SlotHolds(kMethods, P::kGetRegistryIndex, MethodOf<P, &P::GetRegistryIndex>));
+static_assert(SlotHolds(kMethods, P::kCreate, nullptr));
+static_assert(SlotHolds(kMethods, P::kDestroy, MethodOf<P, &P::Destroy>));
+static_assert(SlotHolds(kMethods, P::kSetFrame, MethodOf<P, &P::SetFrame>));
 
 }  // namespace
 
 SkinPanel::SkinPanel() {
-    mouseEntry_ = platform::BindMethod(this, 3, 3);
-    containerEntry_ = platform::BindMethod(this, 4, 3);
+    mouseEntry_ = platform::BindMethod(this, kHandleEvent, 3);
+    containerEntry_ = platform::BindMethod(this, kContainerProc, 3);
 }
 
 SkinPanel::~SkinPanel() {
     if (IsAlive()) Destroy();
 }
 
-std::span<const platform::MethodSlot> SkinPanel::Methods() {
-    static constexpr auto& table =
-        ControlMethods<SkinPanel, MethodOf<SkinPanel, &SkinPanel::ContainerProc>,
-                       MethodOf<SkinPanel, &SkinPanel::Dispatch>, MethodOf<SkinPanel, &SkinPanel::Compose>,
-                       MethodOf<SkinPanel, &SkinPanel::GetRegistryIndex>, nullptr,
-                       MethodOf<SkinPanel, &SkinPanel::Destroy>, MethodOf<SkinPanel, &SkinPanel::SetFrame>>;
-    return table;
-}
+std::span<const platform::MethodSlot> SkinPanel::Methods() { return kMethods; }
 
 std::string_view SkinPanel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
 
@@ -67,53 +75,8 @@ std::int32_t SkinPanel::HandleEvent(std::int32_t event, std::int32_t x, std::int
     return 0;
 }
 
-void SkinPanel::SendToChild(std::int32_t childIndex, std::int32_t event, std::int32_t state, std::int32_t x,
-                            std::int32_t y) {
-    ControlEntry* child = WindowRegistry::Instance().Control(registryIndex_, childIndex);
-    if (child == nullptr) return;
-    if (state >= 0) child->MouseState = state;
-    const std::int32_t localX = Truncate(static_cast<float>(x) - child->Bounds.x);
-    const std::int32_t localY = Truncate(static_cast<float>(y) - child->Bounds.y);
-    SendControlEvent(registryIndex_, childIndex, event, localX, localY);
-}
-
 void SkinPanel::Dispatch(std::int32_t event, std::int32_t x, std::int32_t y) {
-    WindowRegistry& registry = WindowRegistry::Instance();
-    const WindowEntry* own = registry.Entry(registryIndex_);
-    if (own == nullptr || event == kEventEnter) return;
-    // Topmost (last created) first. Entries are looked up again on every
-    // step: a child's handler may add controls and so move the list.
-    for (auto i = static_cast<std::int32_t>(own->Controls.size()); i >= 1; --i) {
-        const ControlEntry* child = registry.Control(registryIndex_, i);
-        if (child == nullptr || child->Hidden != 0) continue;
-        const bool inside = PointInRectF(child->Bounds, static_cast<float>(x), static_cast<float>(y));
-        switch (event) {
-            case kEventLeave:
-                if (child->MouseState == 0) continue;
-                SendToChild(i, kEventLeave, 0, x, y);
-                return;
-            case kEventMove:
-                if (inside) {
-                    SendToChild(i, kEventMove, -1, x, y);
-                    child = registry.Control(registryIndex_, i);
-                    if (child != nullptr && child->MouseState == 0)
-                        SendToChild(i, kEventEnter, kEventEnter, x, y);
-                    return;
-                }
-                if (child->MouseState != 0) SendToChild(i, kEventLeave, 0, x, y);
-                continue;
-            case kEventClick:
-                // Only a child that was pressed gets the click; others under the
-                // point are passed over.
-                if (!inside || child->MouseState != kEventPress) continue;
-                SendToChild(i, kEventClick, kEventClick, x, y);
-                return;
-            default:  // press, double clicks and the right button
-                if (!inside) continue;
-                SendToChild(i, event, event, x, y);
-                return;
-        }
-    }
+    RouteMouseEvent(registryIndex_, event, x, y);
 }
 
 void SkinPanel::Compose(RectF* rect, bool rectangleGiven) {
@@ -151,7 +114,7 @@ void SkinPanel::ForwardRepaint(const RectF& part) {
     // The host recomposes just the panel's DirtyRect.
     const WindowEntry* host = WindowRegistry::Instance().Entry(containerIndex_);
     if (host == nullptr || host->WndProc == 0) return;
-    platform::CallEntry(host->WndProc, host->Hwnd, kChildPartChanged, controlIndex_, std::intptr_t{0});
+    platform::CallEntry(host->WndProc, host->Hwnd, kRepaintControlPart, controlIndex_, std::intptr_t{0});
 }
 
 void SkinPanel::ContainerProc(platform::HWND, platform::MSGID message, std::int32_t childIndex) {
@@ -159,17 +122,17 @@ void SkinPanel::ContainerProc(platform::HWND, platform::MSGID message, std::int3
     WindowRegistry& registry = WindowRegistry::Instance();
     const ControlEntry* child = registry.Control(registryIndex_, childIndex);
     if (child == nullptr) return;
-    if (message == kChildChanged) {
+    if (message == kRepaintControl) {
         if (child->EventHook != 0) {
             // The hook may paint over the child before it is composed.
-            platform::CallEntry(child->EventHook, std::intptr_t{kChildChanged},
+            platform::CallEntry(child->EventHook, std::intptr_t{kRepaintControl},
                                 reinterpret_cast<std::intptr_t>(child->Canvas.GraphicsHandle()),
                                 std::intptr_t{0});
             child = registry.Control(registryIndex_, childIndex);
             if (child == nullptr || !IsAlive()) return;
         }
         ForwardRepaint(child->Bounds);
-    } else if (message == kChildPartChanged) {
+    } else if (message == kRepaintControlPart) {
         const RectF& bounds = child->Bounds;
         const RectF& dirty = child->DirtyRect;
         ForwardRepaint(MakeRectF(bounds.x + dirty.x, bounds.y + dirty.y, dirty.width, dirty.height));

@@ -21,32 +21,45 @@ namespace novel::skin {
 // the window's rules. Children's bounds are in panel coordinates.
 class SkinPanel : public SkinControl {
 public:
+    // Its own positions in the method table (1-based, as BindMethod counts).
+    enum PanelSlot : int {
+        kContainerProc = kSecondMethod,
+        kDispatch = kFirstOwnMethod,
+        kCompose,
+        kGetRegistryIndex,
+        kCreate,  // null: called directly
+        kDestroy,
+        kSetFrame,
+    };
+
     SkinPanel();
     // Gives its registrations back when it is still created, so that no host
     // is left calling into a released object.
     ~SkinPanel() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;  // 3
-    // 4: what the children send their container: 0x401 (the whole child
-    // changed) or 0x402 (its DirtyRect changed); other messages are ignored.
+    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
+    // What the children send their container: kRepaintControl (the whole
+    // child changed) or kRepaintControlPart (its DirtyRect changed); other
+    // messages are ignored.
     void ContainerProc(platform::HWND window, platform::MSGID message, std::int32_t childIndex);
-    void Render() override;  // 7
+    void Render() override;
 
-    // 20: a mouse event (codes 0 to 8, panel coordinates) routed to the children.
+    // A mouse event (panel coordinates) routed to the children by the rule
+    // every host shares (RouteMouseEvent).
     void Dispatch(std::int32_t event, std::int32_t x, std::int32_t y);
-    // 21: recomposes `rect` (panel coordinates) of the panel's canvas from its
+    // Recomposes `rect` (panel coordinates) of the panel's canvas from its
     // background and its visible children. Without one the whole panel is
     // composed, and the rectangle used is written back through `rect`.
     void Compose(RectF* rect, bool rectangleGiven);
-    // 22: the index children are created with; -1 when not created.
+    // The index children are created with; -1 when not created.
     std::int32_t GetRegistryIndex() const { return registryIndex_; }
-    // 23: "" or the failure text. `background` is ARGB, transparent when omitted.
+    // "" or the failure text. `background` is ARGB, transparent when omitted.
     Text Create(std::int32_t containerIndex, const RectF& rect,
                 std::optional<gdiplus::Argb> background = std::nullopt);
-    // 24: hides the panel, sends event 9 to every child, and leaves blank
+    // Hides the panel, tells every child its host is gone, and leaves blank
     // records for both its registrations. False when not alive.
     bool Destroy() override;
-    // 25: draws FrameImage over the background when nonzero. False when not alive.
+    // Draws FrameImage over the background when nonzero. False when not alive.
     bool SetFrame(std::int32_t frame);
 
     static std::span<const platform::MethodSlot> Methods();
@@ -55,10 +68,6 @@ protected:
     std::string_view AlreadyCreatedMessage() const override;
 
 private:
-    // One routed event: the child's MouseState becomes `state` (unless
-    // negative) and it receives `event` at the point relative to it.
-    void SendToChild(std::int32_t childIndex, std::int32_t event, std::int32_t state, std::int32_t x,
-                     std::int32_t y);
     // Recomposes `part` of the panel and asks the host to show that part.
     void ForwardRepaint(const RectF& part);
 

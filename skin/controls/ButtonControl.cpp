@@ -1,0 +1,57 @@
+#include "skin/controls/ButtonControl.h"
+
+#include "skin/controls/DrawSkinText.h"
+
+namespace novel::skin {
+
+RectF ButtonControl::GetTextRect() const {
+    return CentredTextRect(faces_[0].GraphicsHandle(), caption_, fontSize_, fontStyle_, fontName_);
+}
+
+bool ButtonControl::Destroy() {
+    if (!IsAlive()) return false;
+    KillControlTimers();
+    SetVisible(false);
+    ReleaseEntry();
+    for (SkinCanvas& face : faces_) face.ReleaseSurface();
+    return true;
+}
+
+bool ButtonControl::SetSelected(std::int32_t selected) {
+    if (!IsAlive()) return false;
+    ControlEntry* entry = Entry();
+    faces_[selected == 1 ? 3 : 0].BltToGraphics(entry->Canvas, 0, 0, FaceWidth(), FaceHeight());
+    RedrawIfShown();
+    selected_ = selected;
+    return true;
+}
+
+bool ButtonControl::SetCaption(std::string_view caption) {
+    return ChangeAndRender([&] { caption_ = Text(caption); });
+}
+
+void ButtonControl::TakeCaption(std::string_view caption, platform::CodeAddress clickRoutine,
+                                std::optional<gdiplus::Argb> textColour,
+                                std::optional<std::int32_t> fontStyle, std::optional<std::int32_t> fontSize,
+                                std::string_view fontName) {
+    caption_ = Text(caption);
+    textColour_ = textColour.value_or(kDefaultTextColour);
+    fontStyle_ = fontStyle.value_or(0);
+    fontSize_ = fontSize.value_or(kDefaultFontSize);
+    fontName_ = Text(fontName);
+    clickRoutine_ = clickRoutine;
+}
+
+void ButtonControl::DrawCaption(SkinCanvas& face) const {
+    if (caption_.empty()) return;
+    RectF textRect = GetTextRect();
+    DrawSkinText(face.GraphicsHandle(), caption_, &textRect, textColour_, fontStyle_, fontSize_, fontName_);
+}
+
+int ButtonControl::FaceForState(std::int32_t state) {
+    if (state == kPointerAway) return 1;
+    if (state == kPointerPressed) return 3;
+    return 2;
+}
+
+}  // namespace novel::skin
