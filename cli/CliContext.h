@@ -24,6 +24,8 @@ struct CliContext {
     Settings settings;
     // The embedded demo library, started on first need and stopped on exit.
     std::unique_ptr<demo::DemoServer> demo;
+    // The chapter store given with --store FILE; empty: commands work without one.
+    Path storeFile;
 
     // The site's base address; starts the demo library when none is configured.
     // Empty (with a message on standard error) when the demo cannot start.
