@@ -31,6 +31,18 @@ bool ContainsAligned(std::string_view text, std::string_view needle) {
     return false;
 }
 
+// The one character a character reference stands for, as far as counting
+// and matching go: the blanks a site indents with are a blank; others are
+// their ASCII character, or "?" for the rest.
+char EntityCharacter(std::string_view name) {
+    for (const std::string_view blank : {"nbsp", "ensp", "emsp", "thinsp", "#160", "#32", "#12288", "#x3000"})
+        if (name == blank) return ' ';
+    const std::pair<std::string_view, char> ascii[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}};
+    for (const auto& [entity, character] : ascii)
+        if (name == entity) return character;
+    return '?';
+}
+
 const std::vector<Text>& BuiltInPhrases() {
     static const std::vector<Text> phrases = [] {
         std::vector<Text> gbk;
@@ -63,7 +75,7 @@ Text VisibleText(std::string_view chapterText) {
         if (c == '&') {
             const auto semicolon = chapterText.find(';', at);
             if (semicolon != std::string_view::npos && semicolon - at <= 10) {
-                visible += ' ';
+                visible += EntityCharacter(chapterText.substr(at + 1, semicolon - at - 1));
                 at = semicolon + 1;
                 continue;
             }

@@ -14,14 +14,14 @@ namespace novel {
 struct PlaceholderRules {
     // A text with fewer visible characters than this is a stand-in.
     std::size_t minimumCharacters = 200;
-    // The source's own patterns (regular expressions over the visible text,
-    // in the program's bytes); one that does not compile is looked for as
-    // plain text.
+    // The source's own patterns: regular expressions over the visible text,
+    // matched byte for byte like the site patterns (a GBK character is two
+    // bytes to "."); one that does not compile is looked for as plain text.
     std::vector<Text> sourcePatterns;
 };
 
 // The chapter text without its markup: tags removed, each character
-// reference ("&nbsp;", "&#12288;") one blank.
+// reference one character (the indenting ones, "&nbsp;", "&#12288;", a blank).
 Text VisibleText(std::string_view chapterText);
 
 // The characters (not bytes: a GB18030 character is 1, 2 or 4 bytes) of the
