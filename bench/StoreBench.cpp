@@ -70,11 +70,18 @@ void StoreLookup(benchmark::State& state) {
     ChapterStore& store = BigStore();
     std::uint64_t n = 12345;
     std::size_t found = 0;
+    std::vector<double> took;  // each look-up, for the median the target names
     for (auto _ : state) {
         n = (n * 6364136223846793005ULL + 1442695040888963407ULL);
-        found += store.Chapter(AddressOf(static_cast<int>((n >> 33) % kStoredChapters))).has_value();
+        const Text address = AddressOf(static_cast<int>((n >> 33) % kStoredChapters));
+        const auto start = std::chrono::steady_clock::now();
+        found += store.Chapter(address).has_value();
+        took.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     if (found != state.iterations()) state.SkipWithError("a chapter was not found");
+    std::nth_element(took.begin(), took.begin() + took.size() / 2, took.end());
+    state.counters["median_us"] = took[took.size() / 2];
     state.counters["chapters"] = store.Stats().chapters;
 }
 
