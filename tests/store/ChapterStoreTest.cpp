@@ -214,3 +214,63 @@ TEST(ChapterStoreTest, TheWriterTellsAFailureOnce) {
 
 }  // namespace
 }  // namespace novel
+
+namespace novel {
+namespace {
+
+// A small file system of its own, so that the disk really fills up. Needs
+// the right to mount; skipped without it.
+class FullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mountPoint = folder.File("small");
+        std::filesystem::create_directories(mountPoint);
+        const std::string command = "mount -t tmpfs -o size=384k tmpfs " + mountPoint + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot mount a small file system here";
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) std::system(("umount " + mountPoint).c_str());
+    }
+
+    test::StoreTestFolder folder;
+    std::string mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, AFullDiskIsToldAndWhatWasStoredStays) {
+    const Path file = mountPoint + "/library.db";
+    std::atomic<int> told{0};
+    StoreProblem problem = StoreProblem::None;
+    std::string message;
+    StoreStatus status;
+    {
+        auto writer = StoreWriter::Start(
+            file,
+            [&](const StoreStatus& failure) {
+                ++told;
+                problem = failure.problem;
+                message = failure.message;
+            },
+            status);
+        ASSERT_TRUE(writer) << status.message;
+        for (int i = 0; i < 60; ++i)
+            writer->PutChapter({"c" + std::to_string(i), "book", "t", std::string(16000, 'a' + i % 26), 1});
+        writer->Flush();
+    }
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_EQ(problem, StoreProblem::Full);
+    EXPECT_NE(message.find("disk is full"), std::string::npos) << message;
+    EXPECT_NE(message.find("reading goes on"), std::string::npos) << message;
+    auto store = std::move(ChapterStore::Open(file).store);
+    if (!store) GTEST_SKIP() << "no room left even to open it again";
+    const std::int64_t kept = store->Stats().chapters;
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 60);
+    for (int i = 0; i < kept; ++i)
+        EXPECT_EQ(store->Chapter("c" + std::to_string(i))->text, std::string(16000, 'a' + i % 26)) << i;
+    EXPECT_EQ(store->IntegrityCheck(), "ok");
+}
+
+}  // namespace
+}  // namespace novel
