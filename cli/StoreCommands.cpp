@@ -10,6 +10,7 @@
 #include "runtime/core/Random.h"
 #include "store/ChapterStore.h"
 #include "store/Prefetcher.h"
+#include "store/ReadingStore.h"
 #include "store/StoredReading.h"
 
 namespace novel::cli {
@@ -35,14 +36,6 @@ std::unique_ptr<ChapterStore> OpenCliStore(const CliContext& context) {
 std::string BookOfChapter(const std::string& address) {
     const auto slash = address.rfind('/');
     return slash == std::string::npos ? address : address.substr(0, slash + 1);
-}
-
-SchedulerPolicy PolicyFrom(const Settings& settings) {
-    SchedulerPolicy policy;
-    policy.perHost = settings.hostRequests;
-    policy.gapLow = std::chrono::milliseconds(settings.requestGapLowMs);
-    policy.gapHigh = std::chrono::milliseconds(settings.requestGapHighMs);
-    return policy;
 }
 
 }  // namespace
@@ -130,7 +123,7 @@ int RunDownload(CliContext& context) {
     std::condition_variable ended;
     std::size_t stored = 0, placeholders = 0, failed = 0, left = 0;
     StoreStatus writeProblem;
-    HostScheduler scheduler(PolicyFrom(context.settings), context.Fetching(),
+    HostScheduler scheduler(SchedulerPolicyFrom(context.settings), context.Fetching(),
                             [](const HostEvent& event) { Fail(event.message, kExitOk); });
     Prefetcher prefetcher(
         scheduler, store,
