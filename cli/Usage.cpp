@@ -44,7 +44,7 @@ Commands:
   download NAME URL [--count N]
       With --store: opens the book and stores its chapters not yet stored
       (the first N), through the polite per-host scheduler; prints how many
-      were stored, were stand-in pages or failed.
+      were stored, were stand-in pages or failed (exit 3 when any failed).
   store stats
       With --store: prints the books, stored chapters and bytes of the store.
   shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list
