@@ -46,9 +46,7 @@ void ReadingStore::Stop() {
     writer_.reset();  // writes what is queued
 }
 
-ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view chapterAddress,
-                                       std::string_view title, const Path& programFolder,
-                                       const std::atomic<bool>* cancel, bool refetch) {
+ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refetch) const {
     ChapterShowing showing;
     showing.store = reads_.get();
     showing.writer = writer_.get();
@@ -56,7 +54,19 @@ ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view c
     showing.placeholder = rules_;
     showing.options.cancel = cancel;
     showing.refetch = refetch;
-    return novel::ShowChapter(showing, book, chapterAddress, title, programFolder);
+    return showing;
+}
+
+ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view chapterAddress,
+                                       std::string_view title, const Path& programFolder,
+                                       const std::atomic<bool>* cancel, bool refetch) {
+    return novel::ShowChapter(Showing(cancel, refetch), book, chapterAddress, title, programFolder);
+}
+
+ShownChapter ReadingStore::ReadChapter(std::string_view book, std::string_view chapterAddress,
+                                       std::string_view title, const std::atomic<bool>* cancel,
+                                       bool refetch) {
+    return novel::ReadChapter(Showing(cancel, refetch), book, chapterAddress, title);
 }
 
 std::optional<ReadingPosition> ReadingStore::Position(std::string_view book) {

@@ -50,6 +50,9 @@ public:
     ShownChapter ShowChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
                              const Path& programFolder, const std::atomic<bool>* cancel,
                              bool refetch = false);
+    // The same without writing the page (the worker writes it itself).
+    ShownChapter ReadChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
+                             const std::atomic<bool>* cancel, bool refetch = false);
 
     // Quick reads, fine on the UI thread (microseconds, never behind a write).
     std::optional<ReadingPosition> Position(std::string_view book);
@@ -71,6 +74,8 @@ public:
     void Stop();
 
 private:
+    ChapterShowing Showing(const std::atomic<bool>* cancel, bool refetch) const;
+
     int prefetchCount_;
     PlaceholderRules rules_;
     ReadingStoreEvents events_;

@@ -20,9 +20,8 @@ CutResult CutFetchedChapter(std::string_view page, const PlaceholderRules& rules
     return cut;
 }
 
-ShownChapter ShowChapter(const ChapterShowing& showing, std::string_view bookAddress,
-                         std::string_view chapterAddress, std::string_view chapterTitle,
-                         const Path& programFolder) {
+ShownChapter ReadChapter(const ChapterShowing& showing, std::string_view bookAddress,
+                         std::string_view chapterAddress, std::string_view chapterTitle) {
     ShownChapter shown;
     if (showing.store != nullptr && !showing.refetch) {
         if (auto stored = showing.store->Chapter(chapterAddress)) {
@@ -31,7 +30,6 @@ ShownChapter ShowChapter(const ChapterShowing& showing, std::string_view bookAdd
             shown.fetch.status = 200;
             shown.fetch.finalUrl = Text(chapterAddress);
             shown.page = BuildChapterPage(chapterTitle, stored->text);
-            shown.written = WriteWholeFile(ChapterPagePath(programFolder), shown.page);
             return shown;
         }
     }
@@ -45,7 +43,6 @@ ShownChapter ShowChapter(const ChapterShowing& showing, std::string_view bookAdd
     CutResult cut = CutFetchedChapter(shown.fetch.body, showing.placeholder);
     shown.fetch.body.clear();
     shown.page = BuildChapterPage(chapterTitle, cut.text);
-    shown.written = WriteWholeFile(ChapterPagePath(programFolder), shown.page);
     shown.placeholder = cut.placeholder;
     if (cut.placeholder || (showing.store == nullptr && showing.writer == nullptr)) return shown;
     StoredChapter chapter{Text(chapterAddress), Text(bookAddress), Text(chapterTitle), std::move(cut.text),
@@ -57,6 +54,14 @@ ShownChapter ShowChapter(const ChapterShowing& showing, std::string_view bookAdd
         shown.storeStatus = showing.store->PutChapter(chapter);
         shown.stored = shown.storeStatus.Ok();
     }
+    return shown;
+}
+
+ShownChapter ShowChapter(const ChapterShowing& showing, std::string_view bookAddress,
+                         std::string_view chapterAddress, std::string_view chapterTitle,
+                         const Path& programFolder) {
+    ShownChapter shown = ReadChapter(showing, bookAddress, chapterAddress, chapterTitle);
+    if (shown.fetch.Succeeded()) shown.written = WriteWholeFile(ChapterPagePath(programFolder), shown.page);
     return shown;
 }
 

@@ -36,11 +36,16 @@ struct ShownChapter {
     StoreStatus storeStatus;   // a failed store write done on the caller's thread
 };
 
-// Shows chapter `chapterAddress` of book `bookAddress`: from the store when
-// it is there (no request), else fetched, cut and stored unless it is a
+// The page of chapter `chapterAddress` of book `bookAddress`: from the store
+// when it is there (no request), else fetched, cut and stored unless it is a
 // stand-in. Either way the page is built by the same builder from the same
-// cut text, so both are the same bytes, and written to ChapterPagePath;
-// a failed fetch leaves the page already there.
+// cut text, so both are the same bytes. Nothing is written (for a caller
+// that writes the page itself, as the reader's chapter worker does).
+ShownChapter ReadChapter(const ChapterShowing& showing, std::string_view bookAddress,
+                         std::string_view chapterAddress, std::string_view chapterTitle);
+
+// The same, and the page written to ChapterPagePath(programFolder); a
+// failed fetch leaves the page already there.
 ShownChapter ShowChapter(const ChapterShowing& showing, std::string_view bookAddress,
                          std::string_view chapterAddress, std::string_view chapterTitle,
                          const Path& programFolder);

@@ -80,7 +80,18 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
     EXPECT_TRUE(problems.empty());
     // The next run shows chapter 3 from the store.
     ReadingStore next(settings, {}, Recording());
-    EXPECT_TRUE(next.ShowChapter(book, contents.At(3, 1), contents.At(3, 2), folder.path, nullptr).fromStore);
+    const ShownChapter shown =
+        next.ShowChapter(book, contents.At(3, 1), contents.At(3, 2), folder.path, nullptr);
+    EXPECT_TRUE(shown.fromStore);
+    EXPECT_EQ(ReadWholeFile(ChapterPagePath(folder.path)), shown.page);
+    EXPECT_EQ(shown.page, FetchChapterPage(contents.At(3, 1), contents.At(3, 2)).page);
+    // Read without writing: the page file is the worker's to write.
+    std::filesystem::remove(ChapterPagePath(folder.path));
+    const ShownChapter read = next.ReadChapter(book, contents.At(3, 1), contents.At(3, 2), nullptr);
+    EXPECT_TRUE(read.fromStore);
+    EXPECT_EQ(read.page, shown.page);
+    EXPECT_FALSE(read.written);
+    EXPECT_FALSE(std::filesystem::exists(ChapterPagePath(folder.path)));
     EXPECT_DOUBLE_EQ(next.Position(book)->fraction, 0.4);
 }
 
