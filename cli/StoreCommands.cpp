@@ -16,13 +16,6 @@
 namespace novel::cli {
 namespace {
 
-// An address that starts with "/" is a path on the configured site.
-std::string Absolute(CliContext& context, const std::string& url) {
-    if (url.empty() || url.front() != '/') return url;
-    const std::string base = context.SiteBase();
-    return base.empty() ? std::string() : base + url;
-}
-
 // The store the command reads through, or nothing (told once on standard
 // error) when it cannot be used; the command then goes on without it.
 std::unique_ptr<ChapterStore> OpenCliStore(const CliContext& context) {
@@ -38,13 +31,13 @@ std::string BookOfChapter(const std::string& address) {
     return slash == std::string::npos ? address : address.substr(0, slash + 1);
 }
 
-}  // namespace
-
 PlaceholderRules CliPlaceholderRules(const CliContext& context) {
     PlaceholderRules rules;
     rules.minimumCharacters = static_cast<std::size_t>(context.settings.placeholderLimit);
     return rules;
 }
+
+}  // namespace
 
 // chapter TITLE URL [--book URL], reading through the store.
 int RunStoredChapter(CliContext& context) {
@@ -52,12 +45,12 @@ int RunStoredChapter(CliContext& context) {
     std::string error;
     if (!args.Parse(context.args, {{"--book"}}, error)) return UsageError("chapter: " + error);
     if (args.Positional().size() != 2) return UsageError("chapter: needs 2 arguments");
-    const std::string address = Absolute(context, args.Positional()[1]);
+    const std::string address = context.Absolute(args.Positional()[1]);
     if (address.empty()) return kExitFailed;
     if (!MakeFolders(HtmlFolder(context.settings.programFolder)))
         return Fail("cannot make the folder " + HtmlFolder(context.settings.programFolder));
     const std::unique_ptr<ChapterStore> store = OpenCliStore(context);
-    std::string book = args.Value("--book") ? Absolute(context, *args.Value("--book")) : std::string();
+    std::string book = args.Value("--book") ? context.Absolute(*args.Value("--book")) : std::string();
     if (book.empty() && store) book = store->BookOfChapter(address).value_or(std::string());
     if (book.empty()) book = BookOfChapter(address);
     ChapterShowing showing;
@@ -102,7 +95,7 @@ int RunDownload(CliContext& context) {
         if (!parsed) return UsageError("download: --count needs a number from 0 to 1000000");
         count = static_cast<std::size_t>(*parsed);
     }
-    const std::string book = Absolute(context, args.Positional()[1]);
+    const std::string book = context.Absolute(args.Positional()[1]);
     if (book.empty()) return kExitFailed;
     if (!MakeFolders(HtmlFolder(context.settings.programFolder)))
         return Fail("cannot make the folder " + HtmlFolder(context.settings.programFolder));
