@@ -23,6 +23,12 @@ std::string CliContext::SiteBase() {
     return server != nullptr ? server->BaseAddress() : std::string();
 }
 
+std::string CliContext::Absolute(const std::string& url) {
+    if (url.empty() || url.front() != '/') return url;
+    const std::string base = SiteBase();
+    return base.empty() ? std::string() : base + url;
+}
+
 std::string CliContext::NoticeServer() {
     if (!settings.UsesDemoNotice()) return settings.NoticeServerAddress();
     demo::DemoServer* server = Demo();

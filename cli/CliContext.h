@@ -24,10 +24,15 @@ struct CliContext {
     Settings settings;
     // The embedded demo library, started on first need and stopped on exit.
     std::unique_ptr<demo::DemoServer> demo;
+    // The chapter store given with --store FILE; empty: commands work without one.
+    Path storeFile;
 
     // The site's base address; starts the demo library when none is configured.
     // Empty (with a message on standard error) when the demo cannot start.
     std::string SiteBase();
+    // An address that starts with "/" is a path on the configured site; empty
+    // when the demo library is needed and cannot start.
+    std::string Absolute(const std::string& url);
     // "http://host:port" of the notice server, the demo library by default.
     std::string NoticeServer();
     // Options for every fetch of a command: the limits the settings ask for.

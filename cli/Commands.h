@@ -14,6 +14,10 @@ int RunSearch(CliContext& context);
 int RunToc(CliContext& context);
 int RunChapter(CliContext& context);
 int RunShelf(CliContext& context);
+// The same through the chapter store (--store FILE).
+int RunStoredChapter(CliContext& context);
+int RunStore(CliContext& context);
+int RunDownload(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

@@ -26,13 +26,6 @@ bool TakePositional(CliContext& context, const char* command, std::size_t count,
     return true;
 }
 
-// An address that starts with "/" is a path on the configured site.
-std::string Absolute(CliContext& context, const std::string& url) {
-    if (url.empty() || url.front() != '/') return url;
-    const std::string base = context.SiteBase();
-    return base.empty() ? std::string() : base + url;
-}
-
 // The html folder of the program folder, made when missing.
 bool PrepareHtmlFolder(CliContext& context) {
     if (MakeFolders(HtmlFolder(context.settings.programFolder))) return true;
@@ -76,7 +69,7 @@ int RunToc(CliContext& context) {
     std::vector<std::string> positional;
     int code = kExitOk;
     if (!TakePositional(context, "toc", 2, positional, code)) return code;
-    const std::string address = Absolute(context, positional[1]);
+    const std::string address = context.Absolute(positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
     Random random;
     random.SeedFromClock();
@@ -95,7 +88,7 @@ int RunChapter(CliContext& context) {
     std::vector<std::string> positional;
     int code = kExitOk;
     if (!TakePositional(context, "chapter", 2, positional, code)) return code;
-    const std::string address = Absolute(context, positional[1]);
+    const std::string address = context.Absolute(positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
     const ChapterResult result =
         WriteChapterPage(address, positional[0], context.settings.programFolder, context.Fetching());

@@ -35,8 +35,18 @@ Commands:
   toc NAME URL
       Opens a book: writes html/zebko.html in the program folder and prints
       each chapter's absolute address and title.
-  chapter TITLE URL
-      Writes html/xs_zj.html in the program folder for that chapter.
+  chapter TITLE URL [--book URL]
+      Writes html/xs_zj.html in the program folder for that chapter. With
+      --store the chapter comes from the store when it is there (no request);
+      otherwise it is fetched and stored unless it is a stand-in page. --book
+      names the book (default: the book whose stored contents list the chapter,
+      else the chapter's folder).
+  download NAME URL [--count N]
+      With --store: opens the book and stores its chapters not yet stored
+      (the first N), through the polite per-host scheduler; prints how many
+      were stored, were stand-in pages or failed (exit 3 when any failed).
+  store stats
+      With --store: prints the books, stored chapters and bytes of the store.
   shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list
       Appends a record to MyBook.xs in the program folder, or lists them.
   demo-site [--port N] [--chapters N] [--rows N]
@@ -56,6 +66,11 @@ max-body=, fetch-deadline= in settings.ini in the program folder):
   --max-body MIB           the largest page a fetch keeps, 1 to 4096 (default 128)
   --fetch-deadline SECONDS how long one fetch may take in all, redirects
                            included, 1 to 86400 (default 120)
+  --store FILE             read through the chapter store FILE ("off": none)
+  --prefetch N             chapters the reader fetches ahead, 0 to 100 (default 3)
+  --placeholder-limit N    fewest characters of a chapter worth storing (200)
+  --host-requests N        requests at once to one host, 1 to 16 (default 2)
+  --request-gap MS|LO-HI   gap between request starts to a host (500-1500)
   --help                   this text
   --version                the version of the program
 

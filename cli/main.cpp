@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     context.settings = ResolveSettings(overrides, ProcessEnvironment, [] {
         return DefaultProgramFolder(ExecutableFolder(), ProcessEnvironment);
     });
+    // Only a store named on the command line is used: without --store every
+    // command works as it always has.
+    if (overrides.store && *overrides.store != "off") context.storeFile = context.settings.storeFile;
     const std::string command = args.front();
     context.args.assign(args.begin() + 1, args.end());
     if (command == "fetch") return RunFetch(context);
@@ -54,7 +57,10 @@ int main(int argc, char** argv) {
     if (command == "list") return RunList(context);
     if (command == "search") return RunSearch(context);
     if (command == "toc") return RunToc(context);
-    if (command == "chapter") return RunChapter(context);
+    if (command == "chapter")
+        return context.storeFile.empty() ? RunChapter(context) : RunStoredChapter(context);
+    if (command == "store") return RunStore(context);
+    if (command == "download") return RunDownload(context);
     if (command == "shelf") return RunShelf(context);
     return UsageError("unknown command " + command);
 }

@@ -66,9 +66,17 @@ std::string Settings::NoticeServerAddress() const {
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error) {
     SettingsOverrides out;
     const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> options[] = {
-        {"--site", &SettingsOverrides::site},        {"--notice-server", &SettingsOverrides::noticeServer},
-        {"--folder", &SettingsOverrides::folder},    {"--key", &SettingsOverrides::key},
-        {"--max-body", &SettingsOverrides::maxBody}, {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
+        {"--site", &SettingsOverrides::site},
+        {"--notice-server", &SettingsOverrides::noticeServer},
+        {"--folder", &SettingsOverrides::folder},
+        {"--key", &SettingsOverrides::key},
+        {"--max-body", &SettingsOverrides::maxBody},
+        {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
+        {"--store", &SettingsOverrides::store},
+        {"--prefetch", &SettingsOverrides::prefetch},
+        {"--placeholder-limit", &SettingsOverrides::placeholderLimit},
+        {"--host-requests", &SettingsOverrides::hostRequests},
+        {"--request-gap", &SettingsOverrides::requestGap},
     };
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -99,6 +107,20 @@ SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::strin
         if (value && !ParseWholeNumber(*value, 1, highest))
             error =
                 std::string(flag) + " needs a number of " + unit + " from 1 to " + std::to_string(highest);
+    const std::tuple<const char*, const std::optional<std::string>&, int, int, const char*> counts[] = {
+        {"--prefetch", out.prefetch, 0, kMostPrefetch, "chapters"},
+        {"--placeholder-limit", out.placeholderLimit, 0, kLargestPlaceholderLimit, "characters"},
+        {"--host-requests", out.hostRequests, 1, kMostHostRequests, "requests"},
+    };
+    for (const auto& [flag, value, lowest, highest, unit] : counts)
+        if (value && !ParseWholeNumber(*value, lowest, highest))
+            error = std::string(flag) + " needs a number of " + unit + " from " + std::to_string(lowest) +
+                    " to " + std::to_string(highest);
+    int low = 0, high = 0;
+    if (out.requestGap && !ParseRequestGap(*out.requestGap, low, high))
+        error = "--request-gap needs milliseconds, MS or LOW-HIGH, each from 0 to " +
+                std::to_string(kLongestRequestGapMs);
+    if (out.store && out.store->empty()) error = "--store needs on, off or a file";
     return out;
 }
 
@@ -106,6 +128,17 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return std::nullopt;
     return std::string(value);
+}
+
+bool ParseRequestGap(const std::string& text, int& low, int& high) {
+    const auto dash = text.find('-');
+    const auto first = ParseWholeNumber(text.substr(0, dash), 0, kLongestRequestGapMs);
+    const auto second =
+        dash == std::string::npos ? first : ParseWholeNumber(text.substr(dash + 1), 0, kLongestRequestGapMs);
+    if (!first || !second || *first > *second) return false;
+    low = *first;
+    high = *second;
+    return true;
 }
 
 bool SplitHostPort(const std::string& text, std::string& host, int& port) {
@@ -173,6 +206,23 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
     if (auto text = pick(commandLine.fetchDeadline, "NOVEL_FETCH_DEADLINE", "fetch-deadline"))
         settings.fetchDeadlineSeconds =
             ParseWholeNumber(*text, 1, kLongestFetchDeadlineSeconds).value_or(kDefaultFetchDeadlineSeconds);
+    const auto store = pick(commandLine.store, "NOVEL_STORE", "store");
+    settings.storeEnabled = !store || *store != "off";
+    if (settings.storeEnabled)
+        settings.storeFile =
+            store && *store != "on" ? *store : JoinPath(settings.programFolder, kStoreFileName);
+    if (auto text = pick(commandLine.prefetch, "NOVEL_PREFETCH", "prefetch"))
+        settings.prefetch = ParseWholeNumber(*text, 0, kMostPrefetch).value_or(kDefaultPrefetch);
+    if (auto text = pick(commandLine.placeholderLimit, "NOVEL_PLACEHOLDER_LIMIT", "placeholder-limit"))
+        settings.placeholderLimit =
+            ParseWholeNumber(*text, 0, kLargestPlaceholderLimit).value_or(kDefaultPlaceholderLimit);
+    if (auto text = pick(commandLine.hostRequests, "NOVEL_HOST_REQUESTS", "host-requests"))
+        settings.hostRequests = ParseWholeNumber(*text, 1, kMostHostRequests).value_or(kDefaultHostRequests);
+    if (auto text = pick(commandLine.requestGap, "NOVEL_REQUEST_GAP", "request-gap"))
+        if (!ParseRequestGap(*text, settings.requestGapLowMs, settings.requestGapHighMs)) {
+            settings.requestGapLowMs = kDefaultRequestGapLowMs;
+            settings.requestGapHighMs = kDefaultRequestGapHighMs;
+        }
     return settings;
 }
 

@@ -14,6 +14,8 @@ inline constexpr const char* kDefaultCipherKey = "WaveBoat";
 
 // Name of the settings file in the program folder.
 inline constexpr const char* kSettingsFileName = "settings.ini";
+// Name of the chapter store in the program folder.
+inline constexpr const char* kStoreFileName = "library.db";
 
 // The largest page body a fetch keeps, in MiB, and how long one fetch may
 // take in all, in seconds: the defaults and the largest values accepted.
@@ -21,6 +23,20 @@ inline constexpr int kDefaultMaxBodyMiB = 128;
 inline constexpr int kLargestMaxBodyMiB = 4096;
 inline constexpr int kDefaultFetchDeadlineSeconds = 120;
 inline constexpr int kLongestFetchDeadlineSeconds = 86400;
+
+// Chapters fetched ahead of the one shown, the fewest visible characters of
+// a chapter worth storing, requests at once to one host and the gap between
+// two request starts to one host (milliseconds, drawn between low and high):
+// the defaults and the largest values accepted.
+inline constexpr int kDefaultPrefetch = 3;
+inline constexpr int kMostPrefetch = 100;
+inline constexpr int kDefaultPlaceholderLimit = 200;
+inline constexpr int kLargestPlaceholderLimit = 100000;
+inline constexpr int kDefaultHostRequests = 2;
+inline constexpr int kMostHostRequests = 16;
+inline constexpr int kDefaultRequestGapLowMs = 500;
+inline constexpr int kDefaultRequestGapHighMs = 1500;
+inline constexpr int kLongestRequestGapMs = 600000;
 
 // What the program is configured with. An empty site or notice server means
 // the embedded demo library, started on loopback by whoever needs it.
@@ -32,6 +48,15 @@ struct Settings {
     std::string cipherKey = kDefaultCipherKey;
     int maxBodyMiB = kDefaultMaxBodyMiB;
     int fetchDeadlineSeconds = kDefaultFetchDeadlineSeconds;
+    // The chapter store: on by default, in library.db of the program folder
+    // unless "store=" names another file; "off" turns it off.
+    bool storeEnabled = true;
+    Path storeFile;                   // set by ResolveSettings when the store is on
+    int prefetch = kDefaultPrefetch;  // 0: nothing is fetched ahead
+    int placeholderLimit = kDefaultPlaceholderLimit;
+    int hostRequests = kDefaultHostRequests;
+    int requestGapLowMs = kDefaultRequestGapLowMs;
+    int requestGapHighMs = kDefaultRequestGapHighMs;
 
     bool UsesDemoSite() const { return siteBase.empty(); }
     bool UsesDemoNotice() const { return noticeHost.empty(); }
@@ -45,13 +70,20 @@ struct SettingsOverrides {
     std::optional<std::string> noticeServer;  // "host:port"
     std::optional<std::string> folder;
     std::optional<std::string> key;
-    std::optional<std::string> maxBody;        // MiB
-    std::optional<std::string> fetchDeadline;  // seconds
+    std::optional<std::string> maxBody;           // MiB
+    std::optional<std::string> fetchDeadline;     // seconds
+    std::optional<std::string> store;             // "on", "off" or a file
+    std::optional<std::string> prefetch;          // chapters
+    std::optional<std::string> placeholderLimit;  // characters
+    std::optional<std::string> hostRequests;      // requests at once
+    std::optional<std::string> requestGap;        // "MS" or "LOW-HIGH" milliseconds
 };
 
 // Takes the global options out of `args` (--site BASE, --notice-server
 // HOST:PORT, --folder DIR, --key KEY, --max-body MIB, --fetch-deadline
-// SECONDS, also written --name=value) and returns them; other arguments stay
+// SECONDS, --store on|off|FILE, --prefetch N, --placeholder-limit N,
+// --host-requests N, --request-gap MS|LOW-HIGH, also written --name=value)
+// and returns them; other arguments stay
 // in order. On a missing value, or a number out of its range, `error` is set.
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error);
 
@@ -64,7 +96,9 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // environment (NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
 // NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE), then "settings.ini" in the program
 // folder (lines "site=", "notice-server=", "key=", "max-body=",
-// "fetch-deadline="), then the built-in defaults; a malformed value there
+// "fetch-deadline=", "store=", "prefetch=", "placeholder-limit=",
+// "host-requests=", "request-gap="; NOVEL_STORE ... NOVEL_REQUEST_GAP in the
+// environment), then the built-in defaults; a malformed value there
 // leaves the default. The program folder itself comes from the command line, the
 // environment or `defaultFolder`.
 Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
@@ -84,6 +118,10 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
 // not absolute; that folder is made when missing. Without a home folder
 // either, the executable's folder it is.
 Path DefaultProgramFolder(const Path& executableFolder, const EnvironmentLookup& environment);
+
+// Reads a request gap: "MS" or "LOW-HIGH" in milliseconds, each from 0 to
+// kLongestRequestGapMs, LOW not above HIGH; false when malformed.
+bool ParseRequestGap(const std::string& text, int& low, int& high);
 
 // Splits "host:port" (port decimal, 1 to 65535); false when malformed.
 bool SplitHostPort(const std::string& text, std::string& host, int& port);

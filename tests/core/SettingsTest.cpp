@@ -97,9 +97,56 @@ TEST(Settings, FetchLimitsComeFromTheSameFourPlaces) {
     EXPECT_EQ(FetchLimitsFrom(defaults).deadlineMs, FetchLimits().deadlineMs);
 }
 
+TEST(Settings, StoreAndFetchingAheadComeFromTheSameFourPlaces) {
+    TempFolder folder;
+    const std::string path = folder.path.string();
+    ASSERT_TRUE(WriteWholeFile(path + "/settings.ini",
+                               "prefetch=7\nplaceholder-limit=50\nhost-requests=3\nrequest-gap=100-200\n"));
+    std::vector<std::string> args = {"--store", "off", "--prefetch=0", "--request-gap", "0", "chapter"};
+    std::string error;
+    const auto overrides = TakeSettingsOptions(args, error);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(args, (std::vector<std::string>{"chapter"}));
+
+    const Settings given = ResolveSettings(overrides, FakeEnvironment({}), path);
+    EXPECT_FALSE(given.storeEnabled);
+    EXPECT_EQ(given.storeFile, "");
+    EXPECT_EQ(given.prefetch, 0);
+    EXPECT_EQ(given.requestGapLowMs, 0);
+    EXPECT_EQ(given.requestGapHighMs, 0);
+    EXPECT_EQ(given.hostRequests, 3);  // from the file
+
+    const Settings file =
+        ResolveSettings({}, FakeEnvironment({{"NOVEL_STORE", "/elsewhere/books.db"}}), path);
+    EXPECT_TRUE(file.storeEnabled);
+    EXPECT_EQ(file.storeFile, "/elsewhere/books.db");
+    EXPECT_EQ(file.prefetch, 7);
+    EXPECT_EQ(file.placeholderLimit, 50);
+    EXPECT_EQ(file.requestGapLowMs, 100);
+    EXPECT_EQ(file.requestGapHighMs, 200);
+
+    const Settings defaults = ResolveSettings({}, FakeEnvironment({}), "/nowhere");
+    EXPECT_TRUE(defaults.storeEnabled);
+    EXPECT_EQ(defaults.storeFile, "/nowhere/library.db");
+    EXPECT_EQ(defaults.prefetch, 3);
+    EXPECT_EQ(defaults.placeholderLimit, 200);
+    EXPECT_EQ(defaults.hostRequests, 2);
+    EXPECT_EQ(defaults.requestGapLowMs, 500);
+    EXPECT_EQ(defaults.requestGapHighMs, 1500);
+}
+
 TEST(Settings, MissingOrMalformedValueIsAnError) {
     const std::vector<std::vector<std::string>> cases = {
         {"--site"},
+        {"--store"},
+        {"--store="},
+        {"--prefetch", "101"},
+        {"--prefetch", "-1"},
+        {"--host-requests", "0"},
+        {"--placeholder-limit", "x"},
+        {"--request-gap", "200-100"},
+        {"--request-gap", "1.5"},
+        {"--request-gap", "-"},
         {"--max-body", "0"},
         {"--max-body", "5000"},
         {"--fetch-deadline", "1.5"},

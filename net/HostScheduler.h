@@ -1,0 +1,134 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "net/FetchResult.h"
+#include "net/HttpFetch.h"
+#include "runtime/core/Random.h"
+#include "runtime/core/Text.h"
+
+namespace novel {
+
+// How politely the scheduler treats each host.
+struct SchedulerPolicy {
+    int perHost = 2;  // requests to one host at once
+    // The gap between two request starts to one host: drawn anew each time
+    // between these two (both 0: no gap).
+    std::chrono::milliseconds gapLow{500};
+    std::chrono::milliseconds gapHigh{1500};
+    int maxTries = 4;                              // tries of one request, the first included
+    std::chrono::milliseconds firstBackoff{1000};  // then 2, 4, ... times that
+    std::chrono::milliseconds longestBackoff{60000};
+    // A Retry-After longer than this is cut to it.
+    std::chrono::milliseconds longestRetryAfter{600000};
+    // This many failed tries in a row (no connection, a time-out, a 5xx)
+    // pause the host.
+    int failuresBeforePause = 4;
+    int workers = 4;  // threads that run background requests
+};
+
+// A host the scheduler stopped asking, and why.
+enum class HostPause { Forbidden, RepeatedFailures };
+struct HostEvent {
+    Text host;  // "name:port"
+    HostPause reason = HostPause::Forbidden;
+    FetchResult last;     // the try that paused it, without its body
+    std::string message;  // one line for a person, in English
+};
+
+// Every background request of the program goes through one of these: at
+// most `perHost` at once to a host, a jittered gap between starts to one
+// host, HTTP 429 and 503 retried after their Retry-After (else after an
+// exponential back-off), and a host that answers 403 or keeps failing
+// paused until Resume. Foreground requests (a reader's click) run at once on
+// the caller's thread and never wait behind background work; they do count
+// towards the host's requests at once and its gap. No Qt.
+class HostScheduler {
+public:
+    // Called exactly once per background request, on a scheduler thread. A
+    // request cancelled, stopped or meant for a paused host ends with
+    // FetchOutcome::Cancelled.
+    using Done = std::function<void(FetchResult)>;
+    // Called on a scheduler thread when a host is paused.
+    using PauseListener = std::function<void(const HostEvent&)>;
+
+    // `options` are those of every fetch (limits, proxy, CA file); its cancel
+    // flag is not used for background work: Cancel and Stop end that.
+    HostScheduler(SchedulerPolicy policy, FetchOptions options, PauseListener onPause = {});
+    // Stops: see Stop.
+    ~HostScheduler();
+    HostScheduler(const HostScheduler&) = delete;
+    HostScheduler& operator=(const HostScheduler&) = delete;
+
+    // Queues a background GET of `url` for `group` (the book it is for).
+    void Enqueue(std::string group, Text url, Done done);
+
+    // A foreground GET, now, on the caller's thread. A 403 pauses the host's
+    // background work; a success resumes a paused host.
+    FetchResult FetchNow(std::string_view url, const std::atomic<bool>* cancel = nullptr);
+
+    // Ends the group's work: queued requests end as cancelled at once, running
+    // ones see their stop flag (a fetch ends within about a second). Returns
+    // at once.
+    void Cancel(std::string_view group);
+    // Cancels everything and waits for the threads (about a second at most).
+    void Stop();
+
+    bool Paused(std::string_view host) const;
+    void Resume(std::string_view host);
+    // Background requests queued or running.
+    std::size_t Pending() const;
+
+    // The host key of an address: "name:port".
+    static Text HostKey(std::string_view url);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Job {
+        std::string group;
+        Text url;
+        Text host;
+        Done done;
+        int tries = 0;
+        Clock::time_point notBefore{};
+        std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    };
+    struct Host {
+        int inFlight = 0;
+        Clock::time_point nextStart{};
+        int failuresInRow = 0;
+        bool paused = false;
+    };
+
+    void Work();
+    // Under the lock: how one try went, for the host; the event to tell, if any.
+    bool Judge(Host& host, const Text& key, const FetchResult& result, HostEvent& event);
+    // Under the lock: the wait before a retry, or nothing when none is due.
+    std::optional<std::chrono::milliseconds> RetryDelay(const Job& job, const FetchResult& result) const;
+    Clock::duration DrawGap();
+
+    SchedulerPolicy policy_;
+    FetchOptions options_;
+    PauseListener onPause_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    std::vector<std::shared_ptr<Job>> running_;
+    std::map<Text, Host, std::less<>> hosts_;
+    Random random_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace novel

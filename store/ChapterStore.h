@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/Files.h"
+#include "runtime/core/Text.h"
+#include "runtime/core/TextTable.h"
+#include "store/Sqlite.h"
+
+namespace novel {
+
+// The schema this build writes; a file with a higher user_version came from
+// a newer build and is left alone.
+inline constexpr int kStoreSchemaVersion = 1;
+
+// Why the store cannot be used, or why a write did not happen.
+enum class StoreProblem {
+    None,
+    CannotOpen,    // the file or its folder cannot be opened or made
+    Corrupt,       // not a database, or a damaged one
+    NewerVersion,  // written by a newer build of the program
+    ReadOnly,      // the file or its folder cannot be written
+    Full,          // the disk is full
+    Failed,        // any other SQLite failure
+};
+
+struct StoreStatus {
+    StoreProblem problem = StoreProblem::None;
+    std::string message;  // one line for a person, in English; empty when fine
+
+    bool Ok() const { return problem == StoreProblem::None; }
+};
+
+// A book as the store knows it. Every text is the program's bytes, kept exactly.
+struct StoredBook {
+    Text address;  // absolute address of the contents page: the book's key
+    Text source;   // the name of the site the book comes from
+    Text name;
+    Text author;
+};
+
+// One chapter's cut text, keyed by its absolute address, never by its
+// place in the contents: a chapter inserted mid-book shifts nothing.
+struct StoredChapter {
+    Text address;
+    Text book;  // the book's address
+    Text title;
+    Text text;                   // the cut chapter text, as the page builder takes it
+    std::int64_t fetchedAt = 0;  // seconds since the epoch
+};
+
+// Where the reader was in a book: the chapter shown and how far down it.
+struct ReadingPosition {
+    Text chapter;             // the chapter's absolute address
+    double fraction = 0.0;    // 0 at the top, 1 at the bottom
+    std::int64_t offset = 0;  // the scroll offset in pixels, for the same window size
+};
+
+struct StoreStats {
+    std::int64_t books = 0;
+    std::int64_t chapters = 0;
+    std::int64_t bytes = 0;  // the database file with its write-ahead log
+};
+
+class ChapterStore;
+
+// What opening the store gave: the store, or why there is none. A file that
+// is damaged, from a newer build or read-only is left exactly as it is.
+struct StoreOpenResult {
+    std::unique_ptr<ChapterStore> store;
+    StoreStatus status;
+};
+
+// The SQLite file of stored books, chapters and reading positions. One
+// connection; its calls may come from any thread, one at a time (a mutex
+// keeps them apart). Each write is one short transaction. Open one store per
+// thread that writes for long (see StoreWriter): reads of other connections
+// never wait for it.
+class ChapterStore {
+public:
+    // Opens or makes the file (WAL journal, schema brought up to date).
+    static StoreOpenResult Open(const Path& file);
+    ~ChapterStore();
+    ChapterStore(const ChapterStore&) = delete;
+    ChapterStore& operator=(const ChapterStore&) = delete;
+
+    const Path& File() const { return file_; }
+
+    std::optional<StoredChapter> Chapter(std::string_view address);
+    bool HasChapter(std::string_view address);
+    StoreStatus PutChapter(const StoredChapter& chapter);
+
+    std::optional<StoredBook> Book(std::string_view address);
+    // Adds the book or updates its source, name and author.
+    StoreStatus PutBook(const StoredBook& book);
+    // The latest contents seen: addresses in column 1, titles in column 2.
+    TextTable Contents(std::string_view book);
+    // Replaces the book's contents with `chapters` (column 1 absolute
+    // addresses, column 2 titles) in one transaction; stored chapters stay.
+    StoreStatus PutContents(std::string_view book, const TextTable& chapters);
+    // The book whose latest contents list the chapter, if any.
+    std::optional<Text> BookOfChapter(std::string_view chapter);
+
+    std::optional<ReadingPosition> Position(std::string_view book);
+    StoreStatus SavePosition(std::string_view book, const ReadingPosition& position);
+
+    StoreStats Stats();
+    // "ok" when PRAGMA integrity_check finds nothing wrong.
+    std::string IntegrityCheck();
+
+private:
+    ChapterStore(Path file, SqliteDb db);
+    StoreStatus Failure(int code, const char* what);
+    StoreStatus RunWrite(Statement& statement);
+
+    Path file_;
+    SqliteDb db_;
+    std::mutex mutex_;
+    Statement chapterGet_, chapterHas_, chapterPut_, bookGet_, bookPut_, bookEnsure_, contentsGet_,
+        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_;
+};
+
+// A person's sentence for a problem with the store at `file`, saying what
+// happens next ("reading goes on without storing").
+std::string StoreProblemMessage(StoreProblem problem, const Path& file, std::string_view detail = {});
+
+// The problem a SQLite result code stands for.
+StoreProblem ProblemOfCode(int code);
+
+}  // namespace novel

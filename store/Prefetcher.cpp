@@ -1,0 +1,78 @@
+#include "store/Prefetcher.h"
+
+#include <algorithm>
+
+#include "store/StoredReading.h"
+
+namespace novel {
+
+Prefetcher::Prefetcher(HostScheduler& scheduler, ChapterStore& reads, Keep keep, PlaceholderRules rules)
+    : scheduler_(scheduler), reads_(reads), keep_(std::move(keep)), rules_(std::move(rules)) {}
+
+Prefetcher::~Prefetcher() {
+    std::set<Text, std::less<>> books;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& key : onTheWay_) books.insert(key.substr(0, key.find('\n')));
+    }
+    for (const auto& book : books) scheduler_.Cancel(book);
+    // The scheduler calls back into this object until its jobs have ended.
+    while (Pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+                              std::size_t count, Listener onEvent) {
+    if (count == 0 || contents.Columns() < 2) return 0;
+    std::size_t first = 1;
+    for (std::size_t row = 1; row <= contents.Rows(); ++row)
+        if (contents.At(row, 1) == shownAddress) {
+            first = row + 1;
+            break;
+        }
+    std::size_t queued = 0;
+    const std::size_t last = first - 1 + std::min(count, contents.Rows() + 1 - first);
+    for (std::size_t row = first; row <= last; ++row) {
+        const Text& address = contents.At(row, 1);
+        if (reads_.HasChapter(address)) continue;
+        // Keyed by book and address: one book's chapter is asked for once.
+        const Text key = Text(book) + "\n" + address;
+        {
+            std::lock_guard lock(mutex_);
+            if (!onTheWay_.insert(key).second) continue;
+        }
+        scheduler_.Enqueue(
+            Text(book), address,
+            [this, book = Text(book), address, title = contents.At(row, 2), onEvent](FetchResult result) {
+                Ended(book, address, title, std::move(result), onEvent);
+            });
+        ++queued;
+    }
+    return queued;
+}
+
+void Prefetcher::Ended(const Text& book, const Text& address, const Text& title, FetchResult result,
+                       const Listener& onEvent) {
+    PrefetchEvent event{book, address, PrefetchOutcome::Failed, {}};
+    if (result.outcome == FetchOutcome::Cancelled) {
+        event.outcome = PrefetchOutcome::Cancelled;
+    } else if (result.Succeeded()) {
+        CutResult cut = CutFetchedChapter(result.body, rules_);
+        event.outcome = cut.placeholder ? PrefetchOutcome::Placeholder : PrefetchOutcome::Stored;
+        if (!cut.placeholder && keep_)
+            keep_(StoredChapter{address, book, title, std::move(cut.text), SecondsNow()});
+    }
+    result.body.clear();
+    event.fetch = std::move(result);
+    if (onEvent) onEvent(event);
+    std::lock_guard lock(mutex_);
+    onTheWay_.erase(book + "\n" + address);
+}
+
+void Prefetcher::Cancel(std::string_view book) { scheduler_.Cancel(book); }
+
+std::size_t Prefetcher::Pending() const {
+    std::lock_guard lock(mutex_);
+    return onTheWay_.size();
+}
+
+}  // namespace novel

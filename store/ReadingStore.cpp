@@ -1,0 +1,108 @@
+#include "store/ReadingStore.h"
+
+namespace novel {
+
+SchedulerPolicy SchedulerPolicyFrom(const Settings& settings) {
+    SchedulerPolicy policy;
+    policy.perHost = settings.hostRequests;
+    policy.gapLow = std::chrono::milliseconds(settings.requestGapLowMs);
+    policy.gapHigh = std::chrono::milliseconds(settings.requestGapHighMs);
+    return policy;
+}
+
+ReadingStore::ReadingStore(const Settings& settings, FetchOptions options, ReadingStoreEvents events)
+    : prefetchCount_(settings.prefetch), events_(std::move(events)) {
+    rules_.minimumCharacters = static_cast<std::size_t>(settings.placeholderLimit);
+    scheduler_ = std::make_unique<HostScheduler>(SchedulerPolicyFrom(settings), std::move(options),
+                                                 [this](const HostEvent& event) {
+                                                     if (events_.hostPaused) events_.hostPaused(event);
+                                                 });
+    if (!settings.storeEnabled) return;
+    StoreOpenResult opened = ChapterStore::Open(settings.storeFile);
+    openStatus_ = opened.status;
+    if (opened.store)
+        writer_ = StoreWriter::Start(
+            settings.storeFile,
+            [this](const StoreStatus& problem) {
+                if (events_.storeProblem) events_.storeProblem(problem);
+            },
+            openStatus_);
+    if (!openStatus_.Ok() || !writer_) {
+        writer_.reset();
+        if (events_.storeProblem) events_.storeProblem(openStatus_);
+        return;
+    }
+    reads_ = std::move(opened.store);
+    prefetcher_ = std::make_unique<Prefetcher>(
+        *scheduler_, *reads_, [this](StoredChapter chapter) { writer_->PutChapter(std::move(chapter)); },
+        rules_);
+}
+
+ReadingStore::~ReadingStore() { Stop(); }
+
+void ReadingStore::Stop() {
+    if (scheduler_) scheduler_->Stop();  // every prefetch ends as cancelled
+    prefetcher_.reset();
+    writer_.reset();  // writes what is queued
+}
+
+ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refetch) const {
+    ChapterShowing showing;
+    showing.store = reads_.get();
+    showing.writer = writer_.get();
+    showing.scheduler = scheduler_.get();
+    showing.placeholder = rules_;
+    showing.options.cancel = cancel;
+    showing.refetch = refetch;
+    return showing;
+}
+
+ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view chapterAddress,
+                                       std::string_view title, const Path& programFolder,
+                                       const std::atomic<bool>* cancel, bool refetch) {
+    return novel::ShowChapter(Showing(cancel, refetch), book, chapterAddress, title, programFolder);
+}
+
+ShownChapter ReadingStore::ReadChapter(std::string_view book, std::string_view chapterAddress,
+                                       std::string_view title, const std::atomic<bool>* cancel,
+                                       bool refetch) {
+    return novel::ReadChapter(Showing(cancel, refetch), book, chapterAddress, title);
+}
+
+std::optional<ReadingPosition> ReadingStore::Position(std::string_view book) {
+    return reads_ ? reads_->Position(book) : std::nullopt;
+}
+
+TextTable ReadingStore::Contents(std::string_view book) {
+    return reads_ ? reads_->Contents(book) : TextTable();
+}
+
+std::optional<StoredBook> ReadingStore::Book(std::string_view book) {
+    return reads_ ? reads_->Book(book) : std::nullopt;
+}
+
+void ReadingStore::SaveBook(StoredBook book) {
+    if (writer_) writer_->PutBook(std::move(book));
+}
+
+void ReadingStore::SaveContents(Text book, TextTable chapters) {
+    if (writer_) writer_->PutContents(std::move(book), std::move(chapters));
+}
+
+void ReadingStore::SavePosition(Text book, ReadingPosition position) {
+    if (writer_) writer_->SavePosition(std::move(book), std::move(position));
+}
+
+void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress) {
+    if (!prefetcher_ || prefetchCount_ <= 0) return;
+    prefetcher_->Start(book, contents, shownAddress, static_cast<std::size_t>(prefetchCount_),
+                       [this](const PrefetchEvent& event) {
+                           if (events_.prefetched) events_.prefetched(event);
+                       });
+}
+
+void ReadingStore::CloseBook(std::string_view book) {
+    if (prefetcher_) prefetcher_->Cancel(book);
+}
+
+}  // namespace novel

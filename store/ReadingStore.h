@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/HostScheduler.h"
+#include "runtime/core/Settings.h"
+#include "store/ChapterStore.h"
+#include "store/Prefetcher.h"
+#include "store/StoreWriter.h"
+#include "store/StoredReading.h"
+
+namespace novel {
+
+// What the reading store tells its owner. Each may be called on any thread
+// (a scheduler or writer thread); the owner hands it to the UI thread.
+struct ReadingStoreEvents {
+    // A problem with the store, once per reason: it could not be opened (told
+    // from the constructor) or a write failed.
+    std::function<void(const StoreStatus&)> storeProblem;
+    // A host was paused (403, or failing again and again).
+    std::function<void(const HostEvent&)> hostPaused;
+    // A chapter fetched ahead ended (stored, stand-in, failed, cancelled).
+    std::function<void(const PrefetchEvent&)> prefetched;
+};
+
+// Everything reading needs from the store, the writer, the scheduler and
+// fetching ahead, made from the settings. Without a usable store (store=off,
+// or a file that is damaged, newer or read-only) every chapter is fetched as
+// before and nothing is stored or fetched ahead.
+class ReadingStore {
+public:
+    ReadingStore(const Settings& settings, FetchOptions options, ReadingStoreEvents events);
+    // Stops: see Stop.
+    ~ReadingStore();
+    ReadingStore(const ReadingStore&) = delete;
+    ReadingStore& operator=(const ReadingStore&) = delete;
+
+    bool HasStore() const { return reads_ != nullptr; }
+    // Why there is no store (Ok when there is one, or it was turned off).
+    const StoreStatus& OpenStatus() const { return openStatus_; }
+
+    // On a chapter worker: the chapter from the store, else fetched now (never
+    // behind background work), written to the chapter page and stored unless
+    // it is a stand-in. `refetch` fetches even a stored chapter (reload).
+    ShownChapter ShowChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
+                             const Path& programFolder, const std::atomic<bool>* cancel,
+                             bool refetch = false);
+    // The same without writing the page (the worker writes it itself).
+    ShownChapter ReadChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
+                             const std::atomic<bool>* cancel, bool refetch = false);
+
+    // Quick reads, fine on the UI thread (microseconds, never behind a write).
+    std::optional<ReadingPosition> Position(std::string_view book);
+    TextTable Contents(std::string_view book);
+    std::optional<StoredBook> Book(std::string_view book);
+
+    // Queued writes: they return at once.
+    void SaveBook(StoredBook book);
+    void SaveContents(Text book, TextTable chapters);
+    void SavePosition(Text book, ReadingPosition position);
+
+    // Fetches the `prefetch=` chapters after `shownAddress` ahead.
+    void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress);
+    // The book was closed: its work ends (queued at once, running within about a second).
+    void CloseBook(std::string_view book);
+    // At exit, once the chapter workers have ended: background work
+    // cancelled and its threads ended (about a second), then the queued
+    // writes written. Reads still work; writes are dropped. Idempotent.
+    void Stop();
+
+private:
+    ChapterShowing Showing(const std::atomic<bool>* cancel, bool refetch) const;
+
+    int prefetchCount_;
+    PlaceholderRules rules_;
+    ReadingStoreEvents events_;
+    StoreStatus openStatus_;
+    std::unique_ptr<ChapterStore> reads_;
+    std::unique_ptr<StoreWriter> writer_;
+    std::unique_ptr<HostScheduler> scheduler_;
+    std::unique_ptr<Prefetcher> prefetcher_;
+};
+
+// The scheduler's policy the settings ask for.
+SchedulerPolicy SchedulerPolicyFrom(const Settings& settings);
+
+}  // namespace novel

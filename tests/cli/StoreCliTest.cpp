@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "CliRunner.h"
+#include "LoopbackServer.h"
+#include "demo/DemoServer.h"
+#include "net/RegexExtract.h"
+#include "reader/PageBuilders.h"
+#include "reader/SitePatterns.h"
+#include "runtime/core/Gbk.h"
+#include "store/ChapterStore.h"
+
+namespace novel::cli::test {
+namespace {
+
+class StoreCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "novel-store-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ASSERT_TRUE(site->Ok());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    CliResult Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--folder", dir});
+        return CliRunner(dir).Run(args);
+    }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+    std::string Url(std::string_view path) const { return site->BaseAddress() + std::string(path); }
+    std::string Shown() const { return ReadFile(Path("html/xs_zj.html")); }
+    // The lines novel-cli wrote to standard error.
+    static int Lines(const std::string& err) {
+        return static_cast<int>(std::count(err.begin(), err.end(), '\n'));
+    }
+
+    std::string dir;
+    std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
+};
+
+TEST_F(StoreCliTest, AStoredChapterIsReadWithoutTheSite) {
+    const std::string chapter = Url("/book/1001/100002.html");
+    const CliResult plain = Run({"chapter", "T", chapter});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string page = Shown();
+
+    const CliResult first = Run({"--store", Path("library.db"), "chapter", "T", chapter});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(Shown(), page);
+    const CliResult stats = Run({"--store", Path("library.db"), "store", "stats"});
+    ASSERT_EQ(stats.exitCode, 0) << stats.err;
+    EXPECT_EQ(stats.out.rfind("books\t1\nchapters\t1\nbytes\t", 0), 0u) << stats.out;
+
+    site.reset();
+    std::filesystem::remove(Path("html/xs_zj.html"));
+    const CliResult stored = Run({"--store", Path("library.db"), "chapter", "T", chapter});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(Shown(), page);
+    // Without --store the command is what it always was: it needs the site.
+    EXPECT_EQ(Run({"chapter", "T", chapter}).exitCode, 2);
+    EXPECT_EQ(Run({"store", "stats"}).exitCode, 2);
+    EXPECT_EQ(Run({"--store", Path("library.db"), "store", "wipe"}).exitCode, 2);
+}
+
+TEST_F(StoreCliTest, AStandInPageIsShownButNotStored) {
+    const std::string body =
+        std::string(kChapterStartMarker) + Utf8ToGbk("章节内容正在手打中") + std::string(kChapterEndMarker);
+    novel::test::LoopbackServer server(novel::test::LoopbackServer::Reply(novel::test::Response(body)));
+    const CliResult r = Run({"--store", Path("library.db"), "chapter", "T", server.Url("/b/1.html")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("not stored"), std::string::npos) << r.err;
+    EXPECT_EQ(Shown(), BuildChapterPage("T", CutChapterText(body)));
+    EXPECT_NE(Run({"--store", Path("library.db"), "store", "stats"}).out.find("chapters\t0\n"),
+              std::string::npos);
+}
+
+// A store it cannot use is named once, left alone, and the chapter is read.
+TEST_F(StoreCliTest, AStoreThatCannotBeUsedIsToldOnceAndReadingGoesOn) {
+    const std::string chapter = Url("/book/1001/100003.html");
+    ASSERT_EQ(Run({"chapter", "T", chapter}).exitCode, 0);
+    const std::string page = Shown();
+
+    WriteFile(Path("corrupt.db"), std::string(4096, '\x01') + "no store");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(Path("newer.db").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE t(x); PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_EQ(Run({"--store", Path("readonly.db"), "store", "stats"}).exitCode, 0);
+    ::chmod(Path("readonly.db").c_str(), 0444);
+
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {{"corrupt.db", "damaged"}, {"newer.db", "newer version"}, {"readonly.db", "read-only"}};
+    for (const auto& c : cases) {
+        const std::string before = ReadFile(Path(c.file));
+        std::filesystem::remove(Path("html/xs_zj.html"));
+        const CliResult r = Run({"--store", Path(c.file), "chapter", "T", chapter});
+        EXPECT_EQ(r.exitCode, 0) << c.file << ": " << r.err;
+        EXPECT_EQ(Shown(), page) << c.file;
+        EXPECT_EQ(Lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("reading goes on without storing"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(Path(c.file)), before) << c.file;
+        EXPECT_FALSE(std::filesystem::exists(Path(c.file) + "-wal")) << c.file;
+        const CliResult stats = Run({"--store", Path(c.file), "store", "stats"});
+        EXPECT_EQ(stats.exitCode, 2) << c.file;
+        EXPECT_NE(stats.err.find(c.says), std::string::npos) << stats.err;
+    }
+}
+
+// Killed at random moments while it stores a book: what was stored stays,
+// whole, the file stays sound, and the next run finishes the book.
+TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
+    demo::DemoSiteOptions options;
+    options.size.bigBookChapters = 1500;
+    const demo::DemoServer site(options, "WaveBoat");
+    ASSERT_TRUE(site.Ok());
+    std::string pattern = (std::filesystem::temp_directory_path() / "novel-store-kill-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+    const std::string file = dir + "/library.db";
+    const std::string book = site.BaseAddress() + "/book/1001/index.html";
+    const std::vector<std::string> download = {"--folder", dir,        "--store", file, "--request-gap",
+                                               "0",        "download", "book",    book};
+    const auto expectedText = [&](const std::string& address) {
+        return CutChapterText(
+            site.Site().Respond(address.substr(site.BaseAddress().size()), site.BaseAddress()).body);
+    };
+
+    std::mt19937 random(std::random_device{}());
+    std::map<Text, Text> seen;  // every chapter found stored so far
+    const auto started = std::chrono::steady_clock::now();
+    int kills = 0;
+    for (; kills < 25 && std::chrono::steady_clock::now() - started < std::chrono::seconds(40); ++kills) {
+        CliRunner runner(dir);
+        const pid_t pid = runner.Start(download);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution(30, 400)(random)));
+        ::kill(pid, SIGKILL);
+        CliRunner::Wait(pid);
+
+        StoreOpenResult opened = ChapterStore::Open(file);
+        if (!opened.store && !std::filesystem::exists(file)) continue;  // killed before it made the file
+        ASSERT_TRUE(opened.store) << opened.status.message;
+        EXPECT_EQ(opened.store->IntegrityCheck(), "ok") << "after kill " << kills;
+        for (const auto& [address, text] : seen) {
+            const auto stored = opened.store->Chapter(address);
+            ASSERT_TRUE(stored) << address << " lost after kill " << kills;
+            EXPECT_EQ(stored->text, text) << address;
+        }
+        const TextTable contents = opened.store->Contents(book);
+        for (std::size_t row = 1; row <= contents.Rows(); ++row)
+            if (auto stored = opened.store->Chapter(contents.At(row, 1));
+                stored && !seen.count(stored->address)) {
+                EXPECT_EQ(stored->text, expectedText(stored->address)) << stored->address << " torn";
+                EXPECT_EQ(stored->title, contents.At(row, 2));
+                seen.emplace(stored->address, stored->text);
+            }
+    }
+    EXPECT_GE(kills, 5);
+
+    const CliResult last = CliRunner(dir).Run(download);
+    ASSERT_EQ(last.exitCode, 0) << last.err;
+    EXPECT_NE(last.out.find("failed\t0\n"), std::string::npos) << last.out;
+    StoreOpenResult opened = ChapterStore::Open(file);
+    ASSERT_TRUE(opened.store);
+    EXPECT_EQ(opened.store->Stats().chapters, 1500);
+    EXPECT_EQ(opened.store->IntegrityCheck(), "ok");
+    std::cout << kills << " kills, " << seen.size() << " chapters stored before the last run\n";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace novel::cli::test

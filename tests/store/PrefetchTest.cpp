@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "StoreTestFolder.h"
+#include "demo/DemoServer.h"
+#include "reader/PageBuilders.h"
+#include "reader/SitePatterns.h"
+#include "reader/SiteReader.h"
+#include "runtime/core/Gbk.h"
+#include "store/Prefetcher.h"
+#include "store/StoredReading.h"
+
+namespace novel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::StoreTestFolder;
+
+SchedulerPolicy NoGap() {
+    SchedulerPolicy policy;
+    policy.gapLow = policy.gapHigh = 0ms;
+    return policy;
+}
+
+// The events of a prefetch, waited for with a generous bound.
+class Events {
+public:
+    Prefetcher::Listener Listener() {
+        return [this](const PrefetchEvent& event) {
+            std::lock_guard lock(mutex_);
+            events_.push_back(event);
+            changed_.notify_all();
+        };
+    }
+    std::vector<PrefetchEvent> WaitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 30s, [&] { return events_.size() >= count; });
+        return events_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<PrefetchEvent> events_;
+};
+
+class StoredReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(site->Ok());
+        book = site->BaseAddress() + "/book/1001/index.html";
+        std::filesystem::create_directories(folder.File("html"));
+        Random random;
+        contents = OpenBookContents("book", book, folder.path, random).chapters;
+        ASSERT_GE(contents.Rows(), 6u);
+        StoreOpenResult opened = ChapterStore::Open(folder.File("library.db"));
+        ASSERT_TRUE(opened.store) << opened.status.message;
+        store = std::move(opened.store);
+    }
+    Text Chapter(std::size_t row) const { return contents.At(row, 1); }
+    Text ShownPage() const { return ReadWholeFile(ChapterPagePath(folder.path)).value_or(""); }
+
+    StoreTestFolder folder;
+    std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
+    Text book;
+    TextTable contents;
+    std::unique_ptr<ChapterStore> store;
+};
+
+TEST_F(StoredReadingTest, AStoredChapterIsShownWithoutARequestAsTheSameBytes) {
+    const Text title = contents.At(2, 2);
+    const ChapterResult plain = FetchChapterPage(Chapter(2), title);
+    ASSERT_TRUE(plain.fetch.Succeeded());
+
+    ChapterShowing showing;
+    showing.store = store.get();
+    const ShownChapter fetched = ShowChapter(showing, book, Chapter(2), title, folder.path);
+    EXPECT_FALSE(fetched.fromStore);
+    EXPECT_TRUE(fetched.stored);
+    EXPECT_FALSE(fetched.placeholder);
+    EXPECT_EQ(ShownPage(), plain.page);
+    EXPECT_EQ(store->Chapter(Chapter(2))->title, title);
+
+    site.reset();  // from here on any request would fail
+    const ShownChapter again = ShowChapter(showing, book, Chapter(2), title, folder.path);
+    EXPECT_TRUE(again.fromStore);
+    EXPECT_TRUE(again.written);
+    EXPECT_EQ(again.page, plain.page);
+    EXPECT_EQ(ShownPage(), plain.page);
+
+    // Reloading asks the site; a failed reload keeps the stored text and the page.
+    showing.refetch = true;
+    const ShownChapter reload = ShowChapter(showing, book, Chapter(2), title, folder.path);
+    EXPECT_FALSE(reload.fetch.Succeeded());
+    EXPECT_EQ(ShownPage(), plain.page);
+    EXPECT_TRUE(store->HasChapter(Chapter(2)));
+
+    // Without a store nothing is looked up.
+    const ShownChapter storeless = ShowChapter(ChapterShowing{}, book, Chapter(2), title, folder.path);
+    EXPECT_FALSE(storeless.fetch.Succeeded());
+}
+
+TEST_F(StoredReadingTest, PrefetchStoresTheNextChaptersNotYetStored) {
+    HostScheduler scheduler(NoGap(), {});
+    Prefetcher prefetcher(scheduler, *store, [this](StoredChapter chapter) { store->PutChapter(chapter); },
+                          {});
+    ASSERT_TRUE(store->PutChapter({Chapter(4), book, "t", "already there", 1}).Ok());
+    Events events;
+    EXPECT_EQ(prefetcher.Start(book, contents, Chapter(2), 3, events.Listener()), 2u);  // 3 and 5
+    const auto ended = events.WaitFor(2);
+    ASSERT_EQ(ended.size(), 2u);
+    for (const auto& event : ended) EXPECT_EQ(event.outcome, PrefetchOutcome::Stored) << event.chapter;
+    for (std::size_t row : {3u, 5u}) {
+        const auto stored = store->Chapter(Chapter(row));
+        ASSERT_TRUE(stored) << row;
+        EXPECT_EQ(stored->title, contents.At(row, 2));
+        EXPECT_EQ(BuildChapterPage(stored->title, stored->text),
+                  FetchChapterPage(Chapter(row), stored->title).page);
+    }
+    EXPECT_EQ(store->Chapter(Chapter(4))->text, "already there");
+    for (std::size_t row : {1u, 2u, 6u}) EXPECT_FALSE(store->HasChapter(Chapter(row))) << row;
+    EXPECT_EQ(prefetcher.Start(book, contents, Chapter(2), 3, events.Listener()), 0u);
+    EXPECT_EQ(prefetcher.Start(book, contents, Chapter(5), 0, events.Listener()), 0u);
+}
+
+TEST_F(StoredReadingTest, ClosingTheBookCancelsItsPrefetch) {
+    SchedulerPolicy slow;
+    slow.gapLow = slow.gapHigh = 2000ms;
+    HostScheduler scheduler(slow, {});
+    Prefetcher prefetcher(scheduler, *store, [this](StoredChapter chapter) { store->PutChapter(chapter); },
+                          {});
+    Events events;
+    ASSERT_EQ(prefetcher.Start(book, contents, Chapter(1), 5, events.Listener()), 5u);
+    std::this_thread::sleep_for(100ms);  // the first is on its way, the rest wait for the gap
+    prefetcher.Cancel(book);
+    const auto ended = events.WaitFor(5);
+    ASSERT_EQ(ended.size(), 5u);
+    std::size_t cancelled = 0;
+    for (const auto& event : ended) cancelled += event.outcome == PrefetchOutcome::Cancelled;
+    EXPECT_GE(cancelled, 4u);
+    EXPECT_LE(store->Stats().chapters, 1);
+}
+
+// A site that answers every chapter with a stand-in page.
+TEST(StandInPageTest, IsShownButNeverStored) {
+    httplib::Server server;
+    const Text page = Text(kChapterStartMarker) + Utf8ToGbk("请求过快，请稍后再试") + Text(kChapterEndMarker);
+    server.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page, "text/html");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    const Text address = "http://127.0.0.1:" + std::to_string(port) + "/b/1.html";
+
+    StoreTestFolder folder;
+    std::filesystem::create_directories(folder.File("html"));
+    auto store = std::move(ChapterStore::Open(folder.File("library.db")).store);
+    ASSERT_TRUE(store);
+    ChapterShowing showing;
+    showing.store = store.get();
+    const ShownChapter shown = ShowChapter(showing, "book", address, "t", folder.path);
+    EXPECT_TRUE(shown.fetch.Succeeded());
+    EXPECT_TRUE(shown.placeholder);
+    EXPECT_FALSE(shown.stored);
+    EXPECT_EQ(shown.page, BuildChapterPage("t", CutChapterText(page)));
+    EXPECT_FALSE(store->HasChapter(address));
+    {
+        HostScheduler scheduler(NoGap(), {});
+        Prefetcher prefetcher(scheduler, *store, [&](StoredChapter chapter) { store->PutChapter(chapter); },
+                              {});
+        TextTable contents(2, 2);
+        contents.At(1, 1) = address;
+        contents.At(2, 1) = address + "2";
+        Events events;
+        ASSERT_EQ(prefetcher.Start("book", contents, address, 3, events.Listener()), 1u);
+        const auto ended = events.WaitFor(1);
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].outcome, PrefetchOutcome::Placeholder);
+    }
+    EXPECT_EQ(store->Stats().chapters, 0);
+    server.stop();
+    thread.join();
+}
+
+}  // namespace
+}  // namespace novel

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+#include "StoreTestFolder.h"
+#include "demo/DemoServer.h"
+#include "reader/SiteReader.h"
+#include "store/ReadingStore.h"
+
+namespace novel {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ReadingStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(site.Ok());
+        std::filesystem::create_directories(folder.File("html"));
+        book = site.BaseAddress() + "/book/1001/index.html";
+        Random random;
+        contents = OpenBookContents("book", book, folder.path, random).chapters;
+        settings.programFolder = folder.path;
+        settings.storeFile = folder.File("library.db");
+        settings.prefetch = 2;
+        settings.requestGapLowMs = settings.requestGapHighMs = 0;
+    }
+
+    ReadingStoreEvents Recording() {
+        ReadingStoreEvents events;
+        events.storeProblem = [this](const StoreStatus& status) {
+            std::lock_guard lock(mutex);
+            problems.push_back(status);
+        };
+        events.prefetched = [this](const PrefetchEvent& event) {
+            std::lock_guard lock(mutex);
+            prefetched.push_back(event);
+            changed.notify_all();
+        };
+        return events;
+    }
+
+    test::StoreTestFolder folder;
+    demo::DemoServer site;
+    Text book;
+    TextTable contents;
+    Settings settings;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<StoreStatus> problems;
+    std::vector<PrefetchEvent> prefetched;
+};
+
+TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
+    {
+        ReadingStore reading(settings, {}, Recording());
+        ASSERT_TRUE(reading.HasStore());
+        reading.SaveBook({book, "demo", "book", "author"});
+        reading.SaveContents(book, contents);
+        const ShownChapter shown =
+            reading.ShowChapter(book, contents.At(1, 1), contents.At(1, 2), folder.path, nullptr);
+        EXPECT_TRUE(shown.written);
+        EXPECT_TRUE(shown.stored);
+        reading.Prefetch(book, contents, contents.At(1, 1));
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return prefetched.size() >= 2; }));
+        }
+        for (const auto& event : prefetched) EXPECT_EQ(event.outcome, PrefetchOutcome::Stored);
+        EXPECT_EQ(prefetched[0].chapter == contents.At(2, 1) || prefetched[1].chapter == contents.At(2, 1),
+                  true);
+        reading.SavePosition(book, {contents.At(3, 1), 0.4, 900});
+        reading.Stop();  // writes what is queued
+        EXPECT_EQ(reading.Position(book)->chapter, contents.At(3, 1));
+        EXPECT_EQ(reading.Contents(book), contents);
+        EXPECT_EQ(reading.Book(book)->author, "author");
+    }
+    EXPECT_TRUE(problems.empty());
+    // The next run shows chapter 3 from the store.
+    ReadingStore next(settings, {}, Recording());
+    const ShownChapter shown =
+        next.ShowChapter(book, contents.At(3, 1), contents.At(3, 2), folder.path, nullptr);
+    EXPECT_TRUE(shown.fromStore);
+    EXPECT_EQ(ReadWholeFile(ChapterPagePath(folder.path)), shown.page);
+    EXPECT_EQ(shown.page, FetchChapterPage(contents.At(3, 1), contents.At(3, 2)).page);
+    // Read without writing: the page file is the worker's to write.
+    std::filesystem::remove(ChapterPagePath(folder.path));
+    const ShownChapter read = next.ReadChapter(book, contents.At(3, 1), contents.At(3, 2), nullptr);
+    EXPECT_TRUE(read.fromStore);
+    EXPECT_EQ(read.page, shown.page);
+    EXPECT_FALSE(read.written);
+    EXPECT_FALSE(std::filesystem::exists(ChapterPagePath(folder.path)));
+    EXPECT_DOUBLE_EQ(next.Position(book)->fraction, 0.4);
+}
+
+TEST_F(ReadingStoreTest, WithoutAUsableStoreReadingGoesOnAsBefore) {
+    Settings off = settings;
+    off.storeEnabled = false;
+    off.storeFile.clear();
+    Settings damaged = settings;
+    damaged.storeFile = folder.File("damaged.db");
+    ASSERT_TRUE(WriteWholeFile(damaged.storeFile, std::string(4096, '\x07')));
+    for (const Settings& s : {off, damaged}) {
+        ReadingStore reading(s, {}, Recording());
+        EXPECT_FALSE(reading.HasStore());
+        const ShownChapter shown =
+            reading.ShowChapter(book, contents.At(1, 1), contents.At(1, 2), folder.path, nullptr);
+        EXPECT_TRUE(shown.fetch.Succeeded());
+        EXPECT_TRUE(shown.written);
+        EXPECT_FALSE(shown.stored);
+        reading.Prefetch(book, contents, contents.At(1, 1));  // nothing to keep it in: nothing fetched
+        reading.SavePosition(book, {contents.At(1, 1), 0.5, 0});
+        EXPECT_FALSE(reading.Position(book));
+    }
+    ASSERT_EQ(problems.size(), 1u);  // off is no problem; the damaged file is told once
+    EXPECT_EQ(problems[0].problem, StoreProblem::Corrupt);
+    EXPECT_TRUE(prefetched.empty());
+}
+
+}  // namespace
+}  // namespace novel
