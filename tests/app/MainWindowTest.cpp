@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include "app/MainWindowModes.h"
+#include "app/MainWindow.h"
 #include "platform/OpenUrl.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
