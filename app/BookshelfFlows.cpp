@@ -1,8 +1,9 @@
-#include "app/MainWindowModes.h"
+#include "app/BookshelfFlows.h"
+
+#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "library/Bookshelf.h"
 #include "runtime/core/Texts.h"
-#include "runtime/gui/ListView.h"
 
 namespace novel::app {
 namespace {
@@ -14,8 +15,8 @@ Path BookshelfFile(const Program& program) {
 }  // namespace
 
 void AddToBookshelf(Program& program) {
-    if (program.controls.resultList == nullptr) return;
-    const int selected = program.controls.resultList->SelectedRow();
+    if (!program.mainWindow || program.mainWindow->controls.resultList == nullptr) return;
+    const int selected = program.mainWindow->SelectedRow();
     const TextTable& rows = program.state.ResultRows;
     if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < 7) return;
     const std::size_t r = static_cast<std::size_t>(selected) + 1;
@@ -32,13 +33,15 @@ void AddToBookshelf(Program& program) {
 
 void LoadBookshelf(Program& program) {
     // List mode, with the home tab shown unselected and the others as they are.
-    program.state.skin.categoryTabs[0]->SetSelected(0);
-    EnterListMode(program);
+    if (!program.mainWindow) return;
+    MainWindow& window = *program.mainWindow;
+    window.UnselectHomeTab();
+    window.EnterListMode();
     // No file: the list stays empty and ResultRows keeps its rows.
     std::optional<TextTable> records = ReadBookshelf(BookshelfFile(program));
     if (!records) return;
     program.state.ResultRows = std::move(*records);
-    FillResultList(program);
+    window.ShowRows(program.state.ResultRows);
 }
 
 }  // namespace novel::app

@@ -1,5 +1,9 @@
+#include "app/MainWindow.h"
+
+#include "app/BookshelfFlows.h"
 #include "app/MainWindowRoutines.h"
-#include "app/Program.h"
+#include "app/Reading.h"
+#include "app/Search.h"
 #include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/Pictures.h"
@@ -25,8 +29,8 @@ constexpr gdiplus::Argb kWhite = 0xFFFFFFFFu;
 constexpr gdiplus::Argb kHomePanelBackground = 0xD2FFFFFFu;
 constexpr std::uint8_t kTabOpacity = 210;
 
-gui::MainWindowPictures MainPictures() {
-    gui::MainWindowPictures pictures;
+MainWindowPictures MainPictures() {
+    MainWindowPictures pictures;
     pictures.adPlaceholders = {assets::PictureBytes(assets::PictureId::AdPlaceholder1),
                                assets::PictureBytes(assets::PictureId::AdPlaceholder2),
                                assets::PictureBytes(assets::PictureId::AdPlaceholder3)};
@@ -40,21 +44,35 @@ skin::RectF Rect(int left, int top, int width, int height) {
                            static_cast<float>(height));
 }
 
+}  // namespace
+
+MainWindow::MainWindow(Program& program)
+    : program_(program),
+      routines_(std::make_unique<MainWindowRoutines>(program)),
+      window_(std::make_unique<platform::PlatformWindow>()) {
+    gui::ApplyWindowFrame(*window_, MainWindowResource());
+    window_->setWindowIcon(assets::WindowIcon());
+    controls = CreateMainWindowControls(*window_, MainPictures());
+    MarkStartupStage("ordinary controls made");
+    WireControls();
+}
+
+MainWindow::~MainWindow() { window_.reset(); }
+
 // The wiring of the ordinary controls' events to the flows.
-void WireControls(Program& program) {
-    gui::MainWindowControls& controls = program.controls;
+void MainWindow::WireControls() {
+    Program& program = program_;
     if (controls.resultList != nullptr) {
         controls.resultList->onItemDoubleClicked = [&program](int) { OpenSelectedBook(program); };
-        controls.resultList->onItemRightClicked = [&program](int, QPoint at) {
-            gui::ListView* list = program.controls.resultList;
-            if (list->SelectedRow() != -1 && program.controls.menu != nullptr)
-                program.controls.menu->PopupAt(at);
+        controls.resultList->onItemRightClicked = [this](int, QPoint at) {
+            if (controls.resultList->SelectedRow() != -1 && controls.menu != nullptr)
+                controls.menu->PopupAt(at);
         };
     }
     if (controls.menu != nullptr) {
         controls.menu->onItemClicked = [&program](int item) {
-            if (item == gui::main_window::kMenuItemRead) OpenSelectedBook(program);
-            if (item == gui::main_window::kMenuItemAddToShelf) AddToBookshelf(program);
+            if (item == main_window::kMenuItemRead) OpenSelectedBook(program);
+            if (item == main_window::kMenuItemAddToShelf) AddToBookshelf(program);
         };
     }
     if (controls.searchBox != nullptr) {
@@ -63,77 +81,49 @@ void WireControls(Program& program) {
         // window is activated, and its hint would go before the reader has
         // touched it.
         controls.searchBox->setFocusPolicy(Qt::ClickFocus);
-        controls.searchBox->onGotFocus = [&program] { SearchBoxFocused(program); };
-        controls.searchBox->onLostFocus = [&program] { SearchBoxLeft(program); };
+        controls.searchBox->onGotFocus = [this] { SearchBoxFocused(); };
+        controls.searchBox->onLostFocus = [this] { SearchBoxLeft(); };
         controls.searchBox->onCharTyped = [&program](int code) { SearchBoxKey(program, code); };
     }
 }
 
-}  // namespace
-
-void CreateMainWindow(Program& program) {
-    program.mainWindow = std::make_unique<platform::PlatformWindow>();
-    platform::PlatformWindow& window = *program.mainWindow;
-    gui::ApplyWindowFrame(window, gui::MainWindowResource());
-    window.setWindowIcon(assets::WindowIcon());
-    program.controls = gui::CreateMainWindowControls(window, MainPictures());
-    MarkStartupStage("ordinary controls made");
-    WireControls(program);
+void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
+    platform::HWND hwnd = window_.get();
     // The window's own procedure sits under the skin's, which passes size
     // changes on to it.
-    platform::SetWindowProc(&window, reinterpret_cast<platform::WNDPROC>(program.routines->windowProcedure));
-    MainWindowCreated(program);
-    MarkStartupStage("created handler done");
-    MarkFirstPaint(window);
-    window.show();
-    MarkStartupStage("window shown");
-    // Once the window is up: the reader learns why no book will open.
-    if (!program.unpreparedHtmlFolder.empty())
-        HandOver(program, [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
-}
-
-void MainWindowCreated(Program& program) {
-    ProgramState& state = program.state;
-    MainWindowSkin& skin = state.skin;
-    platform::HWND hwnd = program.mainWindow.get();
-    const MainWindowRoutines& routines = *program.routines;
-
-    // 1. The captions of the tabs.
-    state.categoryCaptions = {
-        Text(texts::kCaptionHome),  Text(texts::kCaptionFantasy), Text(texts::kCaptionWuxia),
-        Text(texts::kCaptionUrban), Text(texts::kCaptionHistory), Text(texts::kCaptionGame),
-        Text(texts::kCaptionScifi), Text(texts::kCaptionOther),   Text(texts::kCaptionComplete)};
-    // 2. The tab faces.
+    platform::SetWindowProc(hwnd, reinterpret_cast<platform::WNDPROC>(routines_->windowProcedure));
+    // The tab faces.
     skin.tabFaces = skin::BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
-    // 3. The skin takes the window over: sky background, close and minimise
+    // The skin takes the window over: sky background, close and minimise
     // buttons, no maximise button, frame drawn, edges faded.
     skin.mainSkin->AttachWindow(hwnd, gdiplus::Bytes(),
                                 assets::PictureBytes(assets::PictureId::MainBackground), std::nullopt, true,
                                 false, true, true, true);
     MarkStartupStage("skin attached (background, frame, title)");
-    // 4. The nine tabs: the first controls of the window, so their control
+    // The nine tabs: the first controls of the window, so their control
     // indices are their tab numbers.
     const std::int32_t windowIndex = skin.mainSkin->GetRegistryIndex();
     for (int i = 1; i <= 9; ++i) {
         skin::ImageButton& tab = *skin.categoryTabs[static_cast<std::size_t>(i - 1)];
-        tab.Create(windowIndex, state.categoryCaptions[static_cast<std::size_t>(i - 1)],
-                   Rect(79 * i - 78, 49, 80, 34), skin.tabFaces, 0, routines.tabClick, std::nullopt,
-                   std::nullopt, 15, texts::kFontXingkai);
+        tab.Create(windowIndex, captions[static_cast<std::size_t>(i - 1)], Rect(79 * i - 78, 49, 80, 34),
+                   skin.tabFaces, 0, routines_->tabClick, std::nullopt, std::nullopt, 15,
+                   texts::kFontXingkai);
         tab.SetOpacity(kTabOpacity);
     }
     MarkStartupStage("nine tabs made");
-    // 5. The home tab starts selected.
+    // The home tab starts selected.
     skin.categoryTabs[0]->SetSelected();
-    // 6. The home panel.
+    // The home panel.
     int width = hwnd->width();
     int height = hwnd->height();
     skin.homePanel->Create(windowIndex, Rect(1, 83, width - 2, height - 103), kHomePanelBackground);
-    // 7. The heading and the search button on the panel.
+    // The heading and the search button on the panel.
     const std::int32_t panelIndex = skin.homePanel->GetRegistryIndex();
     skin.searchTitle->Create(panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), 1, kWhite, 50,
                              std::nullopt, texts::kFontXingkai, 0x96000000u, 0.5f);
-    skin.searchButton->Create(panelIndex, texts::kSearchButton, Rect(490, 184, 80, 25), routines.searchClick);
-    // 8. The bottom line: status, footer and the maker's two links.
+    skin.searchButton->Create(panelIndex, texts::kSearchButton, Rect(490, 184, 80, 25),
+                              routines_->searchClick);
+    // The bottom line: status, footer and the maker's two links.
     height = hwnd->height();
     skin.statusLabel->Create(windowIndex, texts::kStatusChecking, Rect(5, height - 20, 280, 20), 0, kWhite,
                              std::nullopt, std::nullopt, {}, 0x32000000u, 0.5f);
@@ -146,31 +136,29 @@ void MainWindowCreated(Program& program) {
                           std::nullopt, std::nullopt, 11);
     skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), 0, kQzoneAddress, kWhite,
                            std::nullopt, std::nullopt, 11);
-    // 9. The bookshelf link on the panel, with its hook.
+    // The bookshelf link on the panel, with its hook.
     skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {}, kWhite,
                                0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
-    skin.bookshelfLink->SetEventHook(routines.bookshelfHook);
+    skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
     MarkStartupStage("panel, heading, bottom line, links made");
-    // 10. The notice worker.
-    StartNoticeWorker(program);
-    // 11. The whole window composed.
-    skin.mainSkin->Recompose();
 }
 
-void SearchBoxFocused(Program& program) {
-    gui::EditBox* box = program.controls.searchBox;
+void MainWindow::Compose() { skin.mainSkin->Recompose(); }
+
+void MainWindow::SearchBoxFocused() {
+    gui::EditBox* box = controls.searchBox;
     if (box == nullptr || box->GetText() != texts::kSearchHint) return;
     box->SetText({});
     box->SetItalic(false);
     box->SetTextColour(gui::Rgb(0, 0, 0));
 }
 
-void SearchBoxLeft(Program& program) {
-    gui::EditBox* box = program.controls.searchBox;
+void MainWindow::SearchBoxLeft() {
+    gui::EditBox* box = controls.searchBox;
     if (box == nullptr || !box->GetText().empty()) return;
     box->SetText(texts::kSearchHint);
     box->SetItalic(true);
-    box->SetTextColour(gui::main_window::kHintColour);
+    box->SetTextColour(main_window::kHintColour);
 }
 
 }  // namespace novel::app

@@ -1,8 +1,6 @@
-#include "app/MainWindowModes.h"
-
-#include "app/Problems.h"
-#include "app/Program.h"
-#include "runtime/core/Texts.h"
+// The main window's faces and what the flows show in it.
+#include "app/MainWindow.h"
+#include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/PictureBox.h"
@@ -10,80 +8,89 @@
 namespace novel::app {
 namespace {
 
-// Ad panes 1 to 3, then the text-ad strip, each with its notice slot.
-template <class Visit>
-void ForEachAdPane(Program& program, Visit visit) {
-    const RemoteNotice& notice = program.state.notice;
-    for (std::size_t k = 0; k < 3; ++k) visit(program.controls.adPanes[k], notice.imageAds[k]);
-    visit(program.controls.textAdStrip, notice.textAd);
-}
+// List column 0 is the running number; columns 1 to 6 show NovelRow fields
+// 1, 3, 4, 5, 6 and 7 (field 2, the address, is not shown).
+constexpr int kListSourceColumns[] = {0, 1, 3, 4, 5, 6, 7};
 
 void SetShown(gui::Control* control, bool shown) {
     if (control != nullptr) control->SetVisible(shown);
 }
 
-void ListWorkerStarted(Program& program) {
-    ++program.state.listWorkersInFlight;
-    SetShown(program.controls.loadingIndicator, true);
-}
-
-void ListWorkerFinished(Program& program) {
-    if (program.state.listWorkersInFlight > 0) --program.state.listWorkersInFlight;
-    if (program.state.listWorkersInFlight == 0) SetShown(program.controls.loadingIndicator, false);
-}
-
-// The status strip and the list's empty area say how the fetch went.
-void ShowListOutcome(Program& program, const FetchResult& fetch, const Text& nothingFound) {
-    gui::ListView* list = program.controls.resultList;
-    if (!fetch.Succeeded()) {
-        ReportFetchProblem(program, texts::kListFailedPrefix, fetch.finalUrl, fetch);
-        if (list != nullptr) list->SetEmptyText(FetchFailureMessage(fetch));
-        return;
-    }
-    ClearProblem(program);
-    if (list != nullptr) list->SetEmptyText(nothingFound);
+// Ad panes 1 to 3, then the text-ad strip, each with its notice slot.
+template <class Visit>
+void ForEachAdPane(const MainWindowControls& controls, const RemoteNotice& notice, Visit visit) {
+    for (std::size_t k = 0; k < 3; ++k) visit(controls.adPanes[k], notice.imageAds[k]);
+    visit(controls.textAdStrip, notice.textAd);
 }
 
 }  // namespace
 
-void EnterHomeMode(Program& program) {
-    SetShown(program.controls.resultList, false);
-    SetShown(program.controls.searchBox, true);
+void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
+    SetShown(controls.resultList, false);
+    SetShown(controls.searchBox, true);
     // Before the notice has arrived its slots are empty texts, which are not
     // "flase": every pane shows, with nothing loaded yet.
-    ForEachAdPane(program, [](gui::PictureBox* pane, const Text& slot) {
+    ForEachAdPane(controls, notice, [](gui::PictureBox* pane, const Text& slot) {
         if (SlotFilled(slot)) SetShown(pane, true);
     });
-    if (auto& panel = program.state.skin.homePanel) panel->SetVisible(true);
+    if (skin.homePanel) skin.homePanel->SetVisible(true);
 }
 
-void EnterListMode(Program& program) {
-    SetShown(program.controls.resultList, true);
-    SetShown(program.controls.searchBox, false);
-    ForEachAdPane(program, [](gui::PictureBox* pane, const Text&) { SetShown(pane, false); });
-    if (auto& panel = program.state.skin.homePanel) panel->SetVisible(false);
-    if (program.controls.resultList != nullptr) {
-        program.controls.resultList->SetRowsFromTable(TextTable(), {});
-        program.controls.resultList->SetEmptyText({});
+void MainWindow::EnterListMode() {
+    SetShown(controls.resultList, true);
+    SetShown(controls.searchBox, false);
+    ForEachAdPane(controls, RemoteNotice(),
+                  [](gui::PictureBox* pane, const Text&) { SetShown(pane, false); });
+    if (skin.homePanel) skin.homePanel->SetVisible(false);
+    if (controls.resultList != nullptr) {
+        controls.resultList->SetRowsFromTable(TextTable(), {});
+        controls.resultList->SetEmptyText({});
     }
 }
 
-void StartListWorker(Program& program, ListWork work) {
-    ListWorkerStarted(program);
-    const FetchLimits limits = FetchLimitsFrom(program.state.settings);
-    program.workers.Start([&program, limits, work = std::move(work)](const std::atomic<bool>& stop) {
-        FetchOptions options;
-        options.cancel = &stop;
-        options.limits = limits;
-        RowsResult result = work.fetchRows(options);
-        HandOver(program, [&program, work, result = std::move(result)]() mutable {
-            program.state.ResultRows = std::move(result.rows);
-            if (work.stored) work.stored();
-            ListWorkerFinished(program);
-            FillResultList(program);
-            ShowListOutcome(program, result.fetch, work.nothingFound);
-        });
-    });
+bool MainWindow::OnHomePage() const { return skin.homePanel != nullptr && skin.homePanel->IsVisible(); }
+
+void MainWindow::SelectTab(int n) {
+    for (auto& tab : skin.categoryTabs) tab->SetSelected(0);
+    skin.categoryTabs[static_cast<std::size_t>(n - 1)]->SetSelected(1);
+}
+
+void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
+
+void MainWindow::ShowRows(const TextTable& rows) {
+    if (controls.resultList != nullptr) controls.resultList->SetRowsFromTable(rows, kListSourceColumns);
+}
+
+void MainWindow::SetListEmptyText(const Text& text) {
+    if (controls.resultList != nullptr) controls.resultList->SetEmptyText(text);
+}
+
+int MainWindow::SelectedRow() const {
+    return controls.resultList != nullptr ? controls.resultList->SelectedRow() : -1;
+}
+
+void MainWindow::PlaceList() {
+    using namespace main_window;
+    if (controls.resultList != nullptr)
+        controls.resultList->Move(kListLeft, kListTop, kListWidth, kListHeight);
+}
+
+void MainWindow::ShowLoading(bool shown) { SetShown(controls.loadingIndicator, shown); }
+
+void MainWindow::ShowStatus(const Text& text) {
+    if (skin.statusLabel) skin.statusLabel->SetText(text);
+}
+
+// The pane shows only on the home page: the reader may have gone to a list
+// before the notice was applied. Home shows it when the reader comes back.
+void MainWindow::ShowAd(std::size_t k, const Text& address) {
+    if (!SlotFilled(address) || k > 3) return;
+    gui::PictureBox* pane = k < 3 ? controls.adPanes[k] : controls.textAdStrip;
+    gui::BrowserPane* browser = k < 3 ? controls.adBrowsers[k] : controls.textAdBrowser;
+    if (pane != nullptr && OnHomePage()) pane->SetVisible(true);
+    // The pane refuses anything but http and https addresses: the notice
+    // comes from the network and must not open local files or other schemes.
+    if (browser != nullptr) browser->Navigate(address);
 }
 
 }  // namespace novel::app

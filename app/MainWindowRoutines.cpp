@@ -2,10 +2,13 @@
 
 #include <iterator>
 
+#include "app/BookshelfFlows.h"
+#include "app/Browsing.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/Search.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
-#include "runtime/gui/ListView.h"
 #include "skin/controls/SkinControl.h"
 
 namespace novel::app {
@@ -54,10 +57,7 @@ std::int32_t MainWindowRoutines::BookshelfLinkEvent(std::int32_t event, std::int
 
 platform::LRESULT MainWindowRoutines::WindowProcedure(platform::HWND window, platform::MSGID message,
                                                       platform::WPARAM wParam, platform::LPARAM lParam) {
-    if (message == platform::WM_SIZE && program_.controls.resultList != nullptr) {
-        using namespace gui::main_window;
-        program_.controls.resultList->Move(kListLeft, kListTop, kListWidth, kListHeight);
-    }
+    if (message == platform::WM_SIZE && program_.mainWindow) program_.mainWindow->PlaceList();
     return platform::DefWindowProc(window, message, wParam, lParam);
 }
 

@@ -1,37 +1,25 @@
+#include "app/NoticeFlow.h"
+
+#include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
 #include "net/HttpFetch.h"
 #include "platform/PlatformWindow.h"
-#include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/FirstFrame.h"
-#include "runtime/gui/PictureBox.h"
-#include "skin/controls/SkinLabel.h"
 
 namespace novel::app {
 namespace {
 
 constexpr std::string_view kNoticePath = "/1_2.txt";
 
-// The pane shows only on the home page: the reader may have gone to a list
-// before the notice was applied. Home shows it when the reader comes back.
-void ShowAdPane(Program& program, gui::PictureBox* pane, gui::BrowserPane* browser, const Text& address) {
-    if (!SlotFilled(address)) return;
-    const auto& home = program.state.skin.homePanel;
-    if (pane != nullptr && home != nullptr && home->IsVisible()) pane->SetVisible(true);
-    // The pane refuses anything but http and https addresses: the notice
-    // comes from the network and must not open local files or other schemes.
-    if (browser != nullptr) browser->Navigate(address);
-}
-
 // Keeps the notice and shows the version verdict and the ad panes.
 void TakeNotice(Program& program, const RemoteNotice& notice) {
     if (program.workers.Stopping()) return;
     program.state.notice = notice;
     SetVersionStatus(program, VersionVerdict(notice.latestVersion));
-    const gui::MainWindowControls& controls = program.controls;
-    for (std::size_t k = 0; k < 3; ++k)
-        ShowAdPane(program, controls.adPanes[k], controls.adBrowsers[k], notice.imageAds[k]);
-    ShowAdPane(program, controls.textAdStrip, controls.textAdBrowser, notice.textAd);
+    if (!program.mainWindow) return;
+    for (std::size_t k = 0; k < 3; ++k) program.mainWindow->ShowAd(k, notice.imageAds[k]);
+    program.mainWindow->ShowAd(3, notice.textAd);
 }
 
 // On the UI thread: the notice's message first; the notice changes nothing
@@ -60,9 +48,10 @@ void StartNoticeWorker(Program& program) {
         if (!notice || stop) return;
         // Applied once the main window is on the screen: the panes and the
         // status line need not hold up its first frame.
-        HandOverAndWait(program, [&program, notice = *notice] {
-            if (program.mainWindow == nullptr) return;
-            gui::AfterFirstFrame(*program.mainWindow, *program.handOverContext, [&program, notice] {
+        program.workers.HandOverAndWait([&program, notice = *notice] {
+            if (!program.mainWindow) return;
+            platform::PlatformWindow& window = program.mainWindow->Window();
+            gui::AfterFirstFrame(window, window, [&program, notice] {
                 if (!program.workers.Stopping()) ApplyNotice(program, notice);
             });
         });

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/MainWindow.h"
 #include "app/Program.h"
 
 namespace novel::app {
@@ -10,7 +11,7 @@ namespace {
 // Puts `problem` (none: the version verdict) in the strip.
 void ShowInStrip(Program& program, std::optional<Text> problem) {
     program.state.problem = std::move(problem);
-    if (auto& status = program.state.skin.statusLabel) status->SetText(program.state.StatusText());
+    if (program.mainWindow) program.mainWindow->ShowStatus(program.state.StatusText());
 }
 
 }  // namespace

@@ -1,18 +1,17 @@
 #include "app/Program.h"
 
 #include <QFile>
-#include <QMetaObject>
 #include <cstdio>
 
-#include "app/MainWindowRoutines.h"
+#include "app/NoticeFlow.h"
 #include "app/ReaderWindow.h"
+#include "app/StartupTrace.h"
 #include "demo/DemoServer.h"
 #include "platform/PlatformWindow.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Clock.h"
 #include "runtime/gui/LocalPages.h"
 #include "runtime/gui/MessageBox.h"
-#include "runtime/gui/UiThread.h"
 
 // The installed pages are compiled into this static library; its resources
 // must be registered by hand (outside any namespace).
@@ -55,15 +54,21 @@ bool InstallMissingPages(const Path& htmlFolder) {
 
 }  // namespace
 
-Program::Program()
-    : routines(std::make_unique<MainWindowRoutines>(*this)), handOverContext(std::make_unique<QObject>()) {}
+Program::Program() = default;
 
 Program::~Program() {
     workers.StopAll();
     // The windows go before the objects their procedures and hooks call.
     delete readerWindow.data();
     mainWindow.reset();
-    handOverContext.reset();
+}
+
+void Program::Release() {
+    state.ResultRows = TextTable();
+    state.ChapterList = TextTable();
+    state.categoryCaptions = {};
+    if (mainWindow) mainWindow->skin.Release();
+    state.notice = RemoteNotice();
 }
 
 bool PrepareProgram(Program& program, const Settings& settings, std::string& error) {
@@ -94,28 +99,26 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
     return true;
 }
 
-void HandOver(Program& program, std::function<void()> apply) {
-    QObject* context = program.handOverContext.get();
-    if (context == nullptr) return;
-    // The context object goes with the program, and Qt drops a queued call
-    // whose context has gone, so a late result never reaches freed state.
-    QMetaObject::invokeMethod(
-        context,
-        [&program, apply = std::move(apply)] {
-            if (!program.workers.Stopping()) apply();
-        },
-        Qt::QueuedConnection);
-}
-
-void HandOverAndWait(Program& program, std::function<void()> apply) {
-    QObject* context = program.handOverContext.get();
-    if (context == nullptr || gui::IsUiThread()) return;
-    QMetaObject::invokeMethod(
-        context,
-        [&program, apply = std::move(apply)] {
-            if (!program.workers.Stopping()) apply();
-        },
-        Qt::BlockingQueuedConnection);
+void CreateMainWindow(Program& program) {
+    program.mainWindow = std::make_unique<MainWindow>(program);
+    MainWindow& window = *program.mainWindow;
+    // The created handler: the captions of the tabs, the skin, the notice
+    // worker, then the whole window composed.
+    program.state.categoryCaptions = {
+        Text(texts::kCaptionHome),  Text(texts::kCaptionFantasy), Text(texts::kCaptionWuxia),
+        Text(texts::kCaptionUrban), Text(texts::kCaptionHistory), Text(texts::kCaptionGame),
+        Text(texts::kCaptionScifi), Text(texts::kCaptionOther),   Text(texts::kCaptionComplete)};
+    window.BuildSkin(program.state.categoryCaptions);
+    StartNoticeWorker(program);
+    window.Compose();
+    MarkStartupStage("created handler done");
+    MarkFirstPaint(window.Window());
+    window.Window().show();
+    MarkStartupStage("window shown");
+    // Once the window is up: the reader learns why no book will open.
+    if (!program.unpreparedHtmlFolder.empty())
+        program.workers.HandOver(
+            [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
 }
 
 std::uint32_t CurrentTick(const Program& program) {
@@ -129,17 +132,13 @@ void ShowMessage(Program& program, const Text& text, bool informationIcon, std::
         return;
     }
     // A box without an owner can outlive the program: its continuation is
-    // dropped once the program's hand-over context has gone.
+    // dropped, as a late result of a worker is, once the program stops.
     std::function<void()> whenClosed;
-    if (closed)
-        whenClosed = [context = QPointer<QObject>(program.handOverContext.get()),
-                      closed = std::move(closed)] {
-            if (context) closed();
-        };
-    gui::ShowMessage(
-        text, informationIcon,
-        program.mainWindow && program.mainWindow->isVisible() ? program.mainWindow.get() : nullptr,
-        std::move(whenClosed));
+    if (closed) whenClosed = program.workers.Guard(std::move(closed));
+    QWidget* owner = program.mainWindow && program.mainWindow->Window().isVisible()
+                         ? &program.mainWindow->Window()
+                         : nullptr;
+    gui::ShowMessage(text, informationIcon, owner, std::move(whenClosed));
 }
 
 }  // namespace novel::app

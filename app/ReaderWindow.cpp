@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
+#include "app/ReaderWindowResource.h"
 #include "assets/WindowIcon.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -12,16 +14,14 @@
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/LocalPages.h"
-#include "runtime/gui/ReaderWindowResource.h"
-#include "runtime/gui/UiThread.h"
 
 namespace novel::app {
 
 ReaderWindow::ReaderWindow(Program& program) : QWidget(nullptr), program_(program) {
     setAttribute(Qt::WA_DeleteOnClose);
-    gui::ApplyWindowFrame(*this, gui::ReaderWindowResource());
+    gui::ApplyWindowFrame(*this, ReaderWindowResource());
     setWindowIcon(assets::WindowIcon());
-    pane_ = gui::CreateReaderWindowControls(*this).pane;
+    pane_ = CreateReaderWindowControls(*this).pane;
     pane_->onTitleChanged = [this](const Text& title) { setWindowTitle(gui::ToDisplay(title)); };
     pane_->onBeforeNavigate = [this](const Text& target) { LinkInterceptor(target); };
     pane_->Move(0, 0, width(), height());
@@ -61,12 +61,13 @@ void ReaderWindow::StartChapterWorker() {
     const Path html = HtmlFolder(program_.state.settings.programFolder);
     QPointer<ReaderWindow> window(this);
     ChapterRequests& requests = program_.chapterRequests;
+    Workers& workers = program_.workers;
     const std::uint64_t request = requests.Ask();
     FetchOptions options;
     options.limits = FetchLimitsFrom(program_.state.settings);
 
-    program_.workers.Start([address = std::move(address), title = std::move(title), html, window, &requests,
-                            request, k, options](const std::atomic<bool>& stop) mutable {
+    workers.Start([address = std::move(address), title = std::move(title), html, window, &requests, &workers,
+                   request, k, options](const std::atomic<bool>& stop) mutable {
         options.cancel = &stop;
         const ChapterResult chapter = FetchChapterPage(address, title, options);
         if (stop) return;
@@ -77,7 +78,7 @@ void ReaderWindow::StartChapterWorker() {
             fetched ? chapter.page : BuildChapterErrorPage(title, FetchFailureMessage(chapter.fetch), k);
         requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(JoinPath(html, shown), page); });
         // A newer chapter is on its way: the pane keeps the waiting page.
-        gui::PostToUiThread([window, &requests, request, shown] {
+        workers.HandOver([window, &requests, request, shown] {
             if (window && requests.IsNewest(request)) window->ShowPage(shown);
         });
     });
@@ -93,10 +94,11 @@ void ReaderWindow::resizeEvent(QResizeEvent* event) {
 // always-on-top flag would make Qt re-create the native window instead.
 void ReaderWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (platform::PlatformWindow* main = program_.mainWindow.get()) {
-        main->show();
-        main->raise();
-        main->activateWindow();
+    if (program_.mainWindow) {
+        platform::PlatformWindow& main = program_.mainWindow->Window();
+        main.show();
+        main.raise();
+        main.activateWindow();
     }
 }
 

@@ -14,10 +14,11 @@ namespace novel::app {
 
 struct Program;
 
-// The second top-level window: one browser pane showing the contents page,
-// the waiting page and the chapter page. Reading is driven by the links of
-// those pages, which the pane reports before it follows them. The window
-// deletes itself when closed; Program::readerWindow turns null then.
+// The second top-level window: one browser pane (ReaderWindowResource)
+// showing the contents page, the waiting page and the chapter page. Reading
+// is driven by the links of those pages, which the pane reports before it
+// follows them; the window's own input (keys, say) belongs here too. The
+// window deletes itself when closed; Program::readerWindow turns null then.
 class ReaderWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
-#include <QPointer>
+#include "app/Reading.h"
 
+#include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
@@ -7,7 +8,6 @@
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Texts.h"
-#include "runtime/gui/ListView.h"
 #include "runtime/gui/UiThread.h"
 
 namespace novel::app {
@@ -17,9 +17,9 @@ namespace novel::app {
 void OpenSelectedBook(Program& program) {
     ProgramState& state = program.state;
     // One book at a time: not while one is being opened or is open.
-    if (program.opening || program.controls.resultList == nullptr) return;
+    if (program.opening || !program.mainWindow || program.mainWindow->controls.resultList == nullptr) return;
     if (program.readerWindow && program.readerWindow->isVisible()) return;
-    const int selected = program.controls.resultList->SelectedRow();
+    const int selected = program.mainWindow->SelectedRow();
     if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return;
     const auto r = static_cast<std::size_t>(selected) + 1;
 
@@ -44,8 +44,8 @@ void OpenSelectedBook(Program& program) {
 
     // The main window may have been closed while the contents arrived: the
     // program is ending then, and no reader window is opened.
-    platform::PlatformWindow* main = program.mainWindow.get();
-    if (main == nullptr || main->IsDestroyed() || program.workers.Stopping()) return;
+    if (!program.mainWindow || program.mainWindow->Window().IsDestroyed() || program.workers.Stopping())
+        return;
 
     // A book that could not be opened stays in the list, and the reader is
     // told why where the main window says how things are.
@@ -61,7 +61,7 @@ void OpenSelectedBook(Program& program) {
     }
     ClearProblem(program);
     state.ChapterList = std::move(contents.chapters);
-    main->hide();
+    program.mainWindow->Window().hide();
     OpenReaderWindow(program);
 }
 

@@ -1,7 +1,11 @@
 #include "app/ScriptedFlows.h"
 
+#include "app/BookshelfFlows.h"
+#include "app/Browsing.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/Reading.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "runtime/gui/BrowserPane.h"
@@ -18,7 +22,7 @@ constexpr int kShelfBooks = 3;
 bool NoWorkerRunning(const Program& program) { return program.workers.Running() == 0; }
 
 bool ListFilled(const Program& program) {
-    const gui::ListView* list = program.controls.resultList;
+    const gui::ListView* list = program.mainWindow ? program.mainWindow->controls.resultList : nullptr;
     return NoWorkerRunning(program) && list != nullptr && list->RowCount() > 0 &&
            static_cast<std::size_t>(list->RowCount()) == program.state.ResultRows.Rows();
 }
@@ -40,7 +44,7 @@ void AddContentsSteps(Program& program, std::vector<ScriptStep>& steps) {
     AddCategorySteps(program, steps);
     steps.push_back({[&program] { return ListFilled(program); },
                      [&program] {
-                         program.controls.resultList->SetSelectedRow(0);
+                         program.mainWindow->controls.resultList->SetSelectedRow(0);
                          OpenSelectedBook(program);
                      }});
     steps.push_back({[&program] { return ReaderShows(program, kTocPageName); }, [] {}});
@@ -50,7 +54,9 @@ void AddContentsSteps(Program& program, std::vector<ScriptStep>& steps) {
 
 ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
     ScriptedFlow flow;
-    auto mainWindow = [&program]() -> QWidget* { return program.mainWindow.get(); };
+    auto mainWindow = [&program]() -> QWidget* {
+        return program.mainWindow ? &program.mainWindow->Window() : nullptr;
+    };
     auto readerWindow = [&program]() -> QWidget* { return program.readerWindow.data(); };
 
     if (name == "home") {
@@ -65,10 +71,10 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         AddCategorySteps(program, flow.steps);
         flow.steps.push_back({[&program] { return ListFilled(program); },
                               [&program] {
-                                  for (int row = 0;
-                                       row < kShelfBooks && row < program.controls.resultList->RowCount();
+                                  for (int row = 0; row < kShelfBooks &&
+                                                    row < program.mainWindow->controls.resultList->RowCount();
                                        ++row) {
-                                      program.controls.resultList->SetSelectedRow(row);
+                                      program.mainWindow->controls.resultList->SetSelectedRow(row);
                                       AddToBookshelf(program);
                                   }
                                   LoadBookshelf(program);

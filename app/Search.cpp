@@ -1,4 +1,7 @@
-#include "app/MainWindowModes.h"
+#include "app/Search.h"
+
+#include "app/ListWorker.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Clock.h"
@@ -23,8 +26,8 @@ bool TooSoon(const Program& program) {
 // asked on a worker, and the rows come back in one call that stores them,
 // stamps the search's end and fills the list.
 void StartSearchWorker(Program& program, const Text& keyword) {
-    program.state.skin.categoryTabs[0]->SetSelected(0);
-    EnterListMode(program);
+    program.mainWindow->UnselectHomeTab();
+    program.mainWindow->EnterListMode();
     StartListWorker(program, {.fetchRows =
                                   [keyword, siteBase = program.state.siteBase](const FetchOptions& options) {
                                       return FetchSearchRows(siteBase, keyword, options);
@@ -36,12 +39,14 @@ void StartSearchWorker(Program& program, const Text& keyword) {
 }  // namespace
 
 void RequestSearch(Program& program, std::int32_t index) {
-    auto& button = program.state.skin.searchButton;
+    if (!program.mainWindow) return;
+    const MainWindow& window = *program.mainWindow;
+    const auto& button = window.skin.searchButton;
     if (!button || !button->IsAlive() || index != button->GetControlIndex() ||
-        program.controls.searchBox == nullptr)
+        window.controls.searchBox == nullptr)
         return;
     // Read here, as typed (blanks included), and handed to the worker.
-    const Text keyword = program.controls.searchBox->GetText();
+    const Text keyword = window.controls.searchBox->GetText();
     if (keyword.empty() || keyword == texts::kSearchHint) {
         ShowMessage(program, Text(texts::kEmptyKeyword), false);
         return;
@@ -54,8 +59,8 @@ void RequestSearch(Program& program, std::int32_t index) {
 }
 
 void SearchBoxKey(Program& program, std::int32_t code) {
-    if (code != kEnterKey) return;
-    auto& button = program.state.skin.searchButton;
+    if (code != kEnterKey || !program.mainWindow) return;
+    const auto& button = program.mainWindow->skin.searchButton;
     if (button) RequestSearch(program, button->GetControlIndex());
 }
 

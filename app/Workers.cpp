@@ -6,7 +6,22 @@
 
 namespace novel::app {
 
+Workers::Workers() : handOver_(gui::PostToUiThread) {}
+
 Workers::~Workers() { StopAll(); }
+
+void Workers::RequestStop() {
+    stopping_ = true;
+    handOver_.Close();
+}
+
+void Workers::HandOver(std::function<void()> apply) { handOver_.Post(std::move(apply)); }
+
+void Workers::HandOverAndWait(std::function<void()> apply) { handOver_.PostAndWait(std::move(apply)); }
+
+std::function<void()> Workers::Guard(std::function<void()> work) const {
+    return handOver_.Guard(std::move(work));
+}
 
 void Workers::Start(std::function<void(const std::atomic<bool>& stop)> work) {
     if (stopping_) return;
@@ -21,7 +36,7 @@ void Workers::Start(std::function<void(const std::atomic<bool>& stop)> work) {
 }
 
 bool Workers::StopAll(std::chrono::milliseconds limit) {
-    stopping_ = true;
+    RequestStop();
     const auto start = std::chrono::steady_clock::now();
     while (Running() > 0) {
         // Compared in the limit's unit: the unlimited default, turned into

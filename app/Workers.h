@@ -7,17 +7,20 @@
 #include <memory>
 #include <thread>
 
+#include "runtime/core/HandOver.h"
+
 namespace novel::app {
 
 // The worker threads of the program: category, search, chapter and notice
 // workers. A worker does its slow work off the UI thread and hands its result
-// to the UI thread in one queued call; it never touches a widget or the
-// program-wide state itself. At exit every worker is told to stop (its
+// to the UI thread in one queued call (HandOver); it never touches a widget or
+// the program-wide state itself. At exit every worker is told to stop (its
 // fetches end within about a second) and waited for while the UI thread
 // keeps handling events, so a worker waiting on the UI thread can finish.
 class Workers {
 public:
-    Workers() = default;
+    // Made on the UI thread, which the results are handed to.
+    Workers();
     ~Workers();
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
@@ -32,7 +35,17 @@ public:
     bool StopAll(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
     // Tells every worker to stop, and a fetch on the UI thread that watches
     // Stopping() to end, without waiting: the program is closing.
-    void RequestStop() { stopping_ = true; }
+    void RequestStop();
+
+    // Runs `apply` on the UI thread at its next turn; dropped once the
+    // workers are told to stop, so a late result never reaches state that
+    // is being released. Any thread.
+    void HandOver(std::function<void()> apply);
+    // The same, and waits until it has run or been dropped. Workers only.
+    void HandOverAndWait(std::function<void()> apply);
+    // `work` made to do nothing once the workers are told to stop: for what
+    // the UI thread runs later on its own (a message box's continuation).
+    std::function<void()> Guard(std::function<void()> work) const;
 
     const std::atomic<bool>& Stopping() const { return stopping_; }
     // Workers that have not finished yet.
@@ -47,6 +60,7 @@ private:
 
     std::atomic<bool> stopping_{false};
     std::list<std::unique_ptr<Worker>> workers_;
+    novel::HandOver handOver_;
 };
 
 }  // namespace novel::app

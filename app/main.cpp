@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             std::fflush(nullptr);
             std::_Exit(0);
         }
-        program.state.Release();
+        program.Release();
         skin::WindowRegistry::Instance().Clear();
     });
 
@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "novel-reader: cannot take the screenshot %s\n", screenshotFile.c_str());
         return gui.EndProgram(1);
     }
-    const int code = gui.RunMessageLoop(*program.mainWindow);
+    const int code = gui.RunMessageLoop(program.mainWindow->Window());
     return gui.EndProgram(code);
 }

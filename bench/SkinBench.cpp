@@ -8,12 +8,12 @@
 #include <array>
 #include <memory>
 
+#include "app/MainWindowResource.h"
 #include "assets/Pictures.h"
 #include "platform/Messages.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Window.h"
 #include "runtime/core/Texts.h"
-#include "runtime/gui/MainWindowResource.h"
 #include "runtime/gui/WindowResource.h"
 #include "skin/SkinWindow.h"
 #include "skin/TabFaces.h"
@@ -37,7 +37,7 @@ struct SkinFixture {
     TabFaces faces;
 
     SkinFixture() {
-        gui::ApplyWindowFrame(*window, gui::MainWindowResource());
+        gui::ApplyWindowFrame(*window, app::MainWindowResource());
         faces = BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
         skin->AttachWindow(window.get(), gdiplus::Bytes(),
                            assets::PictureBytes(assets::PictureId::MainBackground), std::nullopt, true, false,

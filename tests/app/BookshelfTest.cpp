@@ -19,7 +19,7 @@ protected:
     void ShowRows(const TextTable& rows) {
         P().state.ResultRows = rows;
         List().SetVisible(true);
-        FillResultList(P());
+        P().mainWindow->ShowRows(P().state.ResultRows);
     }
     // The bookshelf link on the home panel, clicked through the window.
     void ClickBookshelfLink() { ClickAt(1 + 450 + 30, 83 + 130 + 10); }
@@ -37,7 +37,7 @@ TextTable Rows(int count) {
 TEST_F(BookshelfTest, AddingABookTwiceWritesTwoLines) {
     ShowRows(Rows(3));
     List().SetSelectedRow(1);
-    P().controls.menu->onItemClicked(gui::main_window::kMenuItemAddToShelf);
+    P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemAddToShelf);
     AddToBookshelf(P());
     const std::string line = "<<<b2f1qzxb2f2qzxb2f3qzxb2f4qzxb2f5qzxb2f6qzxb2f7>>>\r\n";
     EXPECT_EQ(ReadWholeFile(Shelf()), std::optional<Text>(line + line));

@@ -16,7 +16,7 @@ TEST_F(MainWindowTest, AClickOnATabFillsTheListWithThePageRowsNumberedFromOne) {
     ASSERT_FALSE(HasFatalFailure());
     ClickTab(2);
     EXPECT_TRUE(InListMode());
-    EXPECT_EQ(P().state.skin.categoryTabs[1]->GetControlIndex(), 2);
+    EXPECT_EQ(P().mainWindow->skin.categoryTabs[1]->GetControlIndex(), 2);
     ASSERT_TRUE(WaitForWorkers());
     const TextTable expected = FetchCategoryRows(P().state.siteBase, 2).rows;
     ASSERT_GT(expected.Rows(), 1u);
@@ -24,7 +24,7 @@ TEST_F(MainWindowTest, AClickOnATabFillsTheListWithThePageRowsNumberedFromOne) {
     EXPECT_TRUE(ListShowsResultRows());
     EXPECT_EQ(List().CellText(0, 0), "1");
     EXPECT_EQ(List().CellText(static_cast<int>(expected.Rows()) - 1, 0), std::to_string(expected.Rows()));
-    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -59,13 +59,13 @@ TEST_F(MainWindowTest, HomeShowsEveryPaneBeforeTheNoticeAndKeepsTheRows) {
     ClickTab(1);
     EXPECT_FALSE(List().Visible());
     EXPECT_TRUE(SearchBox().Visible());
-    EXPECT_TRUE(P().state.skin.homePanel->IsVisible());
-    for (auto* pane : P().controls.adPanes) EXPECT_TRUE(pane->Visible());
-    EXPECT_TRUE(P().controls.textAdStrip->Visible());
+    EXPECT_TRUE(P().mainWindow->skin.homePanel->IsVisible());
+    for (auto* pane : P().mainWindow->controls.adPanes) EXPECT_TRUE(pane->Visible());
+    EXPECT_TRUE(P().mainWindow->controls.textAdStrip->Visible());
     // Shown with nothing loaded into them.
-    for (auto* browser : P().controls.adBrowsers) EXPECT_FALSE(browser->HasView());
+    for (auto* browser : P().mainWindow->controls.adBrowsers) EXPECT_FALSE(browser->HasView());
     EXPECT_EQ(P().state.ResultRows, rows);
-    EXPECT_TRUE(P().state.skin.categoryTabs[0]->IsAlive());
+    EXPECT_TRUE(P().mainWindow->skin.categoryTabs[0]->IsAlive());
 
     // Back to the list: fetched anew.
     const auto asked = site_.Log().size();
@@ -92,10 +92,10 @@ TEST_F(MainWindowTest, AFailedFetchLeavesAnEmptyListThatSaysWhy) {
         ASSERT_TRUE(WaitForWorkers());
         EXPECT_EQ(List().RowCount(), 0) << page;
         EXPECT_TRUE(P().state.ResultRows.IsEmpty()) << page;
-        EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+        EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
         const bool missing = std::string(page) == "/book/sort5/0/1.htm";
         const Text why = Text(texts::kFetchHttpErrorPrefix) + "404";
-        EXPECT_EQ(P().state.skin.statusLabel->GetText(),
+        EXPECT_EQ(P().mainWindow->skin.statusLabel->GetText(),
                   missing ? Text(texts::kListFailedPrefix) + why : P().state.versionStatus);
         EXPECT_EQ(List().EmptyText(), missing ? gui::ToDisplay(why) : QString());
     }
@@ -109,11 +109,11 @@ TEST_F(MainWindowTest, TheLoadingIndicatorShowsWhileAListIsFetched) {
     site_.Serve("/book/sort2/0/1.htm", CategoryPage(kHandMadeRows));
     site_.Hold(true);
     ClickTab(3);
-    EXPECT_TRUE(P().controls.loadingIndicator->Visible());
+    EXPECT_TRUE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_EQ(List().RowCount(), 0);
     site_.Hold(false);
     ASSERT_TRUE(WaitForWorkers());
-    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_EQ(List().RowCount(), 2);
 }
 
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, AStormOfTabsAndSearchesEndsWithTheListShowingResultRows) 
     Start();
     ASSERT_FALSE(HasFatalFailure());
     SearchBox().SetText("a");
-    const std::int32_t button = P().state.skin.searchButton->GetControlIndex();
+    const std::int32_t button = P().mainWindow->skin.searchButton->GetControlIndex();
     for (int round = 0; round < 3; ++round) {
         for (int tab = 2; tab <= 9; ++tab) {
             ClickTab(tab);
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, AStormOfTabsAndSearchesEndsWithTheListShowingResultRows) 
     ASSERT_TRUE(WaitForWorkers());
     QCoreApplication::processEvents();
     EXPECT_TRUE(ListShowsResultRows());
-    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_TRUE(messages_.empty());
 }
 

@@ -20,7 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/BookshelfFlows.h"
+#include "app/Browsing.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/Reading.h"
+#include "app/Search.h"
 #include "platform/Messages.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Window.h"
@@ -147,9 +152,9 @@ protected:
     virtual void OnMessage(const Text& text, bool icon) { messages_.push_back({text, icon}); }
 
     Program& P() { return *program_; }
-    gui::ListView& List() { return *program_->controls.resultList; }
-    gui::EditBox& SearchBox() { return *program_->controls.searchBox; }
-    platform::PlatformWindow& Window() { return *program_->mainWindow; }
+    gui::ListView& List() { return *program_->mainWindow->controls.resultList; }
+    gui::EditBox& SearchBox() { return *program_->mainWindow->controls.searchBox; }
+    platform::PlatformWindow& Window() { return program_->mainWindow->Window(); }
     std::string Folder() const { return folder_.path().toStdString(); }
 
     // A left click at a point of the window, through its procedure.
@@ -225,11 +230,11 @@ protected:
     bool ListShowsResultRows() { return ListCells() == ExpectedCells(program_->state.ResultRows); }
 
     bool InListMode() {
-        const auto& c = program_->controls;
+        const auto& c = program_->mainWindow->controls;
         bool panesHidden = !c.textAdStrip->Visible();
         for (auto* pane : c.adPanes) panesHidden = panesHidden && !pane->Visible();
-        return c.resultList->Visible() && !c.searchBox->Visible() && !P().state.skin.homePanel->IsVisible() &&
-               panesHidden;
+        return c.resultList->Visible() && !c.searchBox->Visible() &&
+               !P().mainWindow->skin.homePanel->IsVisible() && panesHidden;
     }
 
     QTemporaryDir folder_;

@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include "app/MainWindowModes.h"
+#include "app/MainWindow.h"
 #include "platform/OpenUrl.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
@@ -19,7 +19,7 @@ TEST_F(MainWindowTest, OpensOnTheHomePageWithItsControls) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Window().geometry(), QRect(50, 50, 714, 527));
     EXPECT_EQ(Window().windowTitle(), gui::ToDisplay(texts::kProgramCaption));
-    const MainWindowSkin& skin = P().state.skin;
+    const MainWindowSkin& skin = P().mainWindow->skin;
     for (int i = 1; i <= 9; ++i) {
         const auto& tab = *skin.categoryTabs[static_cast<std::size_t>(i - 1)];
         EXPECT_EQ(tab.GetControlIndex(), i);
@@ -34,8 +34,8 @@ TEST_F(MainWindowTest, OpensOnTheHomePageWithItsControls) {
     EXPECT_TRUE(SearchBox().Visible());
     EXPECT_EQ(SearchBox().GetText(), texts::kSearchHint);
     EXPECT_TRUE(SearchBox().Italic());
-    for (auto* pane : P().controls.adPanes) EXPECT_FALSE(pane->Visible());
-    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    for (auto* pane : P().mainWindow->controls.adPanes) EXPECT_FALSE(pane->Visible());
+    EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     // The notice worker asked for the document (which this site lacks).
     EXPECT_TRUE(WaitFor([this] { return P().workers.Running() == 0; }));
     EXPECT_EQ(site_.Log(), std::vector<std::string>{"/1_2.txt"});
@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, TheSearchBoxHintComesAndGoesWithTheFocus) {
     focus(false);  // left empty: the hint is back, grey italic
     EXPECT_EQ(SearchBox().GetText(), texts::kSearchHint);
     EXPECT_TRUE(SearchBox().Italic());
-    EXPECT_EQ(SearchBox().TextColour(), gui::main_window::kHintColour);
+    EXPECT_EQ(SearchBox().TextColour(), main_window::kHintColour);
     focus(true);
     SearchBox().SetText("abc");
     focus(false);  // left with text: kept, black and upright
@@ -90,11 +90,11 @@ TEST_F(MainWindowTest, TheSearchBoxHintComesAndGoesWithTheFocus) {
 TEST_F(MainWindowTest, TheListHeaderReachesTheListsRightEdge) {
     Start(true);
     ASSERT_FALSE(HasFatalFailure());
-    EnterListMode(P());
+    P().mainWindow->EnterListMode();
     for (const int rows : {0, 200}) {
         SCOPED_TRACE(rows);
         P().state.ResultRows = TextTable(static_cast<std::size_t>(rows), 7);
-        FillResultList(P());
+        P().mainWindow->ShowRows(P().state.ResultRows);
         ASSERT_TRUE(WaitFor([&] { return List().verticalScrollBar()->isVisible() == (rows > 0); }));
         const QHeaderView& header = *List().header();
         const int last = header.count() - 1;
@@ -136,8 +136,8 @@ TEST_F(MainWindowTest, TheMakersLinksOpenTheirPagesAsWritten) {
     EXPECT_TRUE(WaitFor([&] { return opened().size() == 2; }));
     EXPECT_EQ(opened(),
               (QStringList{"http://lanzhou-reader.example/blog", "http://lanzhou-reader.example/qzone"}));
-    EXPECT_EQ(P().state.skin.blogLink->Url(), "http://lanzhou-reader.example/blog");
-    EXPECT_EQ(P().state.skin.qzoneLink->Url(), "http://lanzhou-reader.example/qzone");
+    EXPECT_EQ(P().mainWindow->skin.blogLink->Url(), "http://lanzhou-reader.example/blog");
+    EXPECT_EQ(P().mainWindow->skin.qzoneLink->Url(), "http://lanzhou-reader.example/qzone");
 }
 
 TEST_F(MainWindowTest, TheMenuComesOnlyOverASelectedRow) {
@@ -147,9 +147,9 @@ TEST_F(MainWindowTest, TheMenuComesOnlyOverASelectedRow) {
     for (std::size_t r = 1; r <= 2; ++r)
         for (std::size_t c = 1; c <= 7; ++c) rows.At(r, c) = "f" + std::to_string(c);
     P().state.ResultRows = rows;
-    FillResultList(P());
+    P().mainWindow->ShowRows(P().state.ResultRows);
     List().SetVisible(true);
-    gui::PopupMenu& menu = *P().controls.menu;
+    gui::PopupMenu& menu = *P().mainWindow->controls.menu;
     List().onItemRightClicked(-1, QPoint(100, 100));
     EXPECT_FALSE(menu.isVisible());
     List().SetSelectedRow(1);

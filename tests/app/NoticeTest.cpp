@@ -20,9 +20,9 @@ protected:
         ASSERT_TRUE(WaitFor([this] { return P().workers.Running() == 0; }));
         QCoreApplication::processEvents();
     }
-    Text Status() { return P().state.skin.statusLabel->GetText(); }
+    Text Status() { return P().mainWindow->skin.statusLabel->GetText(); }
     std::vector<bool> PanesShown() {
-        const auto& c = P().controls;
+        const auto& c = P().mainWindow->controls;
         return {c.adPanes[0]->Visible(), c.adPanes[1]->Visible(), c.adPanes[2]->Visible(),
                 c.textAdStrip->Visible()};
     }
@@ -86,9 +86,9 @@ TEST_F(NoticeTest, TheMessageBoxBlocksNoWindowAndTheRestWaitsForIt) {
     EXPECT_TRUE(WaitFor([this] { return InListMode(); }));
     EXPECT_EQ(Status(), texts::kStatusChecking);
     ClickTabAsTheUserWould(1);
-    EXPECT_TRUE(WaitFor([this] { return P().state.skin.homePanel->IsVisible(); }));
+    EXPECT_TRUE(WaitFor([this] { return P().mainWindow->skin.homePanel->IsVisible(); }));
     EXPECT_EQ(Status(), texts::kStatusChecking);
-    EXPECT_FALSE(P().controls.adBrowsers[1]->HasView());  // no ad loaded yet
+    EXPECT_FALSE(P().mainWindow->controls.adBrowsers[1]->HasView());  // no ad loaded yet
 
     ClickTabAsTheUserWould(2);
     ASSERT_TRUE(WaitFor([this] { return InListMode(); }));
@@ -109,8 +109,8 @@ TEST_F(NoticeTest, OnlyTheFilledSlotShowsAndLoadsItsPane) {
     StartWithNotice(notice);
     EXPECT_EQ(panesAtMessage_, std::vector<bool>(4, false));
     EXPECT_EQ(PanesShown(), (std::vector<bool>{false, true, false, false}));
-    EXPECT_TRUE(P().controls.adBrowsers[1]->HasView());
-    EXPECT_FALSE(P().controls.adBrowsers[0]->HasView());
+    EXPECT_TRUE(P().mainWindow->controls.adBrowsers[1]->HasView());
+    EXPECT_FALSE(P().mainWindow->controls.adBrowsers[0]->HasView());
     EXPECT_TRUE(WaitFor([this] {
         for (const auto& target : site_.Log())
             if (target == "/ads/a2.html") return true;
@@ -131,7 +131,7 @@ TEST_F(NoticeTest, ThePanesAskForNoIcon) {
     site_.Serve(notice.textAd, "<html><title>T</title><body>ad</body></html>");
     StartWithNotice(notice);
     ASSERT_FALSE(HasFatalFailure());
-    const auto& c = P().controls;
+    const auto& c = P().mainWindow->controls;
     const std::vector<gui::BrowserPane*> panes = {c.adBrowsers[0], c.adBrowsers[1], c.adBrowsers[2],
                                                   c.textAdBrowser};
     ASSERT_TRUE(WaitFor(
@@ -155,8 +155,8 @@ TEST_F(NoticeTest, AnAdPaneOpensOnlyWebAddresses) {
     StartWithNotice(notice);
     // The slot is filled, so the strip shows its placeholder, but the
     // address is not opened.
-    EXPECT_TRUE(P().controls.textAdStrip->Visible());
-    EXPECT_FALSE(P().controls.textAdBrowser->HasView());
+    EXPECT_TRUE(P().mainWindow->controls.textAdStrip->Visible());
+    EXPECT_FALSE(P().mainWindow->controls.textAdBrowser->HasView());
 }
 
 }  // namespace

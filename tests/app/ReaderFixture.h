@@ -13,8 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/Reading.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -22,7 +24,6 @@
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/LocalPages.h"
-#include "runtime/gui/MainWindowResource.h"
 
 namespace novel::app::testing {
 
@@ -142,12 +143,11 @@ protected:
         program_.state.settings.programFolder = folder_;
         program_.state.siteBase = site_.Base();
         program_.showMessage = [this](const Text& text, bool) { messages_.push_back(text); };
-        program_.mainWindow = std::make_unique<platform::PlatformWindow>();
-        program_.mainWindow->setGeometry(50, 50, 714, 527);
-        program_.controls = gui::CreateMainWindowControls(*program_.mainWindow, {});
-        program_.controls.resultList->setVisible(true);
-        program_.mainWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(program_.mainWindow.get()));
+        program_.mainWindow = std::make_unique<MainWindow>(program_);
+        program_.mainWindow->Window().setGeometry(50, 50, 714, 527);
+        program_.mainWindow->controls.resultList->setVisible(true);
+        program_.mainWindow->Window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_.mainWindow->Window()));
     }
 
     void TearDown() override {
@@ -161,8 +161,8 @@ protected:
         rows.At(1, 1) = name;
         rows.At(1, 2) = address;
         program_.state.ResultRows = rows;
-        program_.controls.resultList->SetRowsFromTable(rows, std::array{0, 1, 3, 4, 5, 6, 7});
-        program_.controls.resultList->SetSelectedRow(0);
+        program_.mainWindow->controls.resultList->SetRowsFromTable(rows, std::array{0, 1, 3, 4, 5, 6, 7});
+        program_.mainWindow->controls.resultList->SetSelectedRow(0);
     }
 
     // Opens the book and waits until the reader shows its contents page.

@@ -78,11 +78,11 @@ TEST_F(ReaderWindowTest, BackToContentsFetchesNothing) {
 }
 
 TEST_F(ReaderWindowTest, ClosingTheReaderBringsTheMainWindowBack) {
-    program_.controls.resultList->SetSelectedRow(0);
+    program_.mainWindow->controls.resultList->SetSelectedRow(0);
     reader_->close();
-    EXPECT_TRUE(program_.mainWindow->isVisible());
+    EXPECT_TRUE(program_.mainWindow->Window().isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(program_.readerWindow.isNull(), kDeadlineMs);
-    EXPECT_EQ(program_.controls.resultList->SelectedRow(), 0);
+    EXPECT_EQ(program_.mainWindow->controls.resultList->SelectedRow(), 0);
     EXPECT_EQ(program_.state.ChapterList.Rows(), 7u);
 }
 
@@ -103,7 +103,7 @@ TEST_F(ReaderTest, WaitingPageStaysWhileTheChapterLoadsAndALateWorkerWritesItsPa
     QTRY_COMPARE_WITH_TIMEOUT(program_.workers.Running(), 0, kDeadlineMs);
     gui::HandlePendingEvents();  // the worker's hand-over, which must find no window
     EXPECT_NE(PageFile(kChapterPageName).find(TestSite::ChapterText(99)), Text::npos);
-    EXPECT_TRUE(program_.mainWindow->isVisible());
+    EXPECT_TRUE(program_.mainWindow->Window().isVisible());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(ReaderTest, OpeningABookWritesItsContentsPageAndOpensTheReader) {
                       site_.Base() + "/b" + std::to_string(c.chapters) + "/" + std::to_string(i) + ".html");
             EXPECT_EQ(program_.state.ChapterList.At(i, 2), TestSite::ChapterTitle(i));
         }
-        EXPECT_TRUE(program_.mainWindow->isHidden());
+        EXPECT_TRUE(program_.mainWindow->Window().isHidden());
         EXPECT_EQ(reader->geometry().size(), QSize(852, 623));
         EXPECT_EQ(Shown(*reader), "zebko.html");
 
@@ -84,10 +84,10 @@ TEST_F(ReaderTest, EveryIndexHtmlLeavesTheBookAddress) {
 
 TEST_F(ReaderTest, DoubleClickWithoutSelectedRowDoesNothing) {
     ListBook("Seven", site_.Base() + "/b7/index.html");
-    program_.controls.resultList->SetSelectedRow(-1);
+    program_.mainWindow->controls.resultList->SetSelectedRow(-1);
     OpenSelectedBook(program_);
     EXPECT_TRUE(program_.readerWindow.isNull());
-    EXPECT_TRUE(program_.mainWindow->isVisible());
+    EXPECT_TRUE(program_.mainWindow->Window().isVisible());
     EXPECT_EQ(site_.ServedTotal(), 0);
     EXPECT_FALSE(FileExists(JoinPath(HtmlFolder(folder_), kTocPageName)));
 }

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(WaitForWorkers());
         site_.Serve(kSearchTarget + "moon" + kSearchType, ResultTablePage("Moon"));
     }
-    std::int32_t Button() { return P().state.skin.searchButton->GetControlIndex(); }
+    std::int32_t Button() { return P().mainWindow->skin.searchButton->GetControlIndex(); }
     int Searches() {
         int count = 0;
         for (const auto& target : site_.Log()) count += target.rfind(kSearchTarget, 0) == 0 ? 1 : 0;

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "runtime/core/HandOver.h"
 #include "runtime/core/TextTable.h"
@@ -12,10 +17,39 @@
 namespace novel {
 namespace {
 
-// What one worker hands over: who built it and the rows it built.
-struct Rows {
-    int worker = 0;
-    TextTable table;
+// The owner thread's queue, as an event loop keeps it: closures queued from
+// any thread, run on the owner thread when it takes its turn.
+class OwnerQueue {
+public:
+    HandOver::Deliver Deliver() {
+        return [this](std::function<void()> call) {
+            {
+                std::lock_guard lock(mutex_);
+                queue_.push_back(std::move(call));
+            }
+            queued_.notify_one();
+            return true;
+        };
+    }
+
+    // Runs what was queued so far (waiting up to `wait` when nothing is);
+    // the number of closures run.
+    int RunPending(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+        std::deque<std::function<void()>> taken;
+        {
+            std::unique_lock lock(mutex_);
+            if (queue_.empty() && wait.count() > 0)
+                queued_.wait_for(lock, wait, [this] { return !queue_.empty(); });
+            taken.swap(queue_);
+        }
+        for (auto& call : taken) call();
+        return static_cast<int>(taken.size());
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<std::function<void()>> queue_;
 };
 
 TextTable BuildRows(int worker, std::size_t rows) {
@@ -27,56 +61,106 @@ TextTable BuildRows(int worker, std::size_t rows) {
     return table;
 }
 
-bool Complete(const Rows& rows, std::size_t expected) {
-    return rows.table.Rows() == expected && rows.table == BuildRows(rows.worker, expected);
-}
-
 TEST(HandOver, OwnerAppliesOnlyCompleteHandOversFromSeveralWorkers) {
     constexpr int kWorkers = 8;
     constexpr int kRounds = 25;
     constexpr std::size_t kRows = 50;
-    HandOver<Rows> handOver;
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kWorkers; ++w)
-        workers.emplace_back([&handOver, w] {
-            for (int round = 0; round < kRounds; ++round) handOver.Post(Rows{w, BuildRows(w, kRows)});
-        });
+    OwnerQueue owner;
+    HandOver handOver(owner.Deliver());
 
-    TextTable resultRows;  // what the owner shows; only the owner touches it
+    // What the owner shows; only the owner touches these.
+    TextTable resultRows;
     std::vector<int> received(kWorkers, 0);
     int applied = 0;
-    while (applied < kWorkers * kRounds) {
-        for (Rows& rows : handOver.TakeAll(std::chrono::milliseconds(100))) {
-            ASSERT_TRUE(Complete(rows, kRows)) << "worker " << rows.worker;
-            resultRows = std::move(rows.table);
-            ++received[static_cast<std::size_t>(rows.worker)];
-            ++applied;
-        }
-    }
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int round = 0; round < kRounds; ++round)
+                handOver.Post([&, w, rows = BuildRows(w, kRows)]() mutable {
+                    ASSERT_TRUE(rows.Rows() == kRows && rows == BuildRows(w, kRows)) << "worker " << w;
+                    resultRows = std::move(rows);
+                    ++received[static_cast<std::size_t>(w)];
+                    ++applied;
+                });
+        });
+    while (applied < kWorkers * kRounds) owner.RunPending(std::chrono::milliseconds(100));
     for (std::thread& t : workers) t.join();
-    EXPECT_TRUE(handOver.TakeAll().empty());
+    EXPECT_EQ(owner.RunPending(), 0);
     EXPECT_EQ(resultRows.Rows(), kRows);
     for (int w = 0; w < kWorkers; ++w) EXPECT_EQ(received[static_cast<std::size_t>(w)], kRounds);
 }
 
-TEST(HandOver, ClosedHandOverRefusesPostsAndWorkersFinish) {
-    HandOver<Rows> handOver;
+TEST(HandOver, ClosedHandOverRefusesPostsAndDropsWhatIsQueued) {
+    OwnerQueue owner;
+    HandOver handOver(owner.Deliver());
     std::atomic<int> refused{0};
+    int applied = 0;
     std::vector<std::thread> workers;
     for (int w = 0; w < 4; ++w)
-        workers.emplace_back([&, w] {
-            // Post until the owner has gone, then stop, as a worker of a
-            // closing window does.
-            while (handOver.Post(Rows{w, BuildRows(w, 3)})) std::this_thread::yield();
+        workers.emplace_back([&] {
+            // Post until the owner has closed, then stop, as a worker of a
+            // closing program does.
+            while (handOver.Post([&] { ++applied; })) std::this_thread::yield();
             ++refused;
         });
-    while (handOver.TakeAll(std::chrono::milliseconds(50)).empty()) {
+    while (owner.RunPending(std::chrono::milliseconds(50)) == 0) {
     }
     handOver.Close();
     for (std::thread& t : workers) t.join();
     EXPECT_EQ(refused.load(), 4);
-    EXPECT_TRUE(handOver.TakeAll().empty());
-    EXPECT_FALSE(handOver.Post(Rows{}));
+    // Posted before the close, run after it: dropped.
+    const int appliedBeforeClose = applied;
+    owner.RunPending();
+    EXPECT_EQ(applied, appliedBeforeClose);
+    EXPECT_FALSE(handOver.Post([&] { ++applied; }));
+    EXPECT_TRUE(handOver.Closed());
+}
+
+// A worker that waits for its hand-over is let go once the owner has run it,
+// or at once when the hand-over is closed; the owner itself is never made to
+// wait.
+TEST(HandOver, WaitingWorkerReturnsWhenItsCallRanOrWasDropped) {
+    OwnerQueue owner;
+    HandOver handOver(owner.Deliver());
+    int applied = 0;
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = handOver.PostAndWait([&] { ++applied; }) ? 1 : 0; });
+    while (owner.RunPending(std::chrono::milliseconds(50)) == 0) {
+    }
+    worker.join();
+    EXPECT_EQ(answer.load(), 1);
+    EXPECT_EQ(applied, 1);
+
+    handOver.Close();
+    std::thread refused([&] { answer = handOver.PostAndWait([&] { ++applied; }) ? 1 : 0; });
+    refused.join();
+    EXPECT_EQ(answer.load(), 0);
+    EXPECT_EQ(applied, 1);
+
+    EXPECT_FALSE(handOver.PostAndWait([&] { ++applied; }));
+    EXPECT_EQ(owner.RunPending(), 0);
+
+    // A continuation guarded by the hand-over does nothing once it is closed.
+    bool ran = false;
+    handOver.Guard([&] { ran = true; })();
+    EXPECT_FALSE(ran);
+}
+
+// Queued before the close and waited for: the worker is let go when the
+// owner drops the call.
+TEST(HandOver, WaitingWorkerIsLetGoWhenItsQueuedCallIsDropped) {
+    OwnerQueue owner;
+    HandOver handOver(owner.Deliver());
+    std::atomic<int> answer{-1};
+    bool applied = false;
+    std::thread worker([&] { answer = handOver.PostAndWait([&] { applied = true; }) ? 1 : 0; });
+    // Wait until the call is queued, close, then take the owner's turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    handOver.Close();
+    while (answer.load() == -1) owner.RunPending(std::chrono::milliseconds(10));
+    worker.join();
+    EXPECT_EQ(answer.load(), 0);
+    EXPECT_FALSE(applied);
 }
 
 }  // namespace

@@ -1,112 +1,78 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFontDatabase>
 #include <QHeaderView>
-#include <QTest>
 
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/EditBox.h"
-#include "runtime/gui/MainWindowResource.h"
 #include "runtime/gui/PictureBox.h"
 #include "runtime/gui/PopupMenu.h"
-#include "runtime/gui/ReaderWindowResource.h"
+#include "runtime/gui/WindowResource.h"
+
+// The table names only the members a control sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace novel::gui {
 namespace {
 
-QRect Geometry(const Control& control) {
-    return {control.Left(), control.Top(), control.Width(), control.Height()};
-}
+// A window resource makes its controls in table order, on the window or on
+// the control named as parent, and finds them by name and kind.
+TEST(WindowResourceTest, MakesTheTableControlsAndFindsThemByName) {
+    static constexpr ListColumn kColumns[] = {{"A", 40}, {"B", 60}};
+    static constexpr std::string_view kItems[] = {"one", "two", "three"};
+    static constexpr ControlResource kRows[] = {
+        {.kind = ControlKind::PictureBox,
+         .name = "box",
+         .left = 5,
+         .top = 6,
+         .width = 80,
+         .height = 40,
+         .visible = false},
+        {.kind = ControlKind::EditBox,
+         .name = "edit",
+         .left = 1,
+         .top = 2,
+         .width = 30,
+         .height = 20,
+         .parent = "box",
+         .text = "hi"},
+        {.kind = ControlKind::ListView,
+         .name = "list",
+         .left = 0,
+         .top = 50,
+         .width = 100,
+         .height = 90,
+         .columns = kColumns},
+        {.kind = ControlKind::PopupMenu, .name = "menu", .items = kItems},
+    };
+    constexpr WindowResource kResource{
+        .left = 10, .top = 20, .width = 300, .height = 200, .caption = "caption", .controls = kRows};
 
-std::string PngOf(QColor colour) {
-    QImage image(224, 56, QImage::Format_ARGB32_Premultiplied);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
-TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
     QWidget window;
-    ApplyWindowFrame(window, MainWindowResource());
-    EXPECT_EQ(window.size(), QSize(714, 527));
-    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("澜舟小说阅读器 2013 Bate版"));
+    ApplyWindowFrame(window, kResource);
+    EXPECT_EQ(window.geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("caption"));
 
-    MainWindowPictures pictures;
-    pictures.adPlaceholders = {PngOf(Qt::red), PngOf(Qt::green), PngOf(Qt::blue)};
-    pictures.loadingFrames = {QImage(40, 40, QImage::Format_ARGB32_Premultiplied),
-                              QImage(40, 40, QImage::Format_ARGB32_Premultiplied)};
-    const MainWindowControls c = CreateMainWindowControls(window, pictures);
-
-    ASSERT_NE(c.resultList, nullptr);
-    EXPECT_EQ(Geometry(*c.resultList), QRect(50, 282, 206, 118));
-    EXPECT_FALSE(c.resultList->Visible());
-    ASSERT_EQ(c.resultList->model()->columnCount(), 7);
-    const int widths[] = {50, 140, 180, 90, 60, 100, 60};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(c.resultList->header()->sectionSize(i), widths[i]) << i;
-    EXPECT_EQ(c.resultList->model()->headerData(6, Qt::Horizontal).toString(), QString::fromUtf8("状态"));
-    EXPECT_EQ(c.resultList->font().pixelSize(), 12);
-    EXPECT_EQ(c.resultList->font().family(), ResolveFontFamily(kFontYaHei));
-
-    ASSERT_NE(c.searchBox, nullptr);
-    EXPECT_EQ(Geometry(*c.searchBox), QRect(144, 268, 328, 24));
-    EXPECT_TRUE(c.searchBox->Visible());
-    EXPECT_EQ(c.searchBox->GetText(), Text(texts::kSearchHint));
-    EXPECT_EQ(c.searchBox->TextColour(), Rgb(128, 128, 128));
-    EXPECT_TRUE(c.searchBox->Italic());
-    EXPECT_EQ(c.searchBox->font().pixelSize(), 14);
-
-    const QPoint adCorners[] = {{8, 88}, {244, 88}, {481, 88}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        ASSERT_NE(c.adPanes[i], nullptr);
-        ASSERT_NE(c.adBrowsers[i], nullptr);
-        EXPECT_EQ(Geometry(*c.adPanes[i]), QRect(adCorners[i], QSize(224, 56)));
-        EXPECT_FALSE(c.adPanes[i]->Visible());
-        EXPECT_EQ(c.adPanes[i]->FrameCount(), 1);
-        EXPECT_EQ(c.adBrowsers[i]->parentWidget(), c.adPanes[i]);
-        EXPECT_EQ(Geometry(*c.adBrowsers[i]), QRect(-2, -2, 273, 89));
-        EXPECT_TRUE(c.adBrowsers[i]->Options().webAddressesOnly);
-        EXPECT_FALSE(c.adBrowsers[i]->HasView());
-    }
-    ASSERT_NE(c.textAdStrip, nullptr);
-    EXPECT_EQ(Geometry(*c.textAdStrip), QRect(1, 480, 712, 27));
-    EXPECT_EQ(c.textAdBrowser->parentWidget(), c.textAdStrip);
-    EXPECT_EQ(Geometry(*c.textAdBrowser), QRect(-5, -3, 760, 77));
-    ASSERT_NE(c.loadingIndicator, nullptr);
-    EXPECT_EQ(Geometry(*c.loadingIndicator), QRect(312, 256, 40, 40));
-    EXPECT_FALSE(c.loadingIndicator->Visible());
-    EXPECT_EQ(c.loadingIndicator->FrameCount(), 2);
-
-    ASSERT_NE(c.menu, nullptr);
-    ASSERT_EQ(c.menu->ItemCount(), 2);
-    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemRead)->text(), ToDisplay(texts::kMenuRead));
-    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemAddToShelf)->text(),
-              ToDisplay(texts::kMenuAddToShelf));
-    EXPECT_FALSE(c.menu->isVisible());
-
-    // Shown, the window shows the search box and none of the hidden controls.
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(c.searchBox->isVisible());
-    EXPECT_FALSE(c.resultList->isVisible());
-    EXPECT_FALSE(c.adBrowsers[0]->isVisible());
-}
-
-TEST(WindowResourceTest, ReaderWindowIsOneQuietPane) {
-    QWidget window;
-    ApplyWindowFrame(window, ReaderWindowResource());
-    EXPECT_EQ(window.geometry(), QRect(50, 50, 852, 623));
-    EXPECT_TRUE(window.windowTitle().isEmpty());
-    const ReaderWindowControls c = CreateReaderWindowControls(window);
-    ASSERT_NE(c.pane, nullptr);
-    EXPECT_EQ(Geometry(*c.pane), QRect(0, 0, 852, 623));
-    EXPECT_FALSE(c.pane->Options().javaScript);
-    EXPECT_FALSE(c.pane->Options().contextMenu);
-    EXPECT_FALSE(c.pane->HasView());
+    const WindowControls made(kResource, window);
+    auto* box = made.Get<PictureBox>("box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(QRect(box->Left(), box->Top(), box->Width(), box->Height()), QRect(5, 6, 80, 40));
+    EXPECT_FALSE(box->Visible());
+    auto* edit = made.Get<EditBox>("edit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->parentWidget(), box);
+    EXPECT_EQ(edit->GetText(), Text("hi"));
+    auto* list = made.Get<ListView>("list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->columnCount(), 2);
+    EXPECT_EQ(list->header()->sectionSize(1), 60);
+    auto* menu = made.Get<PopupMenu>("menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ItemCount(), 3);
+    // An unknown name, or a known one asked for as another kind, is nothing.
+    EXPECT_EQ(made.Find("nothing"), nullptr);
+    EXPECT_EQ(made.Get<EditBox>("box"), nullptr);
 }
 
 TEST(FontsTest, SystemNamesResolveToInstalledFamilies) {

@@ -61,7 +61,7 @@ protected:
 TEST_F(OnScreen, TheCaptionButtonsFadeStepByStepOnTheScreen) {
     Show();
     ASSERT_FALSE(HasFatalFailure());
-    const skin::SkinWindow& skin = *P().state.skin.mainSkin;
+    const skin::SkinWindow& skin = *P().mainWindow->skin.mainSkin;
     for (const int button : {skin::SkinWindow::kClose, skin::SkinWindow::kMinimize}) {
         SCOPED_TRACE(button == skin::SkinWindow::kClose ? "close" : "minimise");
         const skin::Rect r = skin.ButtonRect(button);

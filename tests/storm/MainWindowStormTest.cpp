@@ -30,7 +30,7 @@ protected:
     void Search(const Text& keyword) {
         now_ += 31000;  // the previous search is always long enough ago
         SearchBox().SetText(keyword);
-        RequestSearch(P(), P().state.skin.searchButton->GetControlIndex());
+        RequestSearch(P(), P().mainWindow->skin.searchButton->GetControlIndex());
     }
 
     // The first row is added through the list's menu when the list has one;
@@ -42,7 +42,7 @@ protected:
         record.resize(7);
         expectedMessages_.push_back({"     " + record[0] + Text(texts::kAddedToShelfTail), true});
         shelved_.push_back(std::move(record));
-        P().controls.menu->onItemClicked(gui::main_window::kMenuItemAddToShelf);
+        P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemAddToShelf);
     }
 
     demo::DemoServer slow_{storm::SlowDemoOptions()};
@@ -78,7 +78,7 @@ TEST_F(MainWindowStorm, TabsSearchesAndTheShelfEndWithTheListShowingResultRows) 
 
     EXPECT_TRUE(InListMode());
     EXPECT_TRUE(ListShowsResultRows());
-    EXPECT_FALSE(P().controls.loadingIndicator->Visible());
+    EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_EQ(messages_, expectedMessages_);
     const std::optional<TextTable> shelf = ReadBookshelf(JoinPath(Folder(), kBookshelfFileName));
     ASSERT_EQ(shelf.has_value(), !shelved_.empty());

@@ -9,10 +9,14 @@
 #include "runtime/gui/WindowResource.h"
 
 namespace novel::gui {
-
+class BrowserPane;
 class EditBox;
+class ListView;
 class PictureBox;
 class PopupMenu;
+}  // namespace novel::gui
+
+namespace novel::app {
 
 // Names of the main window's ordinary controls.
 namespace main_window {
@@ -33,11 +37,11 @@ inline constexpr int kMenuItemAddToShelf = 1;
 inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;
 
 // The grey of the search box's hint.
-inline constexpr ColourRef kHintColour = Rgb(128, 128, 128);
+inline constexpr gui::ColourRef kHintColour = gui::Rgb(128, 128, 128);
 }  // namespace main_window
 
-// The main window: 714 x 527 at 50, 50, its caption, and its controls.
-const WindowResource& MainWindowResource();
+// The main window's resource: 714 x 527 at 50, 50, its caption, and its controls.
+const gui::WindowResource& MainWindowResource();
 
 // The pictures the main window's picture boxes show (they come from the
 // program's assets): the three ad placeholders as encoded images, and the
@@ -50,16 +54,16 @@ struct MainWindowPictures {
 
 // The main window's ordinary controls, made on `window`.
 struct MainWindowControls {
-    ListView* resultList = nullptr;
-    EditBox* searchBox = nullptr;
-    std::array<PictureBox*, 3> adPanes{};
-    std::array<BrowserPane*, 3> adBrowsers{};
-    PictureBox* textAdStrip = nullptr;
-    BrowserPane* textAdBrowser = nullptr;
-    PictureBox* loadingIndicator = nullptr;
-    PopupMenu* menu = nullptr;
+    gui::ListView* resultList = nullptr;
+    gui::EditBox* searchBox = nullptr;
+    std::array<gui::PictureBox*, 3> adPanes{};
+    std::array<gui::BrowserPane*, 3> adBrowsers{};
+    gui::PictureBox* textAdStrip = nullptr;
+    gui::BrowserPane* textAdBrowser = nullptr;
+    gui::PictureBox* loadingIndicator = nullptr;
+    gui::PopupMenu* menu = nullptr;
 };
 
 MainWindowControls CreateMainWindowControls(QWidget& window, const MainWindowPictures& pictures);
 
-}  // namespace novel::gui
+}  // namespace novel::app

@@ -1,4 +1,4 @@
-#include "app/ProgramState.h"
+#include "app/MainWindowSkin.h"
 
 namespace novel::app {
 
@@ -20,14 +20,6 @@ void MainWindowSkin::Release() {
     blogLink.reset();
     qzoneLink.reset();
     bookshelfLink.reset();
-}
-
-void ProgramState::Release() {
-    ResultRows = TextTable();
-    ChapterList = TextTable();
-    categoryCaptions = {};
-    skin.Release();
-    notice = RemoteNotice();
 }
 
 }  // namespace novel::app

@@ -1,7 +1,9 @@
-#include "runtime/gui/MainWindowResource.h"
+#include "app/MainWindowResource.h"
 
 #include "runtime/core/Texts.h"
+#include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/EditBox.h"
+#include "runtime/gui/ListView.h"
 #include "runtime/gui/PictureBox.h"
 #include "runtime/gui/PopupMenu.h"
 
@@ -9,10 +11,16 @@
 // defaults, which is what designated initializers are for.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-namespace novel::gui {
+namespace novel::app {
 namespace {
 
 using namespace main_window;
+using gui::BrowserOptions;
+using gui::ControlKind;
+using gui::ControlResource;
+using gui::FontSpec;
+using gui::ListColumn;
+using gui::WindowResource;
 
 // 680 pixels in all; the list is 710 wide, and its last column takes the rest.
 constexpr ListColumn kColumns[] = {
@@ -35,7 +43,7 @@ constexpr ControlResource kControls[] = {
      .width = 206,
      .height = 118,
      .visible = false,
-     .font = FontSpec{kFontYaHei, 12, false},
+     .font = FontSpec{gui::kFontYaHei, 12, false},
      .columns = kColumns},
     {.kind = ControlKind::EditBox,
      .name = kSearchBox,
@@ -46,7 +54,7 @@ constexpr ControlResource kControls[] = {
      .visible = true,
      .text = texts::kSearchHint,
      .textColour = kHintColour,
-     .font = FontSpec{kFontNSimSun, 14, true}},
+     .font = FontSpec{gui::kFontNSimSun, 14, true}},
     {.kind = ControlKind::PictureBox,
      .name = kAdPane[0],
      .left = 8,
@@ -126,26 +134,26 @@ constexpr WindowResource kMainWindow{.left = 50,
 
 }  // namespace
 
-const WindowResource& MainWindowResource() { return kMainWindow; }
+const gui::WindowResource& MainWindowResource() { return kMainWindow; }
 
 MainWindowControls CreateMainWindowControls(QWidget& window, const MainWindowPictures& pictures) {
-    const WindowControls made(MainWindowResource(), window);
+    const gui::WindowControls made(MainWindowResource(), window);
     MainWindowControls controls;
-    controls.resultList = made.Get<ListView>(kResultList);
-    controls.searchBox = made.Get<EditBox>(kSearchBox);
+    controls.resultList = made.Get<gui::ListView>(kResultList);
+    controls.searchBox = made.Get<gui::EditBox>(kSearchBox);
     for (std::size_t i = 0; i < 3; ++i) {
-        controls.adPanes[i] = made.Get<PictureBox>(kAdPane[i]);
-        controls.adBrowsers[i] = made.Get<BrowserPane>(kAdBrowser[i]);
+        controls.adPanes[i] = made.Get<gui::PictureBox>(kAdPane[i]);
+        controls.adBrowsers[i] = made.Get<gui::BrowserPane>(kAdBrowser[i]);
         if (controls.adPanes[i] && !pictures.adPlaceholders[i].empty())
             controls.adPanes[i]->SetPicture(pictures.adPlaceholders[i]);
     }
-    controls.textAdStrip = made.Get<PictureBox>(kTextAdStrip);
-    controls.textAdBrowser = made.Get<BrowserPane>(kTextAdBrowser);
-    controls.loadingIndicator = made.Get<PictureBox>(kLoadingIndicator);
+    controls.textAdStrip = made.Get<gui::PictureBox>(kTextAdStrip);
+    controls.textAdBrowser = made.Get<gui::BrowserPane>(kTextAdBrowser);
+    controls.loadingIndicator = made.Get<gui::PictureBox>(kLoadingIndicator);
     if (controls.loadingIndicator && !pictures.loadingFrames.empty())
         controls.loadingIndicator->SetAnimation(pictures.loadingFrames, pictures.loadingFrameDelayMs);
-    controls.menu = made.Get<PopupMenu>(kMenu);
+    controls.menu = made.Get<gui::PopupMenu>(kMenu);
     return controls;
 }
 
-}  // namespace novel::gui
+}  // namespace novel::app

@@ -1,11 +1,16 @@
-#include "runtime/gui/ReaderWindowResource.h"
+#include "app/ReaderWindowResource.h"
 
 // The tables name only the members a control sets; the rest keep their
 // defaults, which is what designated initializers are for.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-namespace novel::gui {
+namespace novel::app {
 namespace {
+
+using gui::BrowserOptions;
+using gui::ControlKind;
+using gui::ControlResource;
+using gui::WindowResource;
 
 constexpr ControlResource kControls[] = {
     {.kind = ControlKind::BrowserPane,
@@ -22,11 +27,11 @@ constexpr WindowResource kReaderWindow{
 
 }  // namespace
 
-const WindowResource& ReaderWindowResource() { return kReaderWindow; }
+const gui::WindowResource& ReaderWindowResource() { return kReaderWindow; }
 
 ReaderWindowControls CreateReaderWindowControls(QWidget& window) {
-    const WindowControls made(ReaderWindowResource(), window);
-    return {made.Get<BrowserPane>(reader_window::kPane)};
+    const gui::WindowControls made(ReaderWindowResource(), window);
+    return {made.Get<gui::BrowserPane>(reader_window::kPane)};
 }
 
-}  // namespace novel::gui
+}  // namespace novel::app

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+#include "app/MainWindowResource.h"
+#include "app/MainWindowSkin.h"
+#include "library/RemoteNotice.h"
+#include "runtime/core/Text.h"
+#include "runtime/core/TextTable.h"
+
+namespace novel::platform {
+class PlatformWindow;
+}
+
+namespace novel::app {
+
+struct Program;
+class MainWindowRoutines;
+
+// The main window: a platform window the skin takes over, the ordinary
+// controls of MainWindowResource on it, the skin objects drawn over it, and
+// its two faces. The flows change what it shows through its members; it
+// reaches the flows only through the events it is wired to (its controls'
+// events here, the skin's click routines and window procedure in
+// MainWindowRoutines). Everything runs on the UI thread.
+//
+// A new ordinary control goes into MainWindowResource and MainWindowControls,
+// its events into WireControls; a new skin object into MainWindowSkin and
+// BuildSkin; a new menu item into the resource's menu and WireControls; what
+// a face shows or hides into EnterHomeMode and EnterListMode.
+class MainWindow {
+public:
+    // Makes the platform window with its frame and icon, and the ordinary
+    // controls, wired to the flows. Not shown; no skin yet (BuildSkin).
+    explicit MainWindow(Program& program);
+    // The platform window goes first, while the skin objects and the
+    // routines its procedures call are still there.
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    platform::PlatformWindow& Window() const { return *window_; }
+
+    // The window's created handler, in its fixed steps: the window procedure
+    // under the skin, the tab faces, the skin taking the window over, the
+    // nine tabs captioned `captions` (the first selected), the home panel
+    // with its heading, search button and bookshelf link, and the bottom
+    // line. Compose draws the whole window once everything is there.
+    void BuildSkin(const std::array<Text, 9>& captions);
+    void Compose();
+
+    // --- The two faces (MainWindowModes.cpp) ---------------------------------
+    // Home: the search box, the home panel and every ad pane whose slot in
+    // `notice` is not "flase"; the list hidden. List: the list shown and
+    // emptied; the search box, the home panel and the ad panes hidden.
+    void EnterHomeMode(const RemoteNotice& notice);
+    void EnterListMode();
+    // Whether the home face is shown.
+    bool OnHomePage() const;
+
+    // Tab `n` (1 to 9) selected, every other one not.
+    void SelectTab(int n);
+    // The home tab shown unselected, the others as they are.
+    void UnselectHomeTab();
+
+    // The list shows `rows` (NovelRow columns), numbered from 1.
+    void ShowRows(const TextTable& rows);
+    // What the list says while it has no row (GBK).
+    void SetListEmptyText(const Text& text);
+    // The row the reader selected, -1 when none.
+    int SelectedRow() const;
+    // The list back where it belongs (every size change of the window).
+    void PlaceList();
+    // The loading indicator up or down.
+    void ShowLoading(bool shown);
+    // The status strip's text.
+    void ShowStatus(const Text& text);
+    // Ad pane `k` (0 to 2; 3 the text strip) navigated to `address` and,
+    // on the home face, shown. A "flase" slot changes nothing.
+    void ShowAd(std::size_t k, const Text& address);
+
+    // The search box's hint goes when it takes the focus, and comes back
+    // when it is left empty.
+    void SearchBoxFocused();
+    void SearchBoxLeft();
+
+    MainWindowControls controls;
+    MainWindowSkin skin;
+
+private:
+    void WireControls();
+
+    Program& program_;
+    // The bound entries the skin objects and the window call back through.
+    std::unique_ptr<MainWindowRoutines> routines_;
+    std::unique_ptr<platform::PlatformWindow> window_;
+};
+
+}  // namespace novel::app
