@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "BenchPages.h"
-#include "BodyServer.h"
 #include "ChildTimer.h"
+#include "PageServer.h"
 #include "net/HttpFetch.h"
 
 namespace novel::bench {
@@ -18,13 +18,13 @@ namespace {
 
 constexpr std::size_t kBodyMegabytes = 50;
 
-BodyServer& Server() {
-    static BodyServer server(Filler(kBodyMegabytes));
+PageServer& Server() {
+    static PageServer server(Filler(kBodyMegabytes));
     return server;
 }
 
 void CheckSize(benchmark::State& state, std::size_t size) {
-    if (size != Server().Body().size()) state.SkipWithError("short body");
+    if (size != Server().BodySize()) state.SkipWithError("short body");
 }
 
 void HttpFetchWorker(benchmark::State& state) {
@@ -91,7 +91,7 @@ void CurlProcess(benchmark::State& state) {
         }
         state.SetIterationTime(run.seconds);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Server().Body().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Server().BodySize()));
 }
 
 BENCHMARK(CurlProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

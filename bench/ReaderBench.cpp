@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "BenchPages.h"
-#include "BodyServer.h"
+#include "PageServer.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
 
@@ -19,8 +19,8 @@ namespace {
 
 // One server per page and speed, started on first use and kept for the run.
 template <const Text& (*Page)(), std::size_t BytesPerSecond>
-BodyServer& Served() {
-    static BodyServer server(Page(), "text/html", BytesPerSecond);
+PageServer& Served() {
+    static PageServer server(Page(), BytesPerSecond);
     return server;
 }
 
@@ -50,11 +50,11 @@ private:
     Path path_;
 };
 
-void FetchAlone(benchmark::State& state, BodyServer& (*server)()) {
+void FetchAlone(benchmark::State& state, PageServer& (*server)()) {
     const std::string url = server().Url("/book/1/index.html");
     std::size_t size = 0;
     for (auto _ : state) size = HttpFetch(url).size();
-    if (size != server().Body().size()) state.SkipWithError("short body");
+    if (size != server().BodySize()) state.SkipWithError("short body");
 }
 
 // Writing a page of the same size alone: what the file system asks for any
@@ -73,7 +73,7 @@ void CutAndBuild(benchmark::State& state) {
         benchmark::DoNotOptimize(BuildChapterPage("chapter", CutChapterText(ChapterPage50k())));
 }
 
-void OpenBook(benchmark::State& state, BodyServer& (*server)()) {
+void OpenBook(benchmark::State& state, PageServer& (*server)()) {
     const std::string url = server().Url("/book/1/index.html");
     const ProgramFolder folder;
     Random random;
@@ -88,7 +88,7 @@ void OpenBook(benchmark::State& state, BodyServer& (*server)()) {
     state.counters["chapters"] = static_cast<double>(chapters);
 }
 
-void OpenChapter(benchmark::State& state, BodyServer& (*server)()) {
+void OpenChapter(benchmark::State& state, PageServer& (*server)()) {
     const std::string url = server().Url("/book/1/1.html");
     const ProgramFolder folder;
     bool written = false;

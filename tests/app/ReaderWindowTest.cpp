@@ -21,15 +21,17 @@ protected:
     void ReadChapter(std::string_view href, int chapter) {
         reader_->Pane()->Navigate(LinkTarget(href));
         const QString title = QString::fromStdString(TestSite::ChapterTitle(chapter));
-        QTRY_COMPARE_WITH_TIMEOUT(reader_->windowTitle(), title, kDeadlineMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->windowTitle() == title; }, kDeadlineMs))
+            << reader_->windowTitle().toStdString();
         EXPECT_EQ(Shown(*reader_), "xs_zj.html");
         EXPECT_NE(PageFile(kChapterPageName).find(TestSite::ChapterText(chapter)), Text::npos);
     }
 
     void ExpectContentsWithoutFetch(std::int32_t chapter) {
-        QTRY_COMPARE_WITH_TIMEOUT(program_.state.currentChapter, chapter, kDeadlineMs);
-        QTRY_COMPARE_WITH_TIMEOUT(Shown(*reader_), QString("zebko.html"), kDeadlineMs);
-        QTRY_COMPARE_WITH_TIMEOUT(reader_->windowTitle(), QString("Seven"), kDeadlineMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program_.state.currentChapter == chapter; }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == QString("zebko.html"); }, kDeadlineMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->windowTitle() == QString("Seven"); }, kDeadlineMs))
+            << reader_->windowTitle().toStdString();
         EXPECT_EQ(program_.workers.Running(), 0);
     }
 
@@ -48,7 +50,8 @@ TEST_F(ReaderWindowTest, ChapterLinkShowsTheWaitingPageThenTheChapter) {
 
     // The pane fills the window whatever its size.
     reader_->resize(600, 400);
-    QTRY_COMPARE_WITH_TIMEOUT(reader_->Pane()->geometry(), QRect(QPoint(0, 0), reader_->size()), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return reader_->Pane()->geometry() == QRect(QPoint(0, 0), reader_->size()); }, kDeadlineMs));
 }
 
 TEST_F(ReaderWindowTest, StepsPastEitherEndShowTheContentsWithoutAWorker) {
@@ -81,7 +84,7 @@ TEST_F(ReaderWindowTest, ClosingTheReaderBringsTheMainWindowBack) {
     program_.mainWindow->controls.resultList->SetSelectedRow(0);
     reader_->close();
     EXPECT_TRUE(program_.mainWindow->Window().isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(program_.readerWindow.isNull(), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
     EXPECT_EQ(program_.mainWindow->controls.resultList->SelectedRow(), 0);
     EXPECT_EQ(program_.state.ChapterList.Rows(), 7u);
 }
@@ -90,17 +93,18 @@ TEST_F(ReaderTest, WaitingPageStaysWhileTheChapterLoadsAndALateWorkerWritesItsPa
     ReaderWindow* reader = OpenBook("Held", site_.Base() + "/held/index.html");
     ASSERT_NE(reader, nullptr);
     reader->Pane()->Navigate(LinkTarget("12345678id:1"));
-    QTRY_COMPARE_WITH_TIMEOUT(site_.Served("/held/1.html"), 1, kDeadlineMs);
-    QTRY_COMPARE_WITH_TIMEOUT(reader->windowTitle(), QString(kWaitingTitle), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site_.Served("/held/1.html") == 1; }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->windowTitle() == QString(kWaitingTitle); }, kDeadlineMs))
+        << reader->windowTitle().toStdString();
     EXPECT_EQ(Shown(*reader), "booksources.html");
     ASSERT_EQ(program_.workers.Running(), 1);
 
     // The window closes before the chapter arrives.
 
     reader->close();
-    QTRY_VERIFY_WITH_TIMEOUT(program_.readerWindow.isNull(), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
     site_.Release();
-    QTRY_COMPARE_WITH_TIMEOUT(program_.workers.Running(), 0, kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.workers.Running() == 0; }, kDeadlineMs));
     gui::HandlePendingEvents();  // the worker's hand-over, which must find no window
     EXPECT_NE(PageFile(kChapterPageName).find(TestSite::ChapterText(99)), Text::npos);
     EXPECT_TRUE(program_.mainWindow->Window().isVisible());

@@ -71,7 +71,7 @@ TEST_F(ReaderTest, OpeningABookWritesItsContentsPageAndOpensTheReader) {
         EXPECT_EQ(Shown(*reader), "zebko.html");
 
         reader->close();
-        QTRY_VERIFY_WITH_TIMEOUT(program_.readerWindow.isNull(), kDeadlineMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
     }
 }
 

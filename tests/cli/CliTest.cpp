@@ -7,8 +7,6 @@
 #include <thread>
 
 #include "CliRunner.h"
-#include "LoopbackServer.h"
-#include "common/NearMissPage.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoServer.h"
 #include "library/RemoteNotice.h"
@@ -16,6 +14,8 @@
 #include "reader/SitePatterns.h"
 #include "runtime/core/BuildInfo.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/NearMissPage.h"
 
 namespace novel::cli::test {
 namespace {

@@ -9,13 +9,13 @@
 #include <thread>
 
 #include "CliRunner.h"
-#include "LoopbackServer.h"
 #include "demo/DemoServer.h"
 #include "net/RegexExtract.h"
 #include "reader/PageBuilders.h"
 #include "reader/SitePatterns.h"
 #include "runtime/core/Gbk.h"
 #include "store/ChapterStore.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace novel::cli::test {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QImage>
 
-#include "common/TestPictures.h"
 #include "gdiplus/GpBitmap.h"
 #include "gdiplus/GpFont.h"
 #include "gdiplus/GpGraphics.h"
@@ -11,6 +10,7 @@
 #include "gdiplus/GpSolidBrush.h"
 #include "gdiplus/GpStringFormat.h"
 #include "runtime/core/Texts.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::gdiplus {
 namespace {

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/TestPictures.h"
 #include "gdiplus/GpBitmap.h"
 #include "gdiplus/ImageCodecs.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::gdiplus {
 namespace {

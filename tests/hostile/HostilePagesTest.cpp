@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "LoopbackServer.h"
 #include "demo/DemoCatalog.h"
 #include "demo/DemoNotice.h"
 #include "demo/DemoPages.h"
@@ -16,6 +15,7 @@
 #include "reader/SiteReader.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Settings.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace novel {
 namespace {

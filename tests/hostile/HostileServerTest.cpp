@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <future>
 #include <thread>
 
-#include "LoopbackServer.h"
 #include "net/HttpFetch.h"
 #include "runtime/core/Texts.h"
+#include "tests/support/EndsWithin.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace novel {
 namespace {
@@ -17,17 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::Connection;
 using test::Endless;
+using test::EndsWithin;
 using test::LoopbackServer;
-
-// Runs `fetch` on a thread and waits for it at most `bound`: a guard against
-// a hang, far above the time the fetch needs.
-template <typename Fetch, typename Result>
-bool EndsWithin(std::chrono::seconds bound, Fetch fetch, Result& result) {
-    auto running = std::async(std::launch::async, fetch);
-    if (running.wait_for(bound) != std::future_status::ready) return false;
-    result = running.get();
-    return true;
-}
 
 // The process's peak resident size in KiB.
 long PeakKib() {

@@ -2,8 +2,8 @@
 // receives them.
 #include <gtest/gtest.h>
 
-#include "LoopbackServer.h"
 #include "net/HttpFetch.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace novel {
 namespace {

@@ -13,28 +13,20 @@
 #include <future>
 #include <thread>
 
-#include "LoopbackServer.h"
 #include "net/HttpFetch.h"
 #include "runtime/core/Texts.h"
+#include "tests/support/EndsWithin.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace novel {
 namespace {
 
 using namespace std::chrono_literals;
 using test::Connection;
+using test::EndsWithin;
 using test::FillerHeaders;
 using test::LoopbackServer;
 using test::Response;
-
-// Runs a fetch on another thread and says whether it ended within a bound far
-// above the limit under test (the default limits would overrun it).
-template <class Fetch>
-bool EndsWithin(std::chrono::seconds bound, Fetch fetch, Text& result) {
-    auto running = std::async(std::launch::async, fetch);
-    if (running.wait_for(bound) != std::future_status::ready) return false;
-    result = running.get();
-    return true;
-}
 
 FetchOptions ShortLimits() {
     FetchOptions options;

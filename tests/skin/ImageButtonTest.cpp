@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ControlTestHost.h"
-#include "common/TestPictures.h"
 #include "platform/Cursor.h"
 #include "platform/Messages.h"
 #include "platform/PlatformWindow.h"
@@ -13,6 +12,7 @@
 #include "runtime/core/Texts.h"
 #include "skin/SkinWindow.h"
 #include "skin/controls/ImageButton.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::skin {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-#include "common/TestPictures.h"
 #include "skin/PictureDrawing.h"
 #include "skin/SkinCanvas.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::skin {
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ControlTestHost.h"
-#include "common/TestPictures.h"
 #include "gdiplus/GpGraphics.h"
 #include "runtime/core/Texts.h"
 #include "skin/SkinCanvas.h"
@@ -14,6 +13,7 @@
 #include "skin/controls/DrawSkinText.h"
 #include "skin/controls/ImageButton.h"
 #include "skin/controls/SkinLabel.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::skin {
 namespace {

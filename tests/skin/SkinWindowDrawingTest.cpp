@@ -2,13 +2,13 @@
 
 #include <QImage>
 
-#include "common/TestPictures.h"
 #include "gdiplus/GpBitmap.h"
 #include "platform/PlatformWindow.h"
 #include "platform/Screen.h"
 #include "skin/FadedBackground.h"
 #include "skin/SkinWindow.h"
 #include "skin/WindowRegistry.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::skin {
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "assets/Pictures.h"
-#include "common/TestPictures.h"
 #include "gdiplus/DeviceCopy.h"
 #include "platform/BindMethod.h"
 #include "platform/Messages.h"
@@ -20,6 +19,7 @@
 #include "skin/PictureDrawing.h"
 #include "skin/SkinWindow.h"
 #include "skin/WindowRegistry.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::skin {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QImage>
 
-#include "common/TestPictures.h"
 #include "skin/TabFaces.h"
+#include "tests/support/TestPictures.h"
 
 namespace novel::skin {
 namespace {

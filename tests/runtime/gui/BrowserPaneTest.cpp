@@ -79,11 +79,11 @@ TEST_F(BrowserPaneTest, LocalGbkPageShowsItsTitleAndTheViewComesOnlyWithIt) {
     ASSERT_TRUE(pane->Navigate(LocalPageAddress("toc.html")));
     ASSERT_TRUE(pane->HasView());
     EXPECT_EQ(pane->View()->geometry(), QRect(0, 0, 400, 300));
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kContents), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, kContents); }, kDeadlineMs));
     // The text of the page is read as GBK too.
     QString shown;
     pane->ToPlainText([&](const QString& text) { shown = text; });
-    QTRY_COMPARE_WITH_TIMEOUT(shown, QString::fromUtf8("目录"), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown == QString::fromUtf8("目录"); }, kDeadlineMs));
     // The program's own navigation passes before-navigate too.
     EXPECT_TRUE(Contains(addresses_, LocalPageAddress("toc.html")));
 
@@ -110,7 +110,7 @@ TEST_F(BrowserPaneTest, TheBrowserLoadsWithTheFirstPageAndNotBeforeItsWindowIsDr
         EXPECT_TRUE(pane->HasView());
         EXPECT_TRUE(pane->IsLoading());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kContents), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, kContents); }, kDeadlineMs));
     EXPECT_TRUE(BrowserEngineLoaded());
     EXPECT_NE(pane->View(), nullptr);
 }
@@ -124,14 +124,15 @@ TEST_F(BrowserPaneTest, RelativeLinksArriveDecodedAndCanBeRedirected) {
     };
 
     ASSERT_TRUE(pane->Navigate(LocalPageAddress("chapter.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, kWaiting), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, kWaiting); }, kDeadlineMs));
     EXPECT_TRUE(Contains(addresses_, LocalFolderAddress() + "12345678id:5"));
     // The link's own target was dropped for the page the handler chose.
     EXPECT_EQ(pane->Url(), QUrl(QString::fromStdString(LocalPageAddress("wait.html"))));
 
     // A link in Chinese reaches the handler as GBK text.
     ASSERT_TRUE(pane->Navigate(LocalPageAddress("next.html")));
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(addresses_, LocalFolderAddress() + kPrevious), kDeadlineMs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Contains(addresses_, LocalFolderAddress() + kPrevious); }, kDeadlineMs));
 }
 
 // A handler that starts a worker which is done at once: the worker's page
@@ -229,7 +230,7 @@ TEST_F(BrowserPaneTest, WebOnlyPaneRefusesOtherAddresses) {
     std::thread serving([&] { server.listen_after_bind(); });
 
     EXPECT_TRUE(pane->Navigate("http://127.0.0.1:" + IntToText(port) + "/ad.html"));
-    QTRY_VERIFY_WITH_TIMEOUT(Contains(titles_, "ad"), kDeadlineMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, "ad"); }, kDeadlineMs));
 
     server.stop();
     serving.join();

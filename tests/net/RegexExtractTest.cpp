@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "common/NearMissPage.h"
 #include "net/RegexExtract.h"
 #include "reader/SitePatterns.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/NearMissPage.h"
 
 namespace novel {
 namespace {

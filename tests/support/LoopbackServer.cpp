@@ -2,15 +2,25 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 #include "runtime/core/Text.h"
 
 namespace novel::test {
+namespace {
+
+// A paced answer leaves in pieces of about a millisecond of the link, and
+// never less than one full TCP segment.
+constexpr std::size_t kSegment = 1448;
+
+}  // namespace
 
 std::string Connection::ReadRequest() {
     std::string request;
@@ -48,6 +58,40 @@ void Connection::Hold() {
         if (fds[0].revents != 0 || fds[1].revents != 0) return;
 }
 
+bool Connection::SendPaced(std::string_view bytes, std::size_t bytesPerSecond) {
+    // Each piece goes out as soon as it is due, not held back to be joined
+    // with the next one.
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const std::size_t piece = std::max(kSegment, bytesPerSecond / 1000);
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t sent = 0;
+    while (!bytes.empty()) {
+        const std::size_t size = std::min(piece, bytes.size());
+        // The link would carry this piece's last byte at (sent + size) / rate.
+        const std::chrono::nanoseconds due((sent + size) * 1'000'000'000ull / bytesPerSecond);
+        if (!WaitUntil(start + due) || !Send(bytes.substr(0, size))) return false;
+        sent += size;
+        bytes.remove_prefix(size);
+    }
+    return true;
+}
+
+bool Connection::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    // ppoll on the stop pipe: a sleep with nanosecond resolution that the
+    // server's destructor can cut short.
+    pollfd stop{stopFd_, POLLIN, 0};
+    for (;;) {
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return true;
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                               static_cast<long>(nanoseconds % 1'000'000'000)};
+        if (ppoll(&stop, 1, &timeout, nullptr) > 0) return false;
+        // 0: the time is up (checked again above); < 0: interrupted, wait on.
+    }
+}
+
 LoopbackServer::LoopbackServer(Answer answer, bool readRequest)
     : answer_(std::move(answer)), readRequest_(readRequest) {
     if (pipe(stopPipe_) != 0) std::abort();
@@ -58,7 +102,7 @@ LoopbackServer::LoopbackServer(Answer answer, bool readRequest)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listenFd_, 16) != 0 ||
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listenFd_, 64) != 0 ||
         getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         std::abort();
     port_ = ntohs(address.sin_port);
@@ -130,6 +174,13 @@ LoopbackServer::Answer Endless(std::string head, std::string piece, std::string 
         for (std::size_t sent = 0; sent < (256u << 20); sent += piece.size())
             if (!connection.Send(piece)) return;
         connection.Send(tail);
+    };
+}
+
+LoopbackServer::Answer Paced(std::string response, std::size_t bytesPerSecond) {
+    if (bytesPerSecond == 0) return LoopbackServer::Reply(std::move(response));
+    return [response = std::move(response), bytesPerSecond](Connection& connection, const std::string&) {
+        connection.SendPaced(response, bytesPerSecond);
     };
 }
 

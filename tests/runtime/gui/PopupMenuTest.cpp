@@ -19,18 +19,18 @@ TEST(PopupMenuTest, ChosenItemArrivesByItsNumber) {
 
     // Choose the second item with the keyboard, as a user would.
     menu.PopupAt(QPoint(100, 100));
-    QTRY_VERIFY(menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 5000));
     QTest::keyClick(&menu, Qt::Key_Down);
     QTest::keyClick(&menu, Qt::Key_Down);
     QTest::keyClick(&menu, Qt::Key_Return);
-    QTRY_VERIFY(!menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, 5000));
     EXPECT_EQ(clicked, std::vector<int>{1});
 
     // Escape closes it without a choice.
     menu.PopupAtMouse();
-    QTRY_VERIFY(menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }, 5000));
     QTest::keyClick(&menu, Qt::Key_Escape);
-    QTRY_VERIFY(!menu.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }, 5000));
     EXPECT_EQ(clicked, std::vector<int>{1});
 }
 

@@ -8,7 +8,7 @@
 
 #include "runtime/gui/ExitRoutines.h"
 #include "runtime/gui/GuiRuntime.h"
-#include "tests/gui/GuiTestEnvironment.h"
+#include "tests/runtime/gui/GuiTestEnvironment.h"
 
 namespace novel::gui {
 namespace {

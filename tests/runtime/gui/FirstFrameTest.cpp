@@ -36,7 +36,7 @@ TEST(AfterFirstFrame, WaitsForTheFirstExposeAndIsDroppedWithItsContext) {
     EXPECT_EQ(runs, 0);
     context.reset();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(runs, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(runs, 1);
 }

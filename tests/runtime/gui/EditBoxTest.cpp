@@ -40,7 +40,7 @@ TEST(EditBoxTest, FocusAndCharacterEvents) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     other->setFocus();
-    QTRY_VERIFY(other->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 5000));
 
     std::vector<std::string> events;
     std::vector<int> codes;
@@ -49,14 +49,14 @@ TEST(EditBoxTest, FocusAndCharacterEvents) {
     box->onCharTyped = [&](int code) { codes.push_back(code); };
 
     box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
     QTest::keyClicks(box, "ab");
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Enter);  // the keypad's Enter
     QTest::keyClick(box, Qt::Key_Shift);  // types nothing
     other->setFocus();
-    QTRY_VERIFY(other->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 5000));
 
     EXPECT_EQ(events, (std::vector<std::string>{"got", "lost"}));
     EXPECT_EQ(codes, (std::vector<int>{'a', 'b', 8, 13, 13}));

@@ -41,7 +41,7 @@ TEST(UiThreadTest, PostedWorkRunsOnTheUiThreadInOrder) {
     });
     worker.join();
     EXPECT_TRUE(order.empty());  // nothing runs before the UI thread turns its loop
-    QTRY_COMPARE_WITH_TIMEOUT(done.load(), 50, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load() == 50; }, 30000));
     EXPECT_TRUE(allOnUi);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
 }
@@ -55,7 +55,7 @@ TEST(UiThreadTest, WaitingCallReturnsAfterTheWorkRan) {
         EXPECT_EQ(ranOn, QApplication::instance()->thread());
         returned = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 30000));
     worker.join();
 
     // On the UI thread it simply runs.

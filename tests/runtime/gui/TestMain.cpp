@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/gui/GuiRuntime.h"
-#include "tests/gui/GuiTestEnvironment.h"
+#include "tests/runtime/gui/GuiTestEnvironment.h"
 
 namespace {
 novel::gui::GuiRuntime* runtime = nullptr;

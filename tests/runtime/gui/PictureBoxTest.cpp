@@ -44,8 +44,8 @@ TEST(PictureBoxTest, AnimatesOnlyWhileShown) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(box->Animating());
-    QTRY_VERIFY_WITH_TIMEOUT(box->CurrentFrame() == 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(box->CurrentFrame() == 0, 10000);  // wraps around
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->CurrentFrame() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->CurrentFrame() == 0; }, 10000));  // wraps around
 
     box->hide();
     EXPECT_FALSE(box->Animating());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,15 +22,21 @@ public:
     // Keeps the connection open, saying nothing, until the client closes it
     // or the server stops.
     void Hold();
+    // Sends `bytes` as a link of `bytesPerSecond` would deliver them (see
+    // Paced). False when the client went away or the server is stopping.
+    bool SendPaced(std::string_view bytes, std::size_t bytesPerSecond);
 
 private:
+    // Waits until `deadline`; false when the server is told to stop first.
+    bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+
     int fd_;
     int stopFd_;
 };
 
 // A TCP server on 127.0.0.1 that records the exact bytes of every request and
-// answers as the test says. It serves one connection at a time on its own
-// thread and stops when destroyed.
+// answers as the test or benchmark says. It serves one connection at a time
+// on its own thread and stops when destroyed.
 class LoopbackServer {
 public:
     // Reads the request (recorded by the server) and may answer it; the
@@ -72,5 +80,13 @@ std::string FillerHeaders(std::size_t bytes);
 // and over, then `tail`. It does stop after 256 MiB, far past any cap a test
 // sets, so that a client without caps ends too.
 LoopbackServer::Answer Endless(std::string head, std::string piece, std::string tail);
+
+// The answer routine of a server whose link carries `bytesPerSecond`: the
+// whole `response` leaves in pieces of about a millisecond of the link (at
+// least one TCP segment), each when the link would have carried its last
+// byte, timed from a steady clock from the start of the answer, so that the
+// answer takes its size over the rate and no sleep's lateness adds up. A rate
+// of 0 sends it as fast as loopback goes, as Reply does.
+LoopbackServer::Answer Paced(std::string response, std::size_t bytesPerSecond);
 
 }  // namespace novel::test
