@@ -14,6 +14,7 @@ int RunSearch(CliContext& context);
 int RunToc(CliContext& context);
 int RunChapter(CliContext& context);
 int RunShelf(CliContext& context);
+int RunSource(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

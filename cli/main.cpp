@@ -56,5 +56,6 @@ int main(int argc, char** argv) {
     if (command == "toc") return RunToc(context);
     if (command == "chapter") return RunChapter(context);
     if (command == "shelf") return RunShelf(context);
+    if (command == "source") return RunSource(context);
     return UsageError("unknown command " + command);
 }

@@ -55,14 +55,27 @@ private:
     iconv_t cd_;
 };
 
+// The program's own encoding, as iconv names it.
+constexpr const char* kInternal = "GB18030";
+
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) { return Converter("UTF-8", "GBK").Run(gbk, 1, "\xEF\xBF\xBD"); }
+std::string GbkToUtf8(std::string_view gbk) {
+    return Converter("UTF-8", kInternal).Run(gbk, 1, "\xEF\xBF\xBD");
+}
 
-Text Utf8ToGbk(std::string_view utf8) { return Converter("GBK", "UTF-8").Run(utf8, 1, "?"); }
+Text Utf8ToGbk(std::string_view utf8) { return Converter(kInternal, "UTF-8").Run(utf8, 1, "?"); }
+
+std::optional<std::string> CharsetToUtf8(std::string_view bytes, const char* charset) {
+    Converter converter("UTF-8", charset);
+    if (!converter.Valid()) return std::nullopt;
+    return converter.Run(bytes, 1, "\xEF\xBF\xBD");
+}
+
+Text TextToStrictGbk(std::string_view text) { return Converter("GBK", kInternal).Run(text, 1, "?"); }
 
 std::u16string GbkToUtf16(std::string_view gbk) {
-    const std::string bytes = Converter("UTF-16LE", "GBK").Run(gbk, 1, std::string_view("\xFD\xFF", 2));
+    const std::string bytes = Converter("UTF-16LE", kInternal).Run(gbk, 1, std::string_view("\xFD\xFF", 2));
     std::u16string out(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
@@ -76,7 +89,7 @@ Text Utf16ToGbk(std::u16string_view utf16) {
         bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
     }
-    return Converter("GBK", "UTF-16LE").Run(bytes, 2, "?");
+    return Converter(kInternal, "UTF-16LE").Run(bytes, 2, "?");
 }
 
 }  // namespace novel

@@ -66,9 +66,13 @@ std::string Settings::NoticeServerAddress() const {
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error) {
     SettingsOverrides out;
     const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> options[] = {
-        {"--site", &SettingsOverrides::site},        {"--notice-server", &SettingsOverrides::noticeServer},
-        {"--folder", &SettingsOverrides::folder},    {"--key", &SettingsOverrides::key},
-        {"--max-body", &SettingsOverrides::maxBody}, {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
+        {"--site", &SettingsOverrides::site},
+        {"--source", &SettingsOverrides::source},
+        {"--notice-server", &SettingsOverrides::noticeServer},
+        {"--folder", &SettingsOverrides::folder},
+        {"--key", &SettingsOverrides::key},
+        {"--max-body", &SettingsOverrides::maxBody},
+        {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
     };
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -159,6 +163,7 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
     };
     if (auto site = pick(commandLine.site, "NOVEL_SITE", "site"))
         settings.siteBase = StripTrailingSlashes(*site);
+    if (auto source = pick(commandLine.source, "NOVEL_SOURCE", "source")) settings.source = *source;
     if (auto server = pick(commandLine.noticeServer, "NOVEL_NOTICE_SERVER", "notice-server")) {
         std::string host;
         int port = 0;
