@@ -85,24 +85,28 @@ public:
     SourcePattern Pattern(const std::string& field, const std::string& text, int leastGroups) {
         SourcePattern pattern;
         if (Failed() || text.empty()) return pattern;
-        Regex checked(text, RegexMode::Utf8);
-        if (!checked.Valid()) {
-            Fail(field, "the pattern does not compile: " + checked.ErrorMessage() + " at offset " +
-                            std::to_string(checked.ErrorOffset()));
+        // Compiled once, in the form the site's pages are matched in; an
+        // error offset in a GBK form is given in the file's UTF-8 text.
+        const Text compiledText = source_.MatchesUtf8() ? Text(text) : Utf8ToGbk(text);
+        auto compiled = std::make_shared<const Regex>(
+            compiledText, source_.MatchesUtf8() ? RegexMode::Utf8 : RegexMode::Bytes);
+        if (!compiled->Valid()) {
+            const std::size_t offset =
+                source_.MatchesUtf8()
+                    ? compiled->ErrorOffset()
+                    : GbkToUtf8(std::string_view(compiledText).substr(0, compiled->ErrorOffset())).size();
+            Fail(field, "the pattern does not compile: " + compiled->ErrorMessage() + " at offset " +
+                            std::to_string(offset));
             return pattern;
         }
-        if (checked.GroupCount() < leastGroups) {
+        if (compiled->GroupCount() < leastGroups) {
             Fail(field, "the pattern needs at least " + std::to_string(leastGroups) + " group" +
                             (leastGroups == 1 ? "" : "s") + ", it has " +
-                            std::to_string(checked.GroupCount()));
+                            std::to_string(compiled->GroupCount()));
             return pattern;
         }
         pattern.text = text;
-        if (source_.MatchesUtf8()) {
-            pattern.regex = std::make_shared<const Regex>(std::move(checked));
-        } else {
-            pattern.regex = std::make_shared<const Regex>(Utf8ToGbk(text), RegexMode::Bytes);
-        }
+        pattern.regex = std::move(compiled);
         return pattern;
     }
 

@@ -288,6 +288,12 @@ ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePatte
     const ScanStatus scan = ExtractWithStatus(page.text, *pattern.regex, found, stop);
     if (found.IsEmpty()) return scan;
     const bool utf8 = source.MatchesUtf8();
+    // Groups in column order on a page taken as it came: the table is the rows.
+    static constexpr RowFields kInOrder = {1, 2, 3, 4, 5, 6, 7};
+    if (!utf8 && !clean && source.bookLinks && fields == kInOrder && found.Columns() == kRowColumns) {
+        AppendRows(rows, std::move(found));
+        return scan;
+    }
     TextTable cut(found.Rows(), kRowColumns);
     for (std::size_t row = 1; row <= found.Rows(); ++row) {
         for (std::size_t column = 1; column <= kRowColumns; ++column) {

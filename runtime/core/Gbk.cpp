@@ -66,16 +66,28 @@ private:
     iconv_t cd_;
 };
 
+// ASCII is the same bytes in GB18030 and UTF-8: such a text needs no
+// converter (opening one costs more than most conversions).
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // The program's own encoding, as iconv names it.
 constexpr const char* kInternal = "GB18030";
 
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
+    if (IsAscii(gbk)) return std::string(gbk);
     return Converter("UTF-8", kInternal).Run(gbk, 1, "\xEF\xBF\xBD");
 }
 
-Text Utf8ToGbk(std::string_view utf8) { return Converter(kInternal, "UTF-8").Run(utf8, 1, "?"); }
+Text Utf8ToGbk(std::string_view utf8) {
+    if (IsAscii(utf8)) return Text(utf8);
+    return Converter(kInternal, "UTF-8").Run(utf8, 1, "?");
+}
 
 std::optional<std::string> CharsetToUtf8(std::string_view bytes, const char* charset) {
     Converter converter("UTF-8", charset);

@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace novel {
 namespace {
@@ -110,6 +111,10 @@ std::size_t CharacterStart(const unsigned char* bytes, std::size_t length, std::
 
 struct Regex::Impl {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
+    // The JIT compiles on the first scan, once, whichever thread scans
+    // first: a source's patterns are compiled when the file is read, and most
+    // of them never run in that session.
+    std::once_flag jitOnce;
     bool jit = false;
     int groups = 0;
     // Searches may be cut after a number of start positions (offset limit).
@@ -135,7 +140,6 @@ Regex::Regex(std::string_view pattern, RegexMode mode) : impl_(std::make_unique<
         impl_->errorOffset = errorOffset;
         return;
     }
-    impl_->jit = pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE) == 0;
     uint32_t count = 0;
     pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     impl_->groups = static_cast<int>(count);
@@ -157,6 +161,7 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
                           const std::atomic<bool>* stop, const ScanBudget& budget) const {
     if (!Valid()) return ScanStatus::Error;
     pcre2_code* code = impl_->code.get();
+    std::call_once(impl_->jitOnce, [&] { impl_->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0; });
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
         pcre2_match_data_create_from_pattern(code, nullptr));
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
