@@ -7,15 +7,6 @@
 namespace novel {
 namespace {
 
-// The length of the UTF-8 character `lead` starts; 1 for a byte that starts none.
-std::size_t Utf8Length(char lead) {
-    const auto c = static_cast<unsigned char>(lead);
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xC2 && c <= 0xDF) return 2;
-    return 1;
-}
-
 // One iconv descriptor, closed when the conversion is done.
 class Converter {
 public:
@@ -30,8 +21,7 @@ public:
 
     // Converts `in`; an invalid or truncated input unit of `unitSize` bytes is
     // skipped and `replacement` (already in the target encoding) written
-    // instead. A `unitSize` of 0 means UTF-8 input: the whole character a
-    // lead byte starts is skipped.
+    // instead.
     std::string Run(std::string_view in, std::size_t unitSize, std::string_view replacement) {
         std::string out;
         if (!Valid() || in.empty()) return out;
@@ -50,7 +40,7 @@ public:
                 continue;
             }
             // EILSEQ or EINVAL: replace one unit and go on.
-            const std::size_t skip = std::min(unitSize != 0 ? unitSize : Utf8Length(*src), srcLeft);
+            const std::size_t skip = std::min(unitSize, srcLeft);
             src += skip;
             srcLeft -= skip;
             if (out.size() - used < replacement.size()) out.resize(out.size() * 2 + replacement.size());
@@ -93,11 +83,6 @@ std::optional<std::string> CharsetToUtf8(std::string_view bytes, const char* cha
     Converter converter("UTF-8", charset);
     if (!converter.Valid()) return std::nullopt;
     return converter.Run(bytes, 1, "\xEF\xBF\xBD");
-}
-
-Text TextToStrictGbk(std::string_view text) {
-    // Through UTF-8, so a character GBK lacks is skipped whole, as one "?".
-    return Converter("GBK", "UTF-8").Run(GbkToUtf8(text), 0, "?");
 }
 
 std::u16string GbkToUtf16(std::string_view gbk) {

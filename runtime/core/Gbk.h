@@ -23,8 +23,5 @@ Text Utf16ToGbk(std::u16string_view utf16);
 // `bytes` in the encoding iconv calls `charset` ("GBK", "UTF-8",
 // "BIG5", ...) as UTF-8; nothing when iconv does not know the charset.
 std::optional<std::string> CharsetToUtf8(std::string_view bytes, const char* charset);
-// A program text (GB18030) in plain GBK, as a GBK site expects a keyword:
-// characters GBK lacks become "?".
-Text TextToStrictGbk(std::string_view text);
 
 }  // namespace novel

@@ -46,7 +46,6 @@ TEST(Encoding, CharactersOutsideGbkSurviveTheDisplayEdgeAndGbkStaysAsItWas) {
     EXPECT_EQ(Utf16ToGbk(u"𠮷野家𪚥"), text);
     // GBK characters are the same bytes as before.
     EXPECT_EQ(Utf8ToGbk("小说"), "\xD0\xA1\xCB\xB5");
-    EXPECT_EQ(TextToStrictGbk(text), "?" + Utf8ToGbk("野家") + "?");
 }
 
 TEST(Encoding, ABadPatternSaysWhyAndWhere) {
