@@ -17,10 +17,62 @@ demo::DemoServer* CliContext::Demo() {
     return demo.get();
 }
 
-std::string CliContext::SiteBase() {
-    if (!settings.UsesDemoSite()) return settings.siteBase;
-    demo::DemoServer* server = Demo();
-    return server != nullptr ? server->BaseAddress() : std::string();
+const SourceCatalog& CliContext::Sources() {
+    if (!sources_) {
+        sources_ = LoadSourceCatalog(
+            {UserSourcesFolder(settings.programFolder), InstalledSourcesFolder(ExecutableFolder())});
+        for (const SourceError& error : sources_->errors) Fail("source skipped: " + error.Message(), 0);
+    }
+    return *sources_;
+}
+
+const Source& CliContext::ChosenSource() {
+    if (!chosen_) {
+        std::string error;
+        chosen_ = novel::ChooseSource(Sources(), settings.source, error);
+        if (!error.empty()) Fail(error + "; reading the built-in source instead", 0);
+    }
+    return *chosen_;
+}
+
+bool CliContext::ChooseSource(const std::string& nameOrFile, std::string& error) {
+    Source source = novel::ChooseSource(Sources(), nameOrFile, error);
+    if (!error.empty()) return false;
+    chosen_ = std::move(source);
+    return true;
+}
+
+std::string CliContext::BaseOf(const Source& source) {
+    const bool chosen = &source == &ChosenSource();
+    bool demoFailed = false;
+    const std::string base = SourceBase(source, chosen, settings.siteBase, [&](int site) {
+        demo::DemoServer* server = Demo();
+        demoFailed = server == nullptr;
+        if (server == nullptr) return std::string();
+        return site == 2 ? server->SecondBaseAddress() : server->BaseAddress();
+    });
+    return demoFailed ? std::string() : base;
+}
+
+std::string CliContext::SiteBase() { return BaseOf(ChosenSource()); }
+
+const Source& CliContext::SourceFor(std::string_view address) {
+    const Source& chosen = ChosenSource();
+    // The demo library's sites only answer while this process runs it.
+    std::vector<Source> candidates;
+    for (const Source& source : Sources().sources) {
+        if (source.demoSite != 0 && !demo) continue;
+        candidates.push_back(source);
+        candidates.back().base = BaseOf(source);
+    }
+    Source withBase = chosen;
+    withBase.base =
+        chosen.demoSite != 0 && !demo && settings.siteBase.empty() ? std::string() : BaseOf(chosen);
+    const Source& found = SourceForAddress(candidates, address, withBase);
+    if (&found == &withBase) return chosen;
+    for (const Source& source : Sources().sources)
+        if (source.name == found.name) return source;
+    return chosen;
 }
 
 std::string CliContext::Absolute(const std::string& url) {

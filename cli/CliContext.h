@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "demo/DemoServer.h"
 #include "net/HttpFetch.h"
+#include "reader/SourceCatalog.h"
 #include "runtime/core/Settings.h"
 
 namespace novel::cli {
@@ -27,12 +29,28 @@ struct CliContext {
     // The chapter store given with --store FILE; empty: commands work without one.
     Path storeFile;
 
-    // The site's base address; starts the demo library when none is configured.
-    // Empty (with a message on standard error) when the demo cannot start.
+    // The chosen source's base address (SourceBase); starts the demo library
+    // when the source is one of its sites and no site address is set. Empty
+    // (with a message on standard error) when the demo cannot start.
     std::string SiteBase();
     // An address that starts with "/" is a path on the configured site; empty
     // when the demo library is needed and cannot start.
     std::string Absolute(const std::string& url);
+    // The installed sources, read on first need; the files that could not be
+    // read are reported on standard error once.
+    const SourceCatalog& Sources();
+    // The source the settings choose (--source, NOVEL_SOURCE, source=); when
+    // it names nothing usable, the reason goes to standard error once and the
+    // built-in source is used.
+    const Source& ChosenSource();
+    // Chooses `nameOrFile` instead; false, with the reason in `error`, when
+    // it names nothing usable.
+    bool ChooseSource(const std::string& nameOrFile, std::string& error);
+    // The base address of any source, as SiteBase for the chosen one.
+    std::string BaseOf(const Source& source);
+    // The source of a book or chapter at `address`: the one whose base has
+    // its host and port, else the chosen one.
+    const Source& SourceFor(std::string_view address);
     // "http://host:port" of the notice server, the demo library by default.
     std::string NoticeServer();
     // Options for every fetch of a command: the limits the settings ask for.
@@ -40,6 +58,9 @@ struct CliContext {
 
 private:
     demo::DemoServer* Demo();
+
+    std::optional<SourceCatalog> sources_;
+    std::optional<Source> chosen_;
 };
 
 // Writes bytes to standard output unchanged.

@@ -18,6 +18,7 @@ int RunShelf(CliContext& context);
 int RunStoredChapter(CliContext& context);
 int RunStore(CliContext& context);
 int RunDownload(CliContext& context);
+int RunSource(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

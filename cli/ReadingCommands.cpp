@@ -44,7 +44,7 @@ int RunList(CliContext& context) {
     if (!tab) return UsageError("list: N is a category tab from 2 to 9");
     const std::string base = context.SiteBase();
     if (base.empty()) return kExitFailed;
-    const RowsResult result = FetchCategoryRows(base, *tab, context.Fetching());
+    const RowsResult result = FetchCategoryRows(context.ChosenSource(), base, *tab, context.Fetching());
     if (!result.fetch.Succeeded()) return FetchFailed("list", result.fetch);
     WriteRows(result.rows);
     return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
@@ -57,7 +57,8 @@ int RunSearch(CliContext& context) {
     if (!TakePositional(context, "search", 1, positional, code)) return code;
     const std::string base = context.SiteBase();
     if (base.empty()) return kExitFailed;
-    const RowsResult result = FetchSearchRows(base, positional[0], context.Fetching());
+    const RowsResult result =
+        FetchSearchRows(context.ChosenSource(), base, positional[0], context.Fetching());
     if (!result.fetch.Succeeded()) return FetchFailed("search", result.fetch);
     WriteRows(result.rows);
     return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
@@ -74,7 +75,8 @@ int RunToc(CliContext& context) {
     Random random;
     random.SeedFromClock();
     const ContentsResult result =
-        OpenBookContents(positional[0], address, context.settings.programFolder, random, context.Fetching());
+        OpenBookContents(context.SourceFor(address), positional[0], address, context.settings.programFolder,
+                         random, context.Fetching());
     if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
     if (!result.written)
         return Fail("toc: cannot write " +
@@ -90,8 +92,8 @@ int RunChapter(CliContext& context) {
     if (!TakePositional(context, "chapter", 2, positional, code)) return code;
     const std::string address = context.Absolute(positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
-    const ChapterResult result =
-        WriteChapterPage(address, positional[0], context.settings.programFolder, context.Fetching());
+    const ChapterResult result = WriteChapterPage(context.SourceFor(address), address, positional[0],
+                                                  context.settings.programFolder, context.Fetching());
     if (!result.fetch.Succeeded()) return FetchFailed("chapter", result.fetch);
     if (!result.written)
         return Fail("chapter: cannot write " +

@@ -49,14 +49,28 @@ Commands:
       With --store: prints the books, stored chapters and bytes of the store.
   shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list
       Appends a record to MyBook.xs in the program folder, or lists them.
+  source list
+      The installed sources, one a line: name, TAB, the file it came from.
+  source check [NAME|FILE] [--keyword WORD]
+      Tries a source (by default the chosen one) step by step: the first
+      category page, a search (for WORD, else the first listed book's name),
+      the first listed book's contents and its first chapter. Prints for
+      each step the address, the fetch's outcome and HTTP status, the
+      encoding the page was read in, the number of matches and the first
+      match's fields; stops at the first step that fails, names it and says
+      why on standard error, and exits 1.
   demo-site [--port N] [--chapters N] [--rows N]
       Serves the demo library on 127.0.0.1 until interrupted; prints its base
       address first. --chapters sizes the big book, --rows the list pages.
 
-Global options (also NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
-NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE, or site=, notice-server=, key=,
+Global options (also NOVEL_SITE, NOVEL_SOURCE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
+NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE, or site=, source=, notice-server=, key=,
 max-body=, fetch-deadline= in settings.ini in the program folder):
-  --site BASE              the novel site (default: the embedded demo library)
+  --source NAME|FILE       the site source: a name "source list" shows (a
+                           file's stem or its name) or a JSON file (default:
+                           the built-in source)
+  --site BASE              the novel site, in place of the source's base
+                           (default: the embedded demo library)
   --notice-server HOST:PORT  the notice server (default: the demo library)
   --folder DIR             the program folder (holds settings.ini); default:
                            beside the program if it is not installed and can
@@ -74,7 +88,11 @@ max-body=, fetch-deadline= in settings.ini in the program folder):
   --help                   this text
   --version                the version of the program
 
-Texts are passed through as bytes (GBK); nothing is converted.
+Texts are passed through as bytes in the program's encoding, GB18030: GBK
+bytes for the built-in source and any GBK site, nothing converted; for a site
+in another encoding (UTF-8) the texts it sends are printed in GB18030, and
+arguments such as a search keyword are taken in GB18030 and converted to the
+site's key encoding.
 Exit status: 0 done; 1 nothing matched (extract, list, search: the page
 came but holds no rows) or the document is not a notice (notice); 2 bad
 arguments or the work could not be done, with the reason and the address on

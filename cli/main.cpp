@@ -62,5 +62,6 @@ int main(int argc, char** argv) {
     if (command == "store") return RunStore(context);
     if (command == "download") return RunDownload(context);
     if (command == "shelf") return RunShelf(context);
+    if (command == "source") return RunSource(context);
     return UsageError("unknown command " + command);
 }

@@ -7,12 +7,13 @@
 #include <thread>
 
 #include "demo/DemoRng.h"
+#include "demo/DemoSecondSite.h"
 
 namespace novel::demo {
 
 struct DemoServer::Impl {
     explicit Impl(DemoSiteOptions options, std::string_view key)
-        : site(std::move(options), key), delayRng(site.Options().delay.seed) {}
+        : site(std::move(options), key), second(site.Catalog()), delayRng(site.Options().delay.seed) {}
 
     // Sleeps for the next drawn delay; the draw is shared by the server's
     // threads, the sleep is not.
@@ -28,12 +29,16 @@ struct DemoServer::Impl {
     }
 
     DemoSite site;
+    DemoSecondSite second;
     std::mutex delayMutex;
     DemoRng delayRng;
     httplib::Server server;
     std::thread thread;
     int port = 0;
     std::string base;
+    httplib::Server secondServer;
+    std::thread secondThread;
+    std::string secondBase;
     std::string error;
 };
 
@@ -70,9 +75,36 @@ DemoServer::DemoServer(DemoSiteOptions options, std::string_view cipherKey)
     // stop() only acts on a running server, so the destructor must not reach
     // it before the listening loop has started.
     while (!d.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StartSecondSite();
+}
+
+void DemoServer::StartSecondSite() {
+    Impl& d = *impl_;
+    const auto answer = [&d](const httplib::Request& request, httplib::Response& response) {
+        d.Delay();
+        DemoResponse page = d.second.Respond(request.method, request.target, request.body);
+        response.status = page.status;
+        if (!page.location.empty()) response.set_header("Location", page.location);
+        response.set_content(std::move(page.body), page.contentType.c_str());
+    };
+    d.secondServer.Get(".*", answer);
+    d.secondServer.Post(".*", answer);
+    d.secondServer.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    const int port = d.secondServer.bind_to_any_port("127.0.0.1");
+    if (port <= 0) return;
+    d.secondBase = "http://127.0.0.1:" + std::to_string(port);
+    d.secondThread = std::thread([&d] { d.secondServer.listen_after_bind(); });
+    while (!d.secondServer.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 DemoServer::~DemoServer() {
+    if (impl_->secondThread.joinable()) {
+        impl_->secondServer.stop();
+        impl_->secondThread.join();
+    }
     if (impl_->thread.joinable()) {
         impl_->server.stop();
         impl_->thread.join();
@@ -84,5 +116,6 @@ const std::string& DemoServer::Error() const { return impl_->error; }
 int DemoServer::Port() const { return impl_->port; }
 const std::string& DemoServer::BaseAddress() const { return impl_->base; }
 const DemoSite& DemoServer::Site() const { return impl_->site; }
+const std::string& DemoServer::SecondBaseAddress() const { return impl_->secondBase; }
 
 }  // namespace novel::demo

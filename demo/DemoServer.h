@@ -8,9 +8,10 @@
 
 namespace novel::demo {
 
-// The demo site served over HTTP on 127.0.0.1 from a background thread. The
-// server runs from construction until destruction; the destructor stops it
-// and joins its thread.
+// The demo site served over HTTP on 127.0.0.1 from a background thread, and
+// beside it, on a port of its own, the second site (DemoSecondSite) with the
+// same books. The servers run from construction until destruction; the
+// destructor stops them and joins their threads.
 class DemoServer {
 public:
     explicit DemoServer(DemoSiteOptions options = {}, std::string_view cipherKey = kDefaultCipherKey);
@@ -25,8 +26,12 @@ public:
     // "http://127.0.0.1:PORT"; empty when not running.
     const std::string& BaseAddress() const;
     const DemoSite& Site() const;
+    // "http://127.0.0.1:PORT" of the second site; empty when not running.
+    const std::string& SecondBaseAddress() const;
 
 private:
+    void StartSecondSite();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

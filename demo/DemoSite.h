@@ -31,6 +31,7 @@ struct DemoResponse {
     int status = 404;
     std::string contentType;
     Text body;
+    std::string location;  // where a redirect (3xx) sends the client
 };
 
 // The demo site without a server: answers a request target ("/path?query",

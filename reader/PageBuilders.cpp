@@ -82,8 +82,12 @@ Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& 
 }
 
 Text CutChapterText(std::string_view page) {
-    const auto start = Find(page, kChapterStartMarker);
-    const auto end = Find(page, kChapterEndMarker);
+    return CutChapterText(page, kChapterStartMarker, kChapterEndMarker);
+}
+
+Text CutChapterText(std::string_view page, std::string_view startMarker, std::string_view endMarker) {
+    const auto start = Find(page, startMarker);
+    const auto end = Find(page, endMarker);
     if (start == std::string_view::npos || end == std::string_view::npos || end < start) return {};
     return Text(page.substr(start, end - start));
 }

@@ -38,6 +38,8 @@ Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& 
 // including) the end marker. Empty when either marker is missing or the end
 // marker comes first.
 Text CutChapterText(std::string_view page);
+// The same with the markers of a source.
+Text CutChapterText(std::string_view page, std::string_view startMarker, std::string_view endMarker);
 
 // The chapter page around a chapter text, with its links back to the
 // contents and to the previous and next chapter.

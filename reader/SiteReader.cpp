@@ -1,39 +1,18 @@
 #include "reader/SiteReader.h"
 
+#include "net/AddressResolve.h"
 #include "net/RegexExtract.h"
 #include "reader/PageBuilders.h"
-#include "reader/SitePatterns.h"
+#include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
 
 namespace novel {
 namespace {
 
-// Fetches `address` and takes the body out of the result, which the flows
-// hand back without it.
-Text FetchPage(std::string_view address, const FetchOptions& options, FetchResult& fetch) {
-    fetch = Fetch(address, options);
-    Text page = std::move(fetch.body);
-    fetch.body = Text();
-    return page;
-}
-
 // The first of two scans that did not end complete, so a list cut short is
 // reported however the second scan ended.
 ScanStatus Worse(ScanStatus first, ScanStatus second) {
     return first != ScanStatus::Complete ? first : second;
-}
-
-// The single row built from a novel page's read link, and how its scan ended.
-ScanStatus ExtractSingleNovelRow(std::string_view page, TextTable& row, const std::atomic<bool>* stop) {
-    TextTable found;
-    const ScanStatus scan = ExtractWithStatus(page, Regex(SingleNovelPattern()), found, stop);
-    row = TextTable();
-    if (found.IsEmpty()) return scan;
-    row = TextTable(1, 7);
-    row.At(1, 1) = found.At(1, 2);
-    row.At(1, 2) = found.At(1, 1);
-    for (std::size_t column = 3; column <= 7; ++column) row.At(1, column) = Text(texts::kUnreadableFiller);
-    return scan;
 }
 
 // A scan ended by the caller's stop flag: the work was cancelled, and
@@ -45,70 +24,251 @@ void StoppedMeansCancelled(Result& result, ScanStatus scan) {
     result.fetch.status = 0;
 }
 
+// A path of the source on the site's base, or an address of its own.
+Text OnSite(std::string_view siteBase, std::string_view path) {
+    return IsWebAddress(path) ? Text(path) : Text(siteBase) + Text(path);
+}
+
+// A generated page for a site whose texts are not plain GBK says so: its
+// texts are GB18030, which a page read as GBK would garble.
+Text DeclaringCharset(const Source& source, Text page) {
+    if (!source.MatchesUtf8()) return page;
+    return "<meta charset=\"gb18030\">" + page;
+}
+
+// The single row built from a page that shows one book: name, address, then
+// the filler five times.
+ScanStatus CutSingleRow(const Source& source, const SitePage& page, TextTable& row,
+                        const std::atomic<bool>* stop) {
+    const SourceSingle& single = source.search.single;
+    row = TextTable();
+    if (single.pattern.Empty()) return ScanStatus::Complete;
+    TextTable found;
+    const ScanStatus scan = ExtractWithStatus(page.text, *single.pattern.regex, found, stop);
+    if (found.IsEmpty()) return scan;
+    Text address =
+        single.address == 0 ? page.fetch.finalUrl : found.At(1, static_cast<std::size_t>(single.address));
+    Text name = found.At(1, static_cast<std::size_t>(single.name));
+    if (source.search.clean) {
+        name = CleanField(name, source.MatchesUtf8());
+        address = DecodeEntities(address, source.MatchesUtf8());
+    }
+    if (!source.bookLinks && !IsWebAddress(address))
+        if (Text resolved = ResolveAddress(page.fetch.finalUrl, address); !resolved.empty())
+            address = resolved;
+    row = TextTable(1, kRowColumns);
+    row.At(1, 1) = ToProgramText(source, name);
+    row.At(1, 2) = std::move(address);
+    for (std::size_t column = 3; column <= kRowColumns; ++column)
+        row.At(1, column) = Text(texts::kUnreadableFiller);
+    return scan;
+}
+
+// The keyword in the encoding the site expects, percent-encoded.
+Text EncodedKey(const Source& source, std::string_view keyword) {
+    switch (source.search.keyEncoding) {
+        case SourceEncoding::Utf8:
+            return PercentEncode(GbkToUtf8(keyword));
+        case SourceEncoding::Gbk:
+        case SourceEncoding::Gb18030:
+        case SourceEncoding::Auto:
+            break;
+    }
+    // The program's texts are GB18030, GBK for every GBK character: sent as
+    // they are.
+    return PercentEncode(keyword);
+}
+
 }  // namespace
 
 Path HtmlFolder(const Path& programFolder) { return JoinPath(programFolder, kHtmlFolder); }
 
-RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOptions& options) {
+Text CategoryAddress(const Source& source, std::string_view siteBase, int tab) {
+    if (tab < 2 || static_cast<std::size_t>(tab - 2) >= source.categories.size()) return {};
+    return OnSite(siteBase, source.categories[static_cast<std::size_t>(tab - 2)].path);
+}
+
+PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::string_view keyword) {
+    const Text key = EncodedKey(source, keyword);
+    PageRequest request;
+    request.address = OnSite(siteBase, ReplaceAll(source.search.path, "{key}", key));
+    request.method = source.search.method;
+    if (request.method == "POST") request.body = ReplaceAll(source.search.body, "{key}", key);
+    return request;
+}
+
+RowsResult FetchCategoryRows(const Source& source, std::string_view siteBase, int tab,
+                             const FetchOptions& options) {
     RowsResult result;
-    const Text path = CategoryPath(tab);
-    if (path.empty()) {
+    const Text address = CategoryAddress(source, siteBase, tab);
+    if (address.empty()) {
         result.fetch.outcome = FetchOutcome::BadAddress;
         result.fetch.detail = "no category tab " + std::to_string(tab);
         return result;
     }
-    const Text page = FetchPage(Text(siteBase) + path, options, result.fetch);
-    if (result.fetch.Succeeded())
-        result.scan = ExtractWithStatus(page, Regex(kCategoryRowPattern), result.rows, options.cancel);
+    const SourceList& list = source.list;
+    const PagesResult run =
+        FetchJoinedPages(source, GetRequest(address), list.next, options, [&](const SitePage& page) {
+            return CutRows(source, page, list.pattern, list.fields, list.clean, result.rows, options.cancel);
+        });
+    result.fetch = run.fetch;
+    result.scan = run.scan;
+    // A page after the first that failed takes the whole list with it.
+    if (!result.fetch.Succeeded()) result.rows = TextTable();
     StoppedMeansCancelled(result, result.scan);
     return result;
 }
 
+RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOptions& options) {
+    return FetchCategoryRows(BuiltInSource(), siteBase, tab, options);
+}
+
 TextTable SingleNovelRow(std::string_view page) {
+    SitePage site;
+    site.text = Text(page);
     TextTable row;
-    ExtractSingleNovelRow(page, row, nullptr);
+    CutSingleRow(BuiltInSource(), site, row, nullptr);
     return row;
 }
 
-RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, const FetchOptions& options) {
+RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std::string_view keyword,
+                           const FetchOptions& options) {
     RowsResult result;
-    const Text page = FetchPage(Text(siteBase) + SearchPath(keyword), options, result.fetch);
-    if (!result.fetch.Succeeded()) return result;
-    result.scan = ExtractWithStatus(page, Regex(kSearchRowPattern), result.rows, options.cancel);
-    if (result.rows.IsEmpty())
-        result.scan = Worse(result.scan, ExtractSingleNovelRow(page, result.rows, options.cancel));
+    const SourceSearch& search = source.search;
+    SitePage firstPage;
+    const PagesResult run = FetchJoinedPages(source, SearchRequest(source, siteBase, keyword), search.next,
+                                             options, [&](const SitePage& page) {
+                                                 if (firstPage.fetch.finalUrl.empty()) firstPage = page;
+                                                 return CutRows(source, page, search.pattern, search.fields,
+                                                                search.clean, result.rows, options.cancel);
+                                             });
+    result.fetch = run.fetch;
+    result.scan = run.scan;
+    if (!result.fetch.Succeeded()) {
+        result.rows = TextTable();
+        return result;
+    }
+    // No result table: a site answers a search with one hit by showing (or
+    // redirecting to) the book's own page.
+    if (result.rows.IsEmpty() && run.pages == 1)
+        result.scan = Worse(result.scan, CutSingleRow(source, firstPage, result.rows, options.cancel));
     StoppedMeansCancelled(result, result.scan);
+    return result;
+}
+
+RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, const FetchOptions& options) {
+    return FetchSearchRows(BuiltInSource(), siteBase, keyword, options);
+}
+
+ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
+                       TextTable& chapters, const std::atomic<bool>* stop) {
+    const SourceContents& contents = source.contents;
+    const bool utf8 = source.MatchesUtf8();
+    TextTable found;
+    const ScanStatus scan = ExtractWithStatus(page.text, *contents.pattern.regex, found, stop);
+    if (found.IsEmpty()) return scan;
+    TextTable cut(found.Rows(), 2);
+    for (std::size_t row = 1; row <= found.Rows(); ++row) {
+        Text address = std::move(found.At(row, static_cast<std::size_t>(contents.address)));
+        Text title = std::move(found.At(row, static_cast<std::size_t>(contents.title)));
+        if (contents.clean) {
+            address = DecodeEntities(address, utf8);
+            title = CleanField(title, utf8);
+        }
+        if (!source.bookLinks)
+            if (Text resolved = ResolveAddress(page.fetch.finalUrl, address); !resolved.empty())
+                address = std::move(resolved);
+        cut.At(row, 1) = std::move(address);
+        cut.At(row, 2) = ToProgramText(source, title);
+    }
+    if (source.bookLinks) MakeChapterAddressesAbsolute(cut, bookAddress);
+    AppendRows(chapters, std::move(cut));
+    return scan;
+}
+
+ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
+                                const Path& programFolder, Random& random, const FetchOptions& options) {
+    ContentsResult result;
+    const PagesResult run = FetchJoinedPages(
+        source, GetRequest(Text(bookAddress)), source.contents.next, options, [&](const SitePage& page) {
+            return CutContents(source, page, bookAddress, result.chapters, options.cancel);
+        });
+    result.fetch = run.fetch;
+    if (!result.fetch.Succeeded()) {
+        result.chapters = TextTable();
+        return result;
+    }
+    StoppedMeansCancelled(result, run.scan);
+    if (!result.fetch.Succeeded()) return result;
+    result.written =
+        WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
+                       DeclaringCharset(source, BuildTocPage(bookName, result.chapters, random)));
     return result;
 }
 
 ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,
                                 const Path& programFolder, Random& random, const FetchOptions& options) {
-    ContentsResult result;
-    const Text page = FetchPage(bookAddress, options, result.fetch);
-    if (!result.fetch.Succeeded()) return result;
-    StoppedMeansCancelled(
-        result, ExtractWithStatus(page, Regex(kContentsItemPattern), result.chapters, options.cancel));
-    if (!result.fetch.Succeeded()) return result;
-    MakeChapterAddressesAbsolute(result.chapters, bookAddress);
-    result.written = WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
-                                    BuildTocPage(bookName, result.chapters, random));
+    return OpenBookContents(BuiltInSource(), bookName, bookAddress, programFolder, random, options);
+}
+
+Text CutSourceChapterText(const Source& source, std::string_view page) {
+    const SourceChapter& chapter = source.chapter;
+    Text text;
+    if (!chapter.pattern.Empty()) {
+        TextTable found;
+        ExtractWithStatus(page, *chapter.pattern.regex, found);
+        if (!found.IsEmpty()) text = found.At(1, 1);
+    } else {
+        text = CutChapterText(page, chapter.start, chapter.end);
+    }
+    return chapter.remove.empty() ? text : RemoveMatches(text, chapter.remove);
+}
+
+bool IsPlaceholderPage(const Source& source, std::string_view page) {
+    for (const SourcePattern& pattern : source.chapter.placeholder) {
+        bool found = false;
+        pattern.regex->ScanAll(page, [&](const Regex::Match&) { found = true; });
+        if (found) return true;
+    }
+    return false;
+}
+
+ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
+                               std::string_view chapterTitle, const FetchOptions& options) {
+    ChapterResult result;
+    Text text;
+    bool first = true;
+    const PagesResult run = FetchJoinedPages(source, GetRequest(Text(chapterAddress)), source.chapter.next,
+                                             options, [&](const SitePage& page) {
+                                                 if (first && IsPlaceholderPage(source, page.text))
+                                                     result.placeholder = true;
+                                                 first = false;
+                                                 text += CutSourceChapterText(source, page.text);
+                                                 return ScanStatus::Complete;
+                                             });
+    result.fetch = run.fetch;
+    if (result.fetch.Succeeded())
+        result.page = DeclaringCharset(source, BuildChapterPage(chapterTitle, ToProgramText(source, text)));
     return result;
 }
 
 ChapterResult FetchChapterPage(std::string_view chapterAddress, std::string_view chapterTitle,
                                const FetchOptions& options) {
-    ChapterResult result;
-    const Text page = FetchPage(chapterAddress, options, result.fetch);
-    if (result.fetch.Succeeded()) result.page = BuildChapterPage(chapterTitle, CutChapterText(page));
+    return FetchChapterPage(BuiltInSource(), chapterAddress, chapterTitle, options);
+}
+
+ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAddress,
+                               std::string_view chapterTitle, const Path& programFolder,
+                               const FetchOptions& options) {
+    ChapterResult result = FetchChapterPage(source, chapterAddress, chapterTitle, options);
+    if (result.fetch.Succeeded())
+        result.written = WriteWholeFile(ChapterPagePath(programFolder), result.page);
     return result;
 }
 
 ChapterResult WriteChapterPage(std::string_view chapterAddress, std::string_view chapterTitle,
                                const Path& programFolder, const FetchOptions& options) {
-    ChapterResult result = FetchChapterPage(chapterAddress, chapterTitle, options);
-    if (result.fetch.Succeeded())
-        result.written = WriteWholeFile(ChapterPagePath(programFolder), result.page);
-    return result;
+    return WriteChapterPage(BuiltInSource(), chapterAddress, chapterTitle, programFolder, options);
 }
 
 Path ChapterPagePath(const Path& programFolder) {

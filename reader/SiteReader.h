@@ -5,6 +5,8 @@
 
 #include "net/FetchResult.h"
 #include "net/HttpFetch.h"
+#include "reader/Source.h"
+#include "reader/SourcePages.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Regex.h"
@@ -56,6 +58,8 @@ struct ChapterResult {
     Text page;  // the chapter page; empty when the fetch did not succeed
     FetchResult fetch;
     bool written = false;  // set by WriteChapterPage only
+    // The site served a page its source marks as a stand-in for the chapter.
+    bool placeholder = false;
 };
 
 // Fetches a chapter, cuts its text and builds the chapter page around it.
@@ -66,6 +70,41 @@ ChapterResult FetchChapterPage(std::string_view chapterAddress, std::string_view
 // fetch succeeded; a failed fetch leaves the page already there.
 ChapterResult WriteChapterPage(std::string_view chapterAddress, std::string_view chapterTitle,
                                const Path& programFolder, const FetchOptions& options = {});
+
+// The same flows for any source. `siteBase` is the address the source's
+// paths are appended to (SourceBase). Lists, results, contents and
+// chapters the source's `next` patterns split over several pages are
+// joined. Texts come back in the program's encoding (GB18030; GBK bytes for
+// a GBK site), and the pages written for a site in another encoding
+// declare that charset. The flows above are these with BuiltInSource().
+RowsResult FetchCategoryRows(const Source& source, std::string_view siteBase, int tab,
+                             const FetchOptions& options = {});
+RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std::string_view keyword,
+                           const FetchOptions& options = {});
+ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
+                                const Path& programFolder, Random& random, const FetchOptions& options = {});
+ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
+                               std::string_view chapterTitle, const FetchOptions& options = {});
+ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAddress,
+                               std::string_view chapterTitle, const Path& programFolder,
+                               const FetchOptions& options = {});
+
+// The pieces of those flows, for a tool that checks a source step by step.
+// The request a search sends: the path (and for a POST the body) with the
+// keyword (a program text) percent-encoded in the source's keyEncoding.
+PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::string_view keyword);
+// The address of category tab `tab` (2 to 9); empty when the source has none.
+Text CategoryAddress(const Source& source, std::string_view siteBase, int tab);
+// The chapters a contents page of the book at `bookAddress` lists, appended
+// to `chapters`: absolute address, title (a program text).
+ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
+                       TextTable& chapters, const std::atomic<bool>* stop = nullptr);
+// A chapter page's text, cut with the source's markers or pattern, with the
+// source's `remove` patterns applied; in the page's matching encoding.
+Text CutSourceChapterText(const Source& source, std::string_view page);
+// Whether a page is one the site serves in place of a chapter (a match of
+// one of the source's `placeholder` patterns).
+bool IsPlaceholderPage(const Source& source, std::string_view page);
 
 // Where the generated pages go.
 Path HtmlFolder(const Path& programFolder);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -118,6 +119,22 @@ Path JoinPath(std::string_view folder, std::string_view name) {
     while (!name.empty() && name.front() == '/') name.remove_prefix(1);
     out.append(name);
     return out;
+}
+
+std::vector<Path> FilesEndingIn(const Path& folder, std::string_view suffix) {
+    std::vector<Path> files;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return files;
+    for (const std::filesystem::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        if (entry.is_regular_file(error)) files.push_back(JoinPath(folder, name));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace novel

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/Text.h"
 
@@ -30,6 +31,10 @@ bool MakeFolders(const Path& path);
 
 // The folder that holds the running executable (no trailing separator).
 Path ExecutableFolder();
+
+// The regular files directly in `folder` whose names end in `suffix`,
+// sorted by name; empty when the folder is missing or cannot be read.
+std::vector<Path> FilesEndingIn(const Path& folder, std::string_view suffix);
 
 // `folder` + "/" + `name`, without doubling the separator.
 Path JoinPath(std::string_view folder, std::string_view name);

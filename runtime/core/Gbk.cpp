@@ -83,21 +83,34 @@ std::size_t Gb18030UnitAt(std::string_view bytes) {
     return (at(1) >= 0x40 && at(1) <= 0xFE && at(1) != 0x7F) ? 2 : 1;
 }
 
+// ASCII is the same bytes in GB18030 and UTF-8: such a text needs no
+// converter (opening one costs more than most conversions).
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The program's own encoding, as iconv names it.
+constexpr const char* kInternal = "GB18030";
+
 }  // namespace
 
-std::string GbkToUtf8(std::string_view gbk) { return Converter("UTF-8", "GBK").Run(gbk, 1, "\xEF\xBF\xBD"); }
+std::string GbkToUtf8(std::string_view gbk) {
+    if (IsAscii(gbk)) return std::string(gbk);
+    return Converter("UTF-8", kInternal).Run(gbk, 1, "\xEF\xBF\xBD", nullptr, Gb18030UnitAt);
+}
 
 Text Utf8ToGbk(std::string_view utf8) {
-    return Converter("GBK", "UTF-8").Run(utf8, 1, "?", nullptr, Utf8UnitAt);
+    if (IsAscii(utf8)) return Text(utf8);
+    return Converter(kInternal, "UTF-8").Run(utf8, 1, "?", nullptr, Utf8UnitAt);
 }
 
-std::string Gb18030ToUtf8(std::string_view gb18030) {
-    return Converter("UTF-8", "GB18030").Run(gb18030, 1, "\xEF\xBF\xBD", nullptr, Gb18030UnitAt);
-}
+std::string Gb18030ToUtf8(std::string_view gb18030) { return GbkToUtf8(gb18030); }
 
 Text Utf8ToGb18030(std::string_view utf8) {
     // GB18030 holds every Unicode character; only broken UTF-8 is replaced.
-    return Converter("GB18030", "UTF-8").Run(utf8, 1, "\x84\x31\xA4\x37", nullptr, Utf8UnitAt);
+    return Converter(kInternal, "UTF-8").Run(utf8, 1, "\x84\x31\xA4\x37", nullptr, Utf8UnitAt);
 }
 
 Text Utf8ToGbk(std::string_view utf8, std::size_t* unmappable) {
@@ -107,8 +120,14 @@ Text Utf8ToGbk(std::string_view utf8, std::size_t* unmappable) {
     return out;
 }
 
+std::optional<std::string> CharsetToUtf8(std::string_view bytes, const char* charset) {
+    Converter converter("UTF-8", charset);
+    if (!converter.Valid()) return std::nullopt;
+    return converter.Run(bytes, 1, "\xEF\xBF\xBD");
+}
+
 std::u16string GbkToUtf16(std::string_view gbk) {
-    const std::string bytes = Converter("UTF-16LE", "GBK").Run(gbk, 1, std::string_view("\xFD\xFF", 2));
+    const std::string bytes = Converter("UTF-16LE", kInternal).Run(gbk, 1, std::string_view("\xFD\xFF", 2));
     std::u16string out(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
@@ -122,7 +141,7 @@ Text Utf16ToGbk(std::u16string_view utf16) {
         bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
     }
-    return Converter("GBK", "UTF-16LE").Run(bytes, 2, "?");
+    return Converter(kInternal, "UTF-16LE").Run(bytes, 2, "?");
 }
 
 }  // namespace novel

@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace novel {
 namespace {
@@ -60,25 +61,85 @@ bool MaySeeSearchStart(std::string_view pattern) {
     return false;
 }
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or
+// values past U+10FFFF). Checked once a scan, so each search may skip it.
+bool WellFormedUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        uint32_t value = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            value = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            value = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i <= extra) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) ||
+            (extra == 3 && (value < 0x10000 || value > 0x10FFFF)))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The first character boundary at or after `at` (UTF-8 continuation bytes
+// are 10xxxxxx).
+std::size_t CharacterStart(const unsigned char* bytes, std::size_t length, std::size_t at) {
+    while (at < length && (bytes[at] & 0xC0) == 0x80) ++at;
+    return at;
+}
+
 }  // namespace
 
 struct Regex::Impl {
     std::unique_ptr<pcre2_code, CodeDeleter> code;
+    // The JIT compiles on the first scan, once, whichever thread scans
+    // first: a source's patterns are compiled when the file is read, and most
+    // of them never run in that session.
+    std::once_flag jitOnce;
     bool jit = false;
     int groups = 0;
     // Searches may be cut after a number of start positions (offset limit).
     // Not those of an anchored pattern: each tries one position anyway, and
     // one resumed after a cut could only run on to the end once more.
     bool cuttable = false;
+    bool utf = false;
+    std::string error;
+    std::size_t errorOffset = 0;
 };
 
-Regex::Regex(std::string_view pattern) : impl_(std::make_unique<Impl>()) {
+Regex::Regex(std::string_view pattern, RegexMode mode) : impl_(std::make_unique<Impl>()) {
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
+    impl_->utf = mode == RegexMode::Utf8;
+    const uint32_t compileOptions = PCRE2_USE_OFFSET_LIMIT | (impl_->utf ? PCRE2_UTF : 0);
     impl_->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                    PCRE2_USE_OFFSET_LIMIT, &error, &errorOffset, nullptr));
-    if (!impl_->code) return;
-    impl_->jit = pcre2_jit_compile(impl_->code.get(), PCRE2_JIT_COMPLETE) == 0;
+                                    compileOptions, &error, &errorOffset, nullptr));
+    if (!impl_->code) {
+        PCRE2_UCHAR message[256];
+        if (pcre2_get_error_message(error, message, sizeof message) < 0) message[0] = 0;
+        impl_->error = reinterpret_cast<const char*>(message);
+        impl_->errorOffset = errorOffset;
+        return;
+    }
     uint32_t count = 0;
     pcre2_pattern_info(impl_->code.get(), PCRE2_INFO_CAPTURECOUNT, &count);
     impl_->groups = static_cast<int>(count);
@@ -93,11 +154,14 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 
 bool Regex::Valid() const { return impl_ && impl_->code; }
 int Regex::GroupCount() const { return Valid() ? impl_->groups : 0; }
+const std::string& Regex::ErrorMessage() const { return impl_->error; }
+std::size_t Regex::ErrorOffset() const { return impl_->errorOffset; }
 
 ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
                           const std::atomic<bool>* stop, const ScanBudget& budget) const {
     if (!Valid()) return ScanStatus::Error;
     pcre2_code* code = impl_->code.get();
+    std::call_once(impl_->jitOnce, [&] { impl_->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0; });
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
         pcre2_match_data_create_from_pattern(code, nullptr));
     std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
@@ -110,6 +174,14 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
 
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
     const std::size_t length = subject.size();
+    // A UTF-8 subject is checked here once; the searches skip the check, which
+    // would otherwise read the whole page at each of them.
+    if (impl_->utf && !WellFormedUtf8(subject)) return ScanStatus::Error;
+    const uint32_t checked = impl_->utf ? PCRE2_NO_UTF_CHECK : 0;
+    // After a step of one byte, a UTF-8 search starts at the next character.
+    const auto onBoundary = [&](std::size_t at) {
+        return impl_->utf ? CharacterStart(bytes, length, at) : at;
+    };
     const int pairs = impl_->groups + 1;
     std::size_t start = 0;
     uint32_t options = 0;
@@ -149,17 +221,19 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
             searchesLeft = searchesPerLook - 1;
             lookAt = start + reach;
             if (impl_->cuttable) {
-                stretchEnd = length - start > reach ? lookAt : PCRE2_UNSET;
+                stretchEnd = length - start > reach ? onBoundary(lookAt) : PCRE2_UNSET;
+                if (stretchEnd == length) stretchEnd = PCRE2_UNSET;
                 pcre2_set_offset_limit(context.get(), stretchEnd);
             }
         }
         // The JIT's own entry skips the checks pcre2_match repeats on every
         // call; it cannot anchor at match time, so anchored retries go the
         // general way.
-        int rc = useJit && options == 0
-                     ? pcre2_jit_match(code, bytes, length, start, 0, data.get(), context.get())
-                     : pcre2_match(code, bytes, length, start, options | (useJit ? 0 : PCRE2_NO_JIT),
-                                   data.get(), context.get());
+        int rc =
+            useJit && options == 0
+                ? pcre2_jit_match(code, bytes, length, start, 0, data.get(), context.get())
+                : pcre2_match(code, bytes, length, start, options | checked | (useJit ? 0 : PCRE2_NO_JIT),
+                              data.get(), context.get());
         if (rc == PCRE2_ERROR_JIT_STACKLIMIT && useJit) {
             // The JIT ran out of stack on this page: the interpreter keeps its
             // state on the heap, bounded by the heap limit.
@@ -170,10 +244,10 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
             if (options != 0) {
                 // No non-empty match at this position: step over one byte.
                 options = 0;
-                ++start;
+                start = onBoundary(start + 1);
             } else if (stretchEnd != PCRE2_UNSET) {
                 // Nothing starts within the stretch: search on after it.
-                start = stretchEnd + 1;
+                start = onBoundary(stretchEnd + 1);
             } else {
                 break;
             }

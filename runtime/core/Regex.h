@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace novel {
@@ -34,19 +35,28 @@ struct ScanBudget {
     }
 };
 
+// How a pattern reads its subject: byte for byte (the program's GBK and
+// GB18030 texts), or as UTF-8 characters (a site's page converted to UTF-8),
+// where a match can only start and end between whole characters.
+enum class RegexMode { Bytes, Utf8 };
+
 // A compiled Perl-compatible pattern, matched byte for byte (8-bit, no UTF
-// mode, case-sensitive), with the JIT when the platform has one. The JIT runs
+// mode, case-sensitive) or in UTF-8 mode, with the JIT when the platform has one. The JIT runs
 // on a 1 MiB stack; when that runs out the interpreter takes over. Owns its
 // PCRE2 objects.
 class Regex {
 public:
-    explicit Regex(std::string_view pattern);
+    explicit Regex(std::string_view pattern, RegexMode mode = RegexMode::Bytes);
     ~Regex();
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;
 
     bool Valid() const;
     int GroupCount() const;
+    // Why the pattern did not compile (PCRE2's words) and the offset in the
+    // pattern where it noticed; empty and 0 for a valid pattern.
+    const std::string& ErrorMessage() const;
+    std::size_t ErrorOffset() const;
 
     // Offsets of one match: start and end of the whole match and of each
     // group; a group that took no part in the match has start == npos.

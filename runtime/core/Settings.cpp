@@ -67,6 +67,7 @@ SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::strin
     SettingsOverrides out;
     const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> options[] = {
         {"--site", &SettingsOverrides::site},
+        {"--source", &SettingsOverrides::source},
         {"--notice-server", &SettingsOverrides::noticeServer},
         {"--folder", &SettingsOverrides::folder},
         {"--key", &SettingsOverrides::key},
@@ -192,6 +193,7 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
     };
     if (auto site = pick(commandLine.site, "NOVEL_SITE", "site"))
         settings.siteBase = StripTrailingSlashes(*site);
+    if (auto source = pick(commandLine.source, "NOVEL_SOURCE", "source")) settings.source = *source;
     if (auto server = pick(commandLine.noticeServer, "NOVEL_NOTICE_SERVER", "notice-server")) {
         std::string host;
         int port = 0;

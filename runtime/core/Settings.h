@@ -41,7 +41,8 @@ inline constexpr int kLongestRequestGapMs = 600000;
 // What the program is configured with. An empty site or notice server means
 // the embedded demo library, started on loopback by whoever needs it.
 struct Settings {
-    std::string siteBase;    // scheme and host, no trailing "/"
+    std::string siteBase;    // scheme and host, no trailing "/"; replaces the chosen source's base
+    std::string source;      // the chosen site source: a name or a JSON file; empty for the built-in one
     std::string noticeHost;  // host name or address
     int noticePort = 0;      // 0 with an empty host: the demo library
     Path programFolder;      // holds html/ and the bookshelf file
@@ -67,6 +68,7 @@ struct Settings {
 // Values given on the command line; each is optional.
 struct SettingsOverrides {
     std::optional<std::string> site;
+    std::optional<std::string> source;        // NAME or FILE
     std::optional<std::string> noticeServer;  // "host:port"
     std::optional<std::string> folder;
     std::optional<std::string> key;
@@ -79,7 +81,7 @@ struct SettingsOverrides {
     std::optional<std::string> requestGap;        // "MS" or "LOW-HIGH" milliseconds
 };
 
-// Takes the global options out of `args` (--site BASE, --notice-server
+// Takes the global options out of `args` (--site BASE, --source NAME|FILE, --notice-server
 // HOST:PORT, --folder DIR, --key KEY, --max-body MIB, --fetch-deadline
 // SECONDS, --store on|off|FILE, --prefetch N, --placeholder-limit N,
 // --host-requests N, --request-gap MS|LOW-HIGH, also written --name=value)
@@ -93,9 +95,9 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 std::optional<std::string> ProcessEnvironment(const char* name);
 
 // Each setting from the first place that has it: the command line, then the
-// environment (NOVEL_SITE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
+// environment (NOVEL_SITE, NOVEL_SOURCE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
 // NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE), then "settings.ini" in the program
-// folder (lines "site=", "notice-server=", "key=", "max-body=",
+// folder (lines "site=", "source=", "notice-server=", "key=", "max-body=",
 // "fetch-deadline=", "store=", "prefetch=", "placeholder-limit=",
 // "host-requests=", "request-gap="; NOVEL_STORE ... NOVEL_REQUEST_GAP in the
 // environment), then the built-in defaults; a malformed value there

@@ -7,9 +7,10 @@
 
 namespace novel {
 
-// Every text of the program is a byte string in GBK: pages of the site, the
-// generated pages, the bookshelf file and the program's own messages. Only the
-// display edge converts (see Gbk.h).
+// Every text of the program is a byte string in GB18030, which is GBK for
+// every GBK character: pages of the site, the generated pages, the bookshelf
+// file and the program's own messages. Only the display edge converts (see
+// Gbk.h).
 using Text = std::string;
 
 // Position of `needle` in `text` counted from 1, searching from position

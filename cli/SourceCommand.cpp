@@ -1,0 +1,148 @@
+#include <cstdio>
+
+#include "cli/CliArgs.h"
+#include "cli/Commands.h"
+#include "cli/TableOutput.h"
+#include "net/RegexExtract.h"
+#include "reader/SiteReader.h"
+#include "reader/SourcePages.h"
+#include "runtime/core/Gbk.h"
+
+namespace novel::cli {
+namespace {
+
+// source list: each source's name (a program text) and the file it came from.
+int ListSources(CliContext& context) {
+    for (const Source& source : context.Sources().sources)
+        WriteOut(source.name + "\t" + (source.file.empty() ? std::string("(built in)") : source.file) + "\n");
+    return kExitOk;
+}
+
+// One step of a check: what it fetched and what the patterns found.
+struct Step {
+    const char* name;
+    PageRequest request;
+    SitePage page;
+    TextTable rows;
+};
+
+void PrintStep(const Step& step) {
+    std::string out = std::string(step.name) + ":\n  address: " + step.request.address;
+    if (step.request.method == "POST") out += "\n  post: " + step.request.body;
+    out += "\n  fetch: ";
+    out +=
+        step.page.fetch.outcome == FetchOutcome::Ok ? std::string("ok") : FetchFailureReason(step.page.fetch);
+    out += ", HTTP " + std::to_string(step.page.fetch.status);
+    if (step.page.fetch.finalUrl != step.request.address)
+        out += "\n  final address: " + step.page.fetch.finalUrl;
+    out += "\n  encoding: " + step.page.charset;
+    out += "\n  matches: " + std::to_string(step.rows.Rows()) + "\n";
+    WriteOut(out);
+    if (!step.rows.IsEmpty()) {
+        TextTable first(1, step.rows.Columns());
+        for (std::size_t column = 1; column <= step.rows.Columns(); ++column)
+            first.At(1, column) = step.rows.At(1, column);
+        WriteOut("  first: ");
+        WriteRows(first);
+    }
+}
+
+// Fetches the step's page; false (with the step named on standard error)
+// when the fetch did not succeed.
+bool Fetched(const Source& source, Step& step, const FetchOptions& options) {
+    step.page = FetchSitePage(source, step.request, options);
+    if (step.page.fetch.Succeeded()) return true;
+    PrintStep(step);
+    Fail(std::string("source check: ") + step.name + " failed: " + step.page.fetch.finalUrl + ": " +
+         FetchFailureReason(step.page.fetch));
+    return false;
+}
+
+bool Found(Step& step, const char* what) {
+    PrintStep(step);
+    if (!step.rows.IsEmpty()) return true;
+    Fail(std::string("source check: ") + step.name + " failed: " + what);
+    return false;
+}
+
+// source check [NAME|FILE] [--keyword WORD]: category, search, contents and
+// chapter, each on its first page, stopping at the first that fails.
+int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
+    CliArgs args;
+    std::string error;
+    if (!args.Parse(rest, {{"--keyword"}}, error)) return UsageError("source check: " + error);
+    if (args.Positional().size() > 1) return UsageError("source check: takes at most one source");
+    if (args.Positional().size() == 1 && !context.ChooseSource(args.Positional()[0], error))
+        return Fail("source check: " + error, kExitNothingFound);
+    const Source& source = context.ChosenSource();
+    const std::string base = context.SiteBase();
+    if (base.empty()) return kExitFailed;
+    const FetchOptions options = context.Fetching();
+    WriteOut("source: " + source.name + " (" + (source.file.empty() ? std::string("built in") : source.file) +
+             ")\nbase: " + base + "\n");
+
+    Step category{"category", GetRequest(CategoryAddress(source, base, 2)), {}, {}};
+    if (category.request.address.empty())
+        return Fail("source check: category failed: the source has no categories", 1);
+    if (!Fetched(source, category, options)) return kExitNothingFound;
+    CutRows(source, category.page, source.list.pattern, source.list.fields, source.list.clean, category.rows,
+            nullptr);
+    if (!Found(category, "the list pattern matches nothing on the page")) return kExitNothingFound;
+
+    const std::string keyword = args.Value("--keyword").value_or(category.rows.At(1, 1));
+    Step search{"search", SearchRequest(source, base, keyword), {}, {}};
+    if (!Fetched(source, search, options)) return kExitNothingFound;
+    CutRows(source, search.page, source.search.pattern, source.search.fields, source.search.clean,
+            search.rows, nullptr);
+    if (search.rows.IsEmpty()) {
+        // A page that shows the one book found.
+        RowsResult single = FetchSearchRows(source, base, keyword, options);
+        search.rows = std::move(single.rows);
+    }
+    if (!Found(search, "neither the result pattern nor the single-book pattern matches"))
+        return kExitNothingFound;
+
+    Step contents{"contents", GetRequest(category.rows.At(1, 2)), {}, {}};
+    if (!Fetched(source, contents, options)) return kExitNothingFound;
+    CutContents(source, contents.page, contents.request.address, contents.rows);
+    if (!Found(contents, "the contents pattern matches nothing on the page")) return kExitNothingFound;
+
+    Step chapter{"chapter", GetRequest(contents.rows.At(1, 1)), {}, {}};
+    if (!Fetched(source, chapter, options)) return kExitNothingFound;
+    const Text text = CutSourceChapterText(source, chapter.page.text);
+    if (!text.empty()) {
+        // The text's length and its start, made plain.
+        std::string plain = CleanField(text, source.MatchesUtf8());
+        if (!source.MatchesUtf8()) plain = GbkToUtf8(plain);
+        std::size_t cut = 0;
+        for (int characters = 0; cut < plain.size() && characters < 30; ++characters) {
+            ++cut;
+            while (cut < plain.size() && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80) ++cut;
+        }
+        chapter.rows = TextTable(1, 2);
+        chapter.rows.At(1, 1) = std::to_string(text.size()) + " bytes";
+        chapter.rows.At(1, 2) = Utf8ToGbk(plain.substr(0, cut));
+    }
+    if (!Found(chapter, source.chapter.pattern.Empty() ? "the start and end markers are not on the page"
+                                                       : "the chapter pattern matches nothing on the page"))
+        return kExitNothingFound;
+    WriteOut("ok\n");
+    return kExitOk;
+}
+
+}  // namespace
+
+// source list | source check [NAME|FILE] [--keyword WORD]
+int RunSource(CliContext& context) {
+    if (context.args.empty()) return UsageError("source: needs list or check");
+    const std::string what = context.args.front();
+    const std::vector<std::string> rest(context.args.begin() + 1, context.args.end());
+    if (what == "list") {
+        if (!rest.empty()) return UsageError("source list: takes no arguments");
+        return ListSources(context);
+    }
+    if (what == "check") return CheckSource(context, rest);
+    return UsageError("source: unknown subcommand " + what);
+}
+
+}  // namespace novel::cli

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "net/FetchResult.h"
+#include "net/HttpFetch.h"
+#include "reader/Source.h"
+#include "runtime/core/Regex.h"
+#include "runtime/core/Text.h"
+#include "runtime/core/TextTable.h"
+
+namespace novel {
+
+// Fetching and cutting a source's pages: the encoding, the pages a site
+// splits a list, a contents or a chapter over, the rows a pattern cuts.
+
+// A page of a source's site, as its patterns read it.
+struct SitePage {
+    Text text;            // GBK bytes for a GBK source, else UTF-8
+    FetchResult fetch;    // without the body
+    std::string charset;  // the encoding the page was read in ("gbk", "utf-8", ...)
+};
+
+// One request: a GET of `address`, or a POST of `body` to it.
+struct PageRequest {
+    Text address;
+    Text method = "GET";
+    Text body;
+};
+
+// A GET of `address`.
+inline PageRequest GetRequest(Text address) {
+    PageRequest request;
+    request.address = std::move(address);
+    return request;
+}
+
+// The most pages one list, contents or chapter is joined from.
+inline constexpr int kMaxJoinedPages = 50;
+
+// Fetches one page with the source's header lines and converts it for the
+// patterns: a GBK source's page stays as it is; any other page becomes
+// UTF-8 from the source's encoding, or for `auto` from the charset the HTTP
+// header or a <meta> in the first 4 KB declares, else GBK. Bytes not valid
+// in that encoding become U+FFFD.
+SitePage FetchSitePage(const Source& source, const PageRequest& request, const FetchOptions& options);
+
+// The charset a page declares: the Content-Type header's, else one a
+// <meta charset=...> or <meta http-equiv="Content-Type" content="...;
+// charset=..."> in its first 4 KB names; lower case, empty when none.
+std::string DeclaredCharset(std::string_view headers, std::string_view body);
+
+// How a run of joined pages went: the fetch of the last page fetched (or of
+// the one that failed), how the scans ended, and how many pages were read.
+struct PagesResult {
+    FetchResult fetch;
+    ScanStatus scan = ScanStatus::Complete;
+    int pages = 0;
+    std::string charset;
+};
+
+// Fetches `first`, hands it to `onPage`, and follows `next` (group 1 of its
+// first match: the address of the next page, resolved against the page's
+// final address) while it names an http or https page not read before, up
+// to kMaxJoinedPages. A page that fails ends the run with its fetch; a scan
+// that does not end complete ends it too.
+PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
+                             const FetchOptions& options,
+                             const std::function<ScanStatus(const SitePage&)>& onPage);
+
+// The rows `pattern` cuts from `page`, their columns picked by `fields`,
+// in the program's encoding, cleaned when `clean` is set; the address
+// (column 2) resolved against the page's final address. Appended to `rows`.
+ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePattern& pattern,
+                   const RowFields& fields, bool clean, TextTable& rows, const std::atomic<bool>* stop);
+
+// The rows of `more` after those of `rows` (the same number of columns, or
+// `rows` empty).
+void AppendRows(TextTable& rows, TextTable more);
+
+// A text the patterns cut (GBK, or UTF-8 for other sources) in the
+// program's encoding.
+Text ToProgramText(const Source& source, std::string_view matched);
+
+// A captured field made plain: tags removed, entities decoded, blanks at
+// either end trimmed. `utf8` says how the text is encoded.
+Text CleanField(std::string_view text, bool utf8);
+// Entities (&amp; &lt; &gt; &quot; &apos; &nbsp; &emsp; &#N; &#xH;) decoded.
+Text DecodeEntities(std::string_view text, bool utf8);
+
+// `text` with every match of each pattern cut out.
+Text RemoveMatches(std::string_view text, const std::vector<SourcePattern>& patterns);
+
+}  // namespace novel

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliRunner.h"
+#include "demo/DemoServer.h"
+#include "reader/SourceCatalog.h"
+#include "runtime/core/Gbk.h"
+
+namespace novel::cli::test {
+namespace {
+
+// novel-cli run against the demo library's second site through its source.
+class SourceCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "novel-cli-source-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    CliResult Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--folder", dir});
+        return CliRunner(dir).Run(args);
+    }
+    // A copy of the second site's source with `what` replaced by `with`.
+    std::string WriteSource(const char* name, const std::string& what, const std::string& with) const {
+        std::string json(SecondDemoSourceJson());
+        if (!what.empty()) json.replace(json.find(what), what.size(), with);
+        std::filesystem::create_directories(dir + "/sources");
+        const std::string path = dir + "/sources/" + name;
+        WriteFile(path, json);
+        return path;
+    }
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t from = 0;
+        for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+            lines.push_back(text.substr(from, at - from));
+        return lines;
+    }
+
+    std::string dir;
+};
+
+TEST_F(SourceCliTest, SourceListShowsTheInstalledSourcesAndSkipsABrokenFileSayingWhy) {
+    const std::string mine = WriteSource("mine.json", "云阁书苑", "我的书站");
+    WriteSource("broken.json", "\"method\": \"POST\"", "\"method\": \"PATCH\"");
+    const CliResult r = Run({"source", "list"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0], Utf8ToGbk("我的书站") + "\t" + mine);
+    EXPECT_EQ(lines[1], Utf8ToGbk("演示书库") + "\t(built in)");
+    EXPECT_EQ(lines[2], Utf8ToGbk("云阁书苑") + "\t(built in)");
+    EXPECT_NE(r.err.find("broken.json: search.method: must be GET or POST"), std::string::npos) << r.err;
+}
+
+TEST_F(SourceCliTest, TheReadingCommandsReadTheSecondSiteAndPrintGb18030) {
+    // One demo library for all the runs, so the addresses stay valid.
+    const demo::DemoServer server;
+    const std::string site = server.SecondBaseAddress();
+    const CliResult list = Run({"--source", "yunge", "--site", site, "list", "2"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const auto rows = Lines(list.out);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_NE(list.out.find(Utf8ToGbk("𠮷")), std::string::npos);
+    const std::string name = rows[0].substr(0, rows[0].find('\t'));
+    const std::string rest = rows[0].substr(name.size() + 1);
+    const std::string address = rest.substr(0, rest.find('\t'));
+
+    const CliResult search = Run({"--source", "yunge", "--site", site, "search", name});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_EQ(Lines(search.out).size(), 1u);  // the one hit the redirect answered
+    EXPECT_EQ(search.out.substr(0, name.size() + address.size() + 1), name + "\t" + address);
+
+    const CliResult toc = Run({"--source", "yunge", "--site", site, "toc", name, address});
+    ASSERT_EQ(toc.exitCode, 0) << toc.err;
+    const auto chapters = Lines(toc.out);
+    ASSERT_EQ(chapters.size(), 200u);
+    const std::string chapterAddress = chapters[4].substr(0, chapters[4].find('\t'));
+    const CliResult chapter = Run({"--source", "yunge", "--site", site, "chapter", "c", chapterAddress});
+    ASSERT_EQ(chapter.exitCode, 0) << chapter.err;
+    const std::string page = ReadFile(dir + "/html/xs_zj.html");
+    EXPECT_NE(page.find(Utf8ToGbk("𠮷𪚥2026")), std::string::npos);
+    EXPECT_EQ(page.rfind("<meta charset=\"gb18030\">", 0), 0u);
+}
+
+TEST_F(SourceCliTest, SourceCheckPassesForAGoodSourceAndNamesTheFirstFailingStep) {
+    const CliResult good = Run({"source", "check", "yunge"});
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    for (const char* step :
+         {"category:\n", "search:\n", "contents:\n", "chapter:\n", "encoding: utf-8\n", "post: searchkey="})
+        EXPECT_NE(good.out.find(step), std::string::npos) << step;
+    EXPECT_NE(good.out.find("fetch: ok, HTTP 200"), std::string::npos);
+    EXPECT_NE(good.out.rfind("ok\n"), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string noList = WriteSource("nolist.json", "book-title", "book-name");
+    const std::string noChapter =
+        WriteSource("nochapter.json", "<div id=\\\"txt\\\">(.*?)", "<div id=\\\"text\\\">(.*?)");
+    const std::string invalid = WriteSource("invalid.json", "\"fields\": [2, 1, 6", "\"fields\": [9, 1, 6");
+    const Case cases[] = {
+        {"list pattern", {"source", "check", noList}, "category failed: the list pattern matches nothing"},
+        {"chapter pattern",
+         {"source", "check", noChapter},
+         "chapter failed: the chapter pattern matches nothing"},
+        {"invalid file",
+         {"source", "check", invalid},
+         "invalid.json: list.fields[0]: group 9 is not in the pattern"},
+        {"refused",
+         {"--site", "http://127.0.0.1:1", "source", "check"},
+         "category failed: http://127.0.0.1:1/"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace novel::cli::test
