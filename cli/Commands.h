@@ -18,6 +18,8 @@ int RunShelf(CliContext& context);
 int RunStoredChapter(CliContext& context);
 int RunStore(CliContext& context);
 int RunDownload(CliContext& context);
+int RunStoredExport(CliContext& context);
+int RunUpdates(CliContext& context);
 
 // The text of --help.
 const char* UsageText();
