@@ -173,7 +173,7 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
             }
         if (seen.size() == static_cast<std::size_t>(kChapters)) break;  // nothing left to interrupt
     }
-    EXPECT_GE(kills, 3);
+    EXPECT_GE(kills, 5);
 
     const CliResult last = CliRunner(dir).Run(download);
     ASSERT_EQ(last.exitCode, 0) << last.err;
