@@ -56,7 +56,7 @@ Commands:
       stored are fetched first, or listed as missing when they cannot be.
       Name and author: the options, else the store, else the bookshelf.
       Exit 0 complete, 1 written with chapters missing, 2 nothing written.
-  updates
+  updates [--folder DIR]
       With --store: fetches the contents of every bookshelf book again and
       prints per book its name, a TAB, the number of new chapters (addresses
       the stored contents did not list), a TAB, the first new one's title.
