@@ -76,7 +76,10 @@ void DownloadBook2000(benchmark::State& state) {
 }
 
 // The reference: the same 2,000 addresses (from the contents the download
-// saw) fetched by curl, 4 at once, the bodies thrown away.
+// saw) fetched by curl, 4 at once, the bodies thrown away. Each request on
+// a connection of its own, as the download's fetches are: on a kept-alive
+// connection the demo server's answers wait for delayed acknowledgements
+// (about 28 ms a request), which would flatter the download tenfold.
 void CurlParallel2000(benchmark::State& state) {
     const demo::DemoServer site(BookOf(2000));
     const Folder folder;
@@ -92,7 +95,8 @@ void CurlParallel2000(benchmark::State& state) {
             config << "url = \"" << summary->contents.At(row, 1) << "\"\noutput = \"/dev/null\"\n";
     }
     const std::string command =
-        "exec curl --silent --fail --parallel --parallel-max 4 --config '" + folder.File("curl.conf") + "'";
+        "exec curl --silent --fail --header 'Connection: close' --parallel --parallel-max 4 --config '" +
+        folder.File("curl.conf") + "'";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const int status = std::system(command.c_str());
