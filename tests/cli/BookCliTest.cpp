@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CliRunner.h"
+#include "LoopbackServer.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
 #include "store/ChapterStore.h"
@@ -65,6 +66,37 @@ TEST_F(BookCliTest, DownloadStoresTheRangeThenTheRestWithProgressOnStandardError
     EXPECT_NE(r.err.find("download 200/200"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("stored 195 chapters, 5 were stored before, 0 failed"), std::string::npos) << r.err;
     EXPECT_EQ(Store()->Stats().chapters, 200);
+}
+
+// Chapters that fail are listed with their reasons and the exit status is 1;
+// a stand-in page is not stored and counts as failed.
+TEST_F(BookCliTest, DownloadListsWhatFailedAndExitsOne) {
+    const std::string text(400, 'x');
+    novel::test::LoopbackServer server([&](novel::test::Connection& connection, const std::string& request) {
+        const auto has = [&](const char* path) {
+            return request.find(std::string("GET ") + path + " ") == 0;
+        };
+        if (has("/b/"))
+            connection.Send(
+                novel::test::Response("<li><a href=\"1.html\">One</a></li><li><a href=\"2.html\">Two</a></li>"
+                                      "<li><a href=\"3.html\">Three</a></li>"));
+        else if (has("/b/1.html"))
+            connection.Send(novel::test::Response("<div id=\"content\">" + text + "<center><div id="));
+        else if (has("/b/2.html"))
+            connection.Send(novel::test::Response("<div id=\"content\">short<center><div id="));
+        else
+            connection.Send(novel::test::Response("gone", "404 Not Found"));
+    });
+    const CliResult r = Run({"download", server.Url("/b/"), "--gap", "0"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("stored 1 chapters, 0 were stored before, 2 failed, of 3"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("failed\t2\tTwo\t" + server.Url("/b/2.html") + "\ta stand-in page"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("failed\t3\tThree\t" + server.Url("/b/3.html") + "\tHTTP 404"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Store()->Stats().chapters, 1);
 }
 
 TEST_F(BookCliTest, DownloadArgumentsThatMakeNoSenseAreRefused) {
