@@ -19,6 +19,8 @@ int RunStoredChapter(CliContext& context);
 int RunStore(CliContext& context);
 int RunDownload(CliContext& context);
 int RunSource(CliContext& context);
+int RunStoredExport(CliContext& context);
+int RunUpdates(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

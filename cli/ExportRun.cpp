@@ -6,7 +6,7 @@
 namespace novel::cli {
 
 std::vector<OptionSpec> ExportOptionSpecs() {
-    return {{"format"}, {"encoding"}, {"name"}, {"author"}, {"out"}};
+    return {{"--format"}, {"--encoding"}, {"--name"}, {"--author"}, {"--out"}};
 }
 
 bool ExportRequestFrom(const CliArgs& args, ExportRequest& request, std::string& error) {
@@ -15,14 +15,14 @@ bool ExportRequestFrom(const CliArgs& args, ExportRequest& request, std::string&
         return false;
     }
     request.address = args.Positional()[0];
-    const std::optional<std::string> format = args.Value("format");
+    const std::optional<std::string> format = args.Value("--format");
     const std::optional<ExportFormat> parsed = format ? ParseExportFormat(*format) : std::nullopt;
     if (!parsed) {
         error = "--format must be epub or txt";
         return false;
     }
     request.options.format = *parsed;
-    if (const std::optional<std::string> encoding = args.Value("encoding")) {
+    if (const std::optional<std::string> encoding = args.Value("--encoding")) {
         const std::optional<TxtEncoding> chosen = ParseTxtEncoding(*encoding);
         if (!chosen || request.options.format != ExportFormat::Txt) {
             error = "--encoding is utf-8 or gbk, and only for --format txt";
@@ -30,14 +30,14 @@ bool ExportRequestFrom(const CliArgs& args, ExportRequest& request, std::string&
         }
         request.options.encoding = *chosen;
     }
-    const std::optional<std::string> out = args.Value("out");
+    const std::optional<std::string> out = args.Value("--out");
     if (!out || out->empty()) {
         error = "needs --out FILE";
         return false;
     }
     request.out = *out;
-    request.name = args.Value("name");
-    request.author = args.Value("author");
+    request.name = args.Value("--name");
+    request.author = args.Value("--author");
     return true;
 }
 

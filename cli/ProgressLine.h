@@ -16,13 +16,20 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    void Show(std::size_t done, std::size_t total);
+    // `note` follows the counts (a rate, the time left). A line is written
+    // whenever `done` reaches another multiple of `every`, even when the
+    // caller skipped the exact number.
+    void Show(std::size_t done, std::size_t total, const std::string& note = {});
+    // Ends the bar's line on a terminal (also done on destruction).
+    void End();
 
 private:
     std::string label_;
     std::size_t every_;
     bool terminal_;
     bool drawn_ = false;
+    std::size_t shownStep_ = 0;  // the last multiple of `every_` written
+    bool ended_ = false;
 };
 
 }  // namespace novel::cli

@@ -1,10 +1,18 @@
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include "book/BookDownload.h"
+#include "book/NewChapters.h"
+#include "book/StoredExport.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/ExportRun.h"
+#include "cli/ProgressLine.h"
+#include "library/Bookshelf.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Random.h"
@@ -81,69 +89,169 @@ int RunStore(CliContext& context) {
     return kExitOk;
 }
 
-// download NAME URL [--count N]: opens the book and stores its chapters (the
-// first N not yet stored) through the scheduler, as fetching ahead does.
+namespace {
+
+// The scheduler of a command: the settings' policy, --jobs and --gap on top.
+bool CommandPolicy(const CliContext& context, const CliArgs& args, const char* command,
+                   SchedulerPolicy& policy) {
+    policy = SchedulerPolicyFrom(context.settings);
+    if (auto text = args.Value("--jobs")) {
+        const auto jobs = ParseWholeNumber(*text, 1, 64);
+        if (!jobs) return UsageError(std::string(command) + ": --jobs needs a number from 1 to 64"), false;
+        policy.perHost = static_cast<int>(*jobs);
+        policy.workers = std::max(policy.workers, policy.perHost);
+    }
+    if (auto text = args.Value("--gap")) {
+        int low = 0, high = 0;
+        if (!ParseRequestGap(*text, low, high))
+            return UsageError(std::string(command) + ": --gap needs MS or MIN-MAX in milliseconds"), false;
+        policy.gapLow = std::chrono::milliseconds(low);
+        policy.gapHigh = std::chrono::milliseconds(high);
+    }
+    return true;
+}
+
+std::string Duration(std::chrono::seconds left) {
+    if (left.count() < 0) return "--:--";
+    const auto s = left.count();
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(s / 3600),
+                      static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60));
+    else
+        std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(s / 60),
+                      static_cast<long long>(s % 60));
+    return text;
+}
+
+// Download progress on standard error: done/all, rate, time left.
+DownloadProgressListener DownloadProgressTo(ProgressLine& line) {
+    return [&line](const DownloadProgress& progress) {
+        char rate[64];
+        std::snprintf(rate, sizeof rate, "%.1f/s, %s left", progress.perSecond,
+                      Duration(progress.left).c_str());
+        line.Show(progress.done, progress.all, rate);
+    };
+}
+
+int WriteDownloadSummary(const DownloadSummary& summary) {
+    const std::string text = DownloadSummaryLines(summary);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    switch (summary.outcome) {
+        case DownloadOutcome::Done:
+            return kExitOk;
+        case DownloadOutcome::Incomplete:
+            return kExitNothingFound;
+        default:
+            return kExitFailed;
+    }
+}
+
+}  // namespace
+
+// download BOOK_ADDRESS [--name NAME] [--author AUTHOR] [--from N] [--to M]
+// [--jobs N] [--gap MIN-MAX]: stores every chapter not stored yet.
 int RunDownload(CliContext& context) {
     if (context.storeFile.empty()) return UsageError("download: needs --store FILE");
     CliArgs args;
     std::string error;
-    if (!args.Parse(context.args, {{"--count"}}, error)) return UsageError("download: " + error);
-    if (args.Positional().size() != 2) return UsageError("download: needs 2 arguments");
-    std::size_t count = static_cast<std::size_t>(-1);
-    if (auto text = args.Value("--count")) {
-        const auto parsed = ParseWholeNumber(*text, 0, 1000000);
-        if (!parsed) return UsageError("download: --count needs a number from 0 to 1000000");
-        count = static_cast<std::size_t>(*parsed);
+    if (!args.Parse(context.args, {{"--name"}, {"--author"}, {"--from"}, {"--to"}, {"--jobs"}, {"--gap"}},
+                    error))
+        return UsageError("download: " + error);
+    if (args.Positional().size() != 1) return UsageError("download: needs one BOOK_ADDRESS");
+    DownloadRequest request;
+    for (const auto& [option, place] : {std::pair{"--from", &request.from}, std::pair{"--to", &request.to}}) {
+        if (auto text = args.Value(option)) {
+            const auto number = ParseWholeNumber(*text, 1, 100000000);
+            if (!number)
+                return UsageError(std::string("download: ") + option + " needs a chapter number from 1");
+            *place = static_cast<std::size_t>(*number);
+        }
     }
-    const std::string book = context.Absolute(args.Positional()[1]);
-    if (book.empty()) return kExitFailed;
-    if (!MakeFolders(HtmlFolder(context.settings.programFolder)))
-        return Fail("cannot make the folder " + HtmlFolder(context.settings.programFolder));
+    if (request.to != 0 && request.to < request.from) return UsageError("download: --to is before --from");
+    SchedulerPolicy policy;
+    if (!CommandPolicy(context, args, "download", policy)) return kExitFailed;
+    request.book = context.Absolute(args.Positional()[0]);
+    if (request.book.empty()) return kExitFailed;
+    request.name = args.Value("--name").value_or(std::string());
+    request.author = args.Value("--author").value_or(std::string());
+    request.window = std::max<std::size_t>(16, static_cast<std::size_t>(policy.perHost) * 4);
     StoreOpenResult opened = ChapterStore::Open(context.storeFile);
     if (!opened.store) return Fail(opened.status.message);
-    ChapterStore& store = *opened.store;
 
-    Random random;
-    random.SeedFromClock();
-    const ContentsResult contents = OpenBookContents(
-        args.Positional()[0], book, context.settings.programFolder, random, context.Fetching());
-    if (!contents.fetch.Succeeded()) return FetchFailed("download", contents.fetch);
-    StoreStatus status = store.PutBook(StoredBook{book, {}, args.Positional()[0], {}});
-    if (status.Ok()) status = store.PutContents(book, contents.chapters);
-    if (!status.Ok()) return Fail(status.message);
+    HostScheduler scheduler(policy, context.Fetching(),
+                            [](const HostEvent& event) { Fail(event.message, kExitOk); });
+    ProgressLine line("download");
+    const DownloadSummary summary = DownloadBook(scheduler, *opened.store, CliPlaceholderRules(context),
+                                                 request, nullptr, DownloadProgressTo(line));
+    line.End();
+    return WriteDownloadSummary(summary);
+}
 
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::size_t stored = 0, placeholders = 0, failed = 0, left = 0;
-    StoreStatus writeProblem;
+// export BOOK_ADDRESS --format epub|txt [--encoding utf-8|gbk] [--name NAME]
+// [--author AUTHOR] --out FILE, from the store; what is not stored is
+// fetched first.
+int RunStoredExport(CliContext& context) {
+    if (context.storeFile.empty()) return UsageError("export: needs --store FILE");
+    CliArgs args;
+    std::string error;
+    ExportRequest request;
+    if (!args.Parse(context.args, ExportOptionSpecs(), error) || !ExportRequestFrom(args, request, error))
+        return UsageError("export: " + error);
+    const std::string address = context.Absolute(request.address);
+    if (address.empty()) return kExitFailed;
+    StoreOpenResult opened = ChapterStore::Open(context.storeFile);
+    if (!opened.store) return Fail(opened.status.message);
+    const BookInfo book = ExportBookInfo(*opened.store, address, request.name, request.author,
+                                         JoinPath(context.settings.programFolder, kBookshelfFileName));
+
     HostScheduler scheduler(SchedulerPolicyFrom(context.settings), context.Fetching(),
                             [](const HostEvent& event) { Fail(event.message, kExitOk); });
-    Prefetcher prefetcher(
-        scheduler, store,
-        [&](StoredChapter chapter) {
-            const StoreStatus put = store.PutChapter(chapter);
-            std::lock_guard lock(mutex);
-            if (!put.Ok() && writeProblem.Ok()) writeProblem = put;
-        },
-        CliPlaceholderRules(context));
-    {
-        std::lock_guard lock(mutex);
-        left = prefetcher.Start(book, contents.chapters, {}, count, [&](const PrefetchEvent& event) {
-            std::lock_guard lock(mutex);
-            if (event.outcome == PrefetchOutcome::Stored) ++stored;
-            if (event.outcome == PrefetchOutcome::Placeholder) ++placeholders;
-            if (event.outcome == PrefetchOutcome::Failed || event.outcome == PrefetchOutcome::Cancelled)
-                ++failed;
-            --left;
-            ended.notify_all();
-        });
+    ProgressLine downloading("download");
+    // The chapters not stored are fetched first; then the export runs over the store.
+    DownloadRequest fetchFirst;
+    fetchFirst.book = address;
+    const DownloadSummary download = DownloadBook(scheduler, *opened.store, CliPlaceholderRules(context),
+                                                  fetchFirst, nullptr, DownloadProgressTo(downloading));
+    downloading.End();
+    if (download.contents.Rows() == 0) return Fail("export: " + download.error);
+    if (download.outcome != DownloadOutcome::Done) WriteDownloadSummary(download);
+    StoredChapterSequence chapters(*opened.store, download.contents, FailureReasons(download));
+    return RunExportTo(book, chapters, request);
+}
+
+// updates [--folder DIR]: new chapters of every book on the shelf.
+int RunUpdates(CliContext& context) {
+    if (context.storeFile.empty()) return UsageError("updates: needs --store FILE");
+    CliArgs args;
+    std::string error;
+    if (!args.Parse(context.args, {{"--jobs"}, {"--gap"}}, error)) return UsageError("updates: " + error);
+    if (!args.Positional().empty()) return UsageError("updates: takes no arguments");
+    SchedulerPolicy policy;
+    if (!CommandPolicy(context, args, "updates", policy)) return kExitFailed;
+    const auto shelf = ReadBookshelf(JoinPath(context.settings.programFolder, kBookshelfFileName));
+    std::vector<ShelfBook> books;
+    std::set<std::string> seen;
+    for (std::size_t row = 1; shelf && row <= shelf->Rows() && shelf->Columns() >= 2; ++row) {
+        std::string address = context.Absolute(shelf->At(row, 2));
+        if (address.empty()) return kExitFailed;
+        // A book added twice is checked once.
+        if (seen.insert(address).second) books.push_back(ShelfBook{shelf->At(row, 1), std::move(address)});
     }
-    std::unique_lock lock(mutex);
-    ended.wait(lock, [&] { return left == 0; });
-    if (!writeProblem.Ok()) Fail(writeProblem.message, kExitOk);
-    WriteOut("stored\t" + std::to_string(stored) + "\nplaceholders\t" + std::to_string(placeholders) +
-             "\nfailed\t" + std::to_string(failed) + "\n");
-    return failed == 0 && writeProblem.Ok() ? kExitOk : kExitIncomplete;
+    StoreOpenResult opened = ChapterStore::Open(context.storeFile);
+    if (!opened.store) return Fail(opened.status.message);
+    HostScheduler scheduler(policy, context.Fetching(),
+                            [](const HostEvent& event) { Fail(event.message, kExitOk); });
+    bool allChecked = true;
+    for (const BookUpdate& update : CheckForNewChapters(scheduler, *opened.store, books)) {
+        if (!update.checked) {
+            allChecked = false;
+            Fail("updates: " + update.book.address + ": " + update.error, kExitOk);
+            continue;
+        }
+        WriteOut(update.book.name + "\t" + std::to_string(update.found) + "\t" + update.firstTitle + "\n");
+    }
+    return allChecked ? kExitOk : kExitNothingFound;
 }
 
 }  // namespace novel::cli

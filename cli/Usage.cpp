@@ -41,10 +41,25 @@ Commands:
       otherwise it is fetched and stored unless it is a stand-in page. --book
       names the book (default: the book whose stored contents list the chapter,
       else the chapter's folder).
-  download NAME URL [--count N]
-      With --store: opens the book and stores its chapters not yet stored
-      (the first N), through the polite per-host scheduler; prints how many
-      were stored, were stand-in pages or failed (exit 3 when any failed).
+  download BOOK_ADDRESS [--name NAME] [--author AUTHOR] [--from N] [--to M]
+           [--jobs N] [--gap MIN-MAX]
+      With --store: stores every chapter of the book (chapters N to M,
+      1-based, inclusive) that is not stored yet, through the polite per-host
+      scheduler (--jobs requests at once to the site, --gap milliseconds
+      between their starts); run again, it fetches only what is missing.
+      Records the name and author. Progress on standard error; exit 0 when
+      every chapter is stored, 1 when some failed (listed on standard error:
+      stand-in pages are not stored and count as failed).
+  export BOOK_ADDRESS --format epub|txt [--encoding utf-8|gbk] [--name NAME]
+         [--author AUTHOR] --out FILE
+      With --store: writes the stored book as EPUB 3 or TXT; chapters not
+      stored are fetched first, or listed as missing when they cannot be.
+      Name and author: the options, else the store, else the bookshelf.
+      Exit 0 complete, 1 written with chapters missing, 2 nothing written.
+  updates [--folder DIR]
+      With --store: fetches the contents of every bookshelf book again and
+      prints per book its name, a TAB, the number of new chapters (addresses
+      the stored contents did not list), a TAB, the first new one's title.
   store stats
       With --store: prints the books, stored chapters and bytes of the store.
   shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list

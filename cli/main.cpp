@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         return context.storeFile.empty() ? RunChapter(context) : RunStoredChapter(context);
     if (command == "store") return RunStore(context);
     if (command == "download") return RunDownload(context);
+    if (command == "export") return RunStoredExport(context);
+    if (command == "updates") return RunUpdates(context);
     if (command == "shelf") return RunShelf(context);
     if (command == "source") return RunSource(context);
     return UsageError("unknown command " + command);

@@ -22,6 +22,8 @@ constexpr std::array<std::string_view, kStoreSchemaVersion> kMigrations = {
     "CREATE INDEX contents_by_address ON contents(address);"
     "CREATE TABLE positions(book BLOB PRIMARY KEY, chapter BLOB NOT NULL, fraction REAL NOT NULL,"
     " offset INTEGER NOT NULL, saved_at INTEGER NOT NULL);",
+    // 1 -> 2: per book, the new chapters found on the site and not yet seen.
+    "ALTER TABLE books ADD COLUMN new_chapters INTEGER NOT NULL DEFAULT 0;",
 };
 
 bool WritableByMode(const Path& path) {
@@ -171,7 +173,8 @@ StoreOpenResult ChapterStore::Open(const Path& file) {
 
     StoreOpenResult result;
     result.store.reset(new ChapterStore(file, std::move(db)));
-    if (!result.store->chapterPut_.Valid() || !result.store->positionPut_.Valid()) {
+    if (!result.store->chapterPut_.Valid() || !result.store->positionPut_.Valid() ||
+        !result.store->newAdd_.Valid()) {
         const int code = sqlite3_errcode(result.store->db_.get());
         return Refused(StoreProblem::Corrupt, file, ErrorText(result.store->db_.get(), code));
     }
@@ -199,7 +202,12 @@ ChapterStore::ChapterStore(Path file, SqliteDb db)
       positionPut_(db_.get(),
                    "INSERT INTO positions(book, chapter, fraction, offset, saved_at)"
                    " VALUES(?1, ?2, ?3, ?4, strftime('%s', 'now')) ON CONFLICT(book) DO UPDATE SET"
-                   " chapter = ?2, fraction = ?3, offset = ?4, saved_at = strftime('%s', 'now')") {}
+                   " chapter = ?2, fraction = ?3, offset = ?4, saved_at = strftime('%s', 'now')"),
+      newGet_(db_.get(), "SELECT new_chapters FROM books WHERE address = ?1"),
+      newAdd_(db_.get(),
+              "INSERT INTO books(address, new_chapters) VALUES(?1, ?2) ON CONFLICT(address) DO UPDATE SET"
+              " new_chapters = new_chapters + ?2"),
+      newClear_(db_.get(), "UPDATE books SET new_chapters = 0 WHERE address = ?1") {}
 
 ChapterStore::~ChapterStore() = default;
 
@@ -346,6 +354,26 @@ StoreStatus ChapterStore::SavePosition(std::string_view book, const ReadingPosit
         .Bind(3, fraction)
         .Bind(4, position.offset < 0 ? std::int64_t{0} : position.offset);
     return RunWrite(positionPut_);
+}
+
+std::int64_t ChapterStore::NewChapters(std::string_view book) {
+    std::lock_guard lock(mutex_);
+    newGet_.Bind(1, book);
+    const std::int64_t count = newGet_.Step() == SQLITE_ROW ? newGet_.ColumnInt(0) : 0;
+    newGet_.Reset();
+    return count;
+}
+
+StoreStatus ChapterStore::AddNewChapters(std::string_view book, std::int64_t count) {
+    std::lock_guard lock(mutex_);
+    newAdd_.Bind(1, book).Bind(2, count);
+    return RunWrite(newAdd_);
+}
+
+StoreStatus ChapterStore::ClearNewChapters(std::string_view book) {
+    std::lock_guard lock(mutex_);
+    newClear_.Bind(1, book);
+    return RunWrite(newClear_);
 }
 
 StoreStats ChapterStore::Stats() {

@@ -16,7 +16,7 @@ namespace novel {
 
 // The schema this build writes; a file with a higher user_version came from
 // a newer build and is left alone.
-inline constexpr int kStoreSchemaVersion = 1;
+inline constexpr int kStoreSchemaVersion = 2;
 
 // Why the store cannot be used, or why a write did not happen.
 enum class StoreProblem {
@@ -109,6 +109,13 @@ public:
     std::optional<ReadingPosition> Position(std::string_view book);
     StoreStatus SavePosition(std::string_view book, const ReadingPosition& position);
 
+    // New chapters found on the site since the mark was last cleared (by
+    // opening or downloading the book); 0 for a book the store lacks.
+    std::int64_t NewChapters(std::string_view book);
+    // Adds `count` to the book's mark (the book row is made when missing).
+    StoreStatus AddNewChapters(std::string_view book, std::int64_t count);
+    StoreStatus ClearNewChapters(std::string_view book);
+
     StoreStats Stats();
     // "ok" when PRAGMA integrity_check finds nothing wrong.
     std::string IntegrityCheck();
@@ -122,7 +129,7 @@ private:
     SqliteDb db_;
     std::mutex mutex_;
     Statement chapterGet_, chapterHas_, chapterPut_, bookGet_, bookPut_, bookEnsure_, contentsGet_,
-        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_;
+        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_, newAdd_, newClear_;
 };
 
 // A person's sentence for a problem with the store at `file`, saying what

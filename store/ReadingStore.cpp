@@ -33,6 +33,7 @@ ReadingStore::ReadingStore(const Settings& settings, FetchOptions options, Readi
         return;
     }
     reads_ = std::move(opened.store);
+    storeFile_ = settings.storeFile;
     prefetcher_ = std::make_unique<Prefetcher>(
         *scheduler_, *reads_, [this](StoredChapter chapter) { writer_->PutChapter(std::move(chapter)); },
         rules_);
@@ -91,6 +92,14 @@ void ReadingStore::SaveContents(Text book, TextTable chapters) {
 
 void ReadingStore::SavePosition(Text book, ReadingPosition position) {
     if (writer_) writer_->SavePosition(std::move(book), std::move(position));
+}
+
+std::int64_t ReadingStore::NewChapters(std::string_view book) {
+    return reads_ ? reads_->NewChapters(book) : 0;
+}
+
+void ReadingStore::ClearNewChapters(Text book) {
+    if (writer_) writer_->ClearNewChapters(std::move(book));
 }
 
 void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress) {

@@ -58,11 +58,24 @@ public:
     std::optional<ReadingPosition> Position(std::string_view book);
     TextTable Contents(std::string_view book);
     std::optional<StoredBook> Book(std::string_view book);
+    // New chapters found by a check for updates and not yet seen (0 without a store).
+    std::int64_t NewChapters(std::string_view book);
 
     // Queued writes: they return at once.
     void SaveBook(StoredBook book);
     void SaveContents(Text book, TextTable chapters);
     void SavePosition(Text book, ReadingPosition position);
+    // The book was opened: its new-chapter mark goes.
+    void ClearNewChapters(Text book);
+
+    // For whole-book downloads, exports and checks for updates (book/),
+    // run on a worker with a store connection of its own
+    // (ChapterStore::Open(StoreFile())): the one scheduler, so its per-host
+    // limits hold across reading, fetching ahead and every download.
+    HostScheduler& Scheduler() { return *scheduler_; }
+    const PlaceholderRules& Placeholders() const { return rules_; }
+    // The store's file; empty when there is no usable store.
+    const Path& StoreFile() const { return storeFile_; }
 
     // Fetches the `prefetch=` chapters after `shownAddress` ahead.
     void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress);
@@ -80,6 +93,7 @@ private:
     PlaceholderRules rules_;
     ReadingStoreEvents events_;
     StoreStatus openStatus_;
+    Path storeFile_;
     std::unique_ptr<ChapterStore> reads_;
     std::unique_ptr<StoreWriter> writer_;
     std::unique_ptr<HostScheduler> scheduler_;

@@ -42,6 +42,10 @@ void StoreWriter::SavePosition(Text book, ReadingPosition position) {
     });
 }
 
+void StoreWriter::ClearNewChapters(Text book) {
+    Enqueue([book = std::move(book)](ChapterStore& store) { return store.ClearNewChapters(book); });
+}
+
 void StoreWriter::Flush() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && !busy_; });

@@ -33,6 +33,7 @@ public:
     void PutBook(StoredBook book);
     void PutContents(Text book, TextTable chapters);
     void SavePosition(Text book, ReadingPosition position);
+    void ClearNewChapters(Text book);
 
     // Waits until every write queued before the call is done.
     void Flush();

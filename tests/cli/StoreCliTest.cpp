@@ -123,8 +123,10 @@ TEST_F(StoreCliTest, AStoreThatCannotBeUsedIsToldOnceAndReadingGoesOn) {
 // Killed at random moments while it stores a book: what was stored stays,
 // whole, the file stays sound, and the next run finishes the book.
 TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
+    // Enough that many kills land while chapters are still being stored.
+    constexpr int kChapters = 6000;
     demo::DemoSiteOptions options;
-    options.size.bigBookChapters = 1500;
+    options.size.bigBookChapters = kChapters;
     const demo::DemoServer site(options, "WaveBoat");
     ASSERT_TRUE(site.Ok());
     std::string pattern = (std::filesystem::temp_directory_path() / "novel-store-kill-XXXXXX").string();
@@ -132,8 +134,8 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
     const std::string dir = pattern;
     const std::string file = dir + "/library.db";
     const std::string book = site.BaseAddress() + "/book/1001/index.html";
-    const std::vector<std::string> download = {"--folder", dir,        "--store", file, "--request-gap",
-                                               "0",        "download", "book",    book};
+    const std::vector<std::string> download = {"--folder", dir,  "--store", file,
+                                               "download", book, "--gap",   "0"};
     const auto expectedText = [&](const std::string& address) {
         return CutChapterText(
             site.Site().Respond(address.substr(site.BaseAddress().size()), site.BaseAddress()).body);
@@ -148,7 +150,7 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
         const pid_t pid = runner.Start(download);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution(30, 400)(random)));
+            std::chrono::milliseconds(std::uniform_int_distribution(30, 600)(random)));
         ::kill(pid, SIGKILL);
         CliRunner::Wait(pid);
 
@@ -169,16 +171,35 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
                 EXPECT_EQ(stored->title, contents.At(row, 2));
                 seen.emplace(stored->address, stored->text);
             }
+        if (seen.size() == static_cast<std::size_t>(kChapters)) break;  // nothing left to interrupt
     }
     EXPECT_GE(kills, 5);
 
     const CliResult last = CliRunner(dir).Run(download);
     ASSERT_EQ(last.exitCode, 0) << last.err;
-    EXPECT_NE(last.out.find("failed\t0\n"), std::string::npos) << last.out;
+    EXPECT_NE(last.err.find(" 0 failed"), std::string::npos) << last.err;
     StoreOpenResult opened = ChapterStore::Open(file);
     ASSERT_TRUE(opened.store);
-    EXPECT_EQ(opened.store->Stats().chapters, 1500);
     EXPECT_EQ(opened.store->IntegrityCheck(), "ok");
+    // Every chapter of the book stored, each once (the count of rows is
+    // the count of distinct addresses in the contents), with its own text.
+    const TextTable contents = opened.store->Contents(book);
+    ASSERT_EQ(contents.Rows(), static_cast<std::size_t>(kChapters));
+    EXPECT_EQ(opened.store->Stats().chapters, kChapters);
+    for (std::size_t row = 1; row <= contents.Rows(); ++row) {
+        const auto stored = opened.store->Chapter(contents.At(row, 1));
+        ASSERT_TRUE(stored) << contents.At(row, 1) << " missing";
+        if (const auto it = seen.find(stored->address); it != seen.end()) EXPECT_EQ(stored->text, it->second);
+    }
+    // The last run fetched only what the killed runs had not stored.
+    std::size_t fetched = 0, before = 0;
+    const auto at = last.err.rfind("\nstored ") + 1;
+    ASSERT_NE(at, 0u) << last.err;
+    ASSERT_EQ(
+        std::sscanf(last.err.c_str() + at, "stored %zu chapters, %zu were stored before", &fetched, &before),
+        2);
+    EXPECT_EQ(fetched + before, static_cast<std::size_t>(kChapters));
+    EXPECT_GE(before, seen.size());
     std::cout << kills << " kills, " << seen.size() << " chapters stored before the last run\n";
     std::filesystem::remove_all(dir);
 }

@@ -274,3 +274,54 @@ TEST_F(FullDiskTest, AFullDiskIsToldAndWhatWasStoredStays) {
 
 }  // namespace
 }  // namespace novel
+
+namespace novel {
+namespace {
+
+// A store written by the first schema (before new-chapter marks) is brought
+// up to date on opening, keeping everything it held.
+TEST(ChapterStoreMigrationTest, AFirstVersionStoreGainsNewChapterMarksAndKeepsItsChapters) {
+    test::StoreTestFolder folder;
+    const Path file = folder.File("v1.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        // The first schema, exactly as it was written.
+        const char* v1 =
+            "CREATE TABLE books(address BLOB PRIMARY KEY, source BLOB NOT NULL DEFAULT x'',"
+            " name BLOB NOT NULL DEFAULT x'', author BLOB NOT NULL DEFAULT x'');"
+            "CREATE TABLE contents(book BLOB NOT NULL, position INTEGER NOT NULL, address BLOB NOT NULL,"
+            " title BLOB NOT NULL, PRIMARY KEY(book, position)) WITHOUT ROWID;"
+            "CREATE TABLE chapters(address BLOB PRIMARY KEY, book BLOB NOT NULL, title BLOB NOT NULL,"
+            " text BLOB NOT NULL, fetched_at INTEGER NOT NULL);"
+            "CREATE INDEX chapters_by_book ON chapters(book);"
+            "CREATE INDEX contents_by_address ON contents(address);"
+            "CREATE TABLE positions(book BLOB PRIMARY KEY, chapter BLOB NOT NULL, fraction REAL NOT NULL,"
+            " offset INTEGER NOT NULL, saved_at INTEGER NOT NULL);"
+            "INSERT INTO books(address, name) VALUES(CAST('b' AS BLOB), CAST('Name' AS BLOB));"
+            "INSERT INTO chapters VALUES(CAST('b/1' AS BLOB), CAST('b' AS BLOB), CAST('T' AS BLOB),"
+            " CAST('text' AS BLOB), 5);"
+            "PRAGMA user_version = 1;";
+        ASSERT_EQ(sqlite3_exec(db, v1, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    StoreOpenResult opened = ChapterStore::Open(file);
+    ASSERT_TRUE(opened.store) << opened.status.message;
+    ChapterStore& store = *opened.store;
+    ASSERT_TRUE(store.Chapter("b/1"));
+    EXPECT_EQ(store.Chapter("b/1")->text, "text");
+    EXPECT_EQ(store.Book("b")->name, "Name");
+    EXPECT_EQ(store.NewChapters("b"), 0);
+    ASSERT_TRUE(store.AddNewChapters("b", 3).Ok());
+    ASSERT_TRUE(store.AddNewChapters("b", 2).Ok());
+    ASSERT_TRUE(store.AddNewChapters("other", 1).Ok());  // a book the store lacked
+    EXPECT_EQ(store.NewChapters("b"), 5);
+    EXPECT_EQ(store.NewChapters("other"), 1);
+    EXPECT_EQ(store.Book("b")->name, "Name");
+    ASSERT_TRUE(store.ClearNewChapters("b").Ok());
+    EXPECT_EQ(store.NewChapters("b"), 0);
+    EXPECT_EQ(store.IntegrityCheck(), "ok");
+}
+
+}  // namespace
+}  // namespace novel

@@ -1,0 +1,64 @@
+#include "book/BookContents.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "net/RegexExtract.h"
+#include "reader/PageBuilders.h"
+#include "reader/SitePatterns.h"
+#include "runtime/core/Regex.h"
+
+namespace novel {
+
+FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
+                        const std::atomic<bool>* cancel) {
+    // Shared with the callback, which may outlive a cancelled wait by a moment.
+    struct Waiting {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        FetchResult result;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    scheduler.Enqueue(group, Text(url), [waiting](FetchResult result) {
+        std::lock_guard lock(waiting->mutex);
+        waiting->result = std::move(result);
+        waiting->done = true;
+        waiting->ended.notify_all();
+    });
+    std::unique_lock lock(waiting->mutex);
+    bool cancelled = false;
+    while (!waiting->done) {
+        waiting->ended.wait_for(lock, std::chrono::milliseconds(200));
+        if (!cancelled && cancel != nullptr && cancel->load()) {
+            cancelled = true;
+            lock.unlock();
+            scheduler.Cancel(group);
+            lock.lock();
+        }
+    }
+    return std::move(waiting->result);
+}
+
+TextTable ContentsOfPage(std::string_view page, std::string_view bookAddress,
+                         const std::atomic<bool>* cancel) {
+    TextTable chapters;
+    if (ExtractWithStatus(page, Regex(kContentsItemPattern), chapters, cancel) != ScanStatus::Complete)
+        return {};
+    MakeChapterAddressesAbsolute(chapters, bookAddress);
+    return chapters;
+}
+
+FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
+                                    std::string_view bookAddress, const std::atomic<bool>* cancel) {
+    FetchedContents contents;
+    contents.fetch = FetchQueued(scheduler, group, bookAddress, cancel);
+    if (contents.fetch.Succeeded())
+        contents.chapters = ContentsOfPage(contents.fetch.body, bookAddress, cancel);
+    contents.fetch.body.clear();
+    return contents;
+}
+
+}  // namespace novel

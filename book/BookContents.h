@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "net/FetchResult.h"
+#include "net/HostScheduler.h"
+#include "runtime/core/TextTable.h"
+
+namespace novel {
+
+// A background GET through the scheduler, waited for on the caller's
+// thread (a worker, or the command-line tool's main thread). `cancel` ends
+// the wait within about a fifth of a second and the request with it.
+FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
+                        const std::atomic<bool>* cancel = nullptr);
+
+// A book's contents page cut into its chapters: absolute addresses in
+// column 1, titles in column 2.
+TextTable ContentsOfPage(std::string_view page, std::string_view bookAddress,
+                         const std::atomic<bool>* cancel = nullptr);
+
+struct FetchedContents {
+    TextTable chapters;
+    FetchResult fetch;  // without its body
+};
+
+// The book's contents fetched again through the scheduler, and cut.
+FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
+                                    std::string_view bookAddress, const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace novel

@@ -1,0 +1,211 @@
+#include "book/BookDownload.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "book/BookContents.h"
+#include "store/StoredReading.h"
+
+namespace novel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the scheduler's threads hand back to the download's own thread.
+struct Ended {
+    std::size_t row = 0;
+    bool stored = false;
+    bool cancelled = false;    // ended by our own cancel: neither stored nor failed
+    StoreStatus storeProblem;  // the write failed
+    std::string reason;        // why it failed
+};
+
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Ended> ended;
+    std::atomic<bool> stopping{false};
+};
+
+std::string ReasonOf(const FetchResult& result, bool stopping) {
+    if (result.outcome == FetchOutcome::Cancelled && !stopping)
+        return "the site is paused: it refused the requests or kept failing";
+    const std::string reason = FetchFailureReason(result);
+    return reason.empty() ? "failed" : reason;
+}
+
+}  // namespace
+
+DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, const PlaceholderRules& rules,
+                             const DownloadRequest& request, const std::atomic<bool>* cancel,
+                             const DownloadProgressListener& onProgress) {
+    DownloadSummary summary;
+    auto shared = std::make_shared<Shared>();
+    // One group per run: cancelling it touches neither another download of
+    // the scheduler nor the reader's fetching ahead.
+    const std::string group = "download\n" + std::string(request.book) + "\n" +
+                              std::to_string(reinterpret_cast<std::uintptr_t>(shared.get()));
+
+    FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel);
+    if (cancel != nullptr && cancel->load()) {
+        summary.outcome = DownloadOutcome::Cancelled;
+        return summary;
+    }
+    if (fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0) {
+        summary.contents = std::move(fetched.chapters);
+        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok()) {
+            summary.outcome = DownloadOutcome::StoreFailed;
+            summary.error = put.message;
+            return summary;
+        }
+    } else {
+        summary.contents = store.Contents(request.book);
+        if (summary.contents.Rows() == 0) {
+            summary.error = fetched.fetch.Succeeded()
+                                ? "the contents page lists no chapters"
+                                : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
+            return summary;
+        }
+    }
+    if (!request.name.empty() || !request.author.empty()) {
+        StoredBook book = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
+        if (!request.name.empty()) book.name = request.name;
+        if (!request.author.empty()) book.author = request.author;
+        if (StoreStatus put = store.PutBook(book); !put.Ok()) {
+            summary.outcome = DownloadOutcome::StoreFailed;
+            summary.error = put.message;
+            return summary;
+        }
+    }
+
+    const TextTable& contents = summary.contents;
+    const std::size_t first = std::max<std::size_t>(request.from, 1);
+    const std::size_t last = request.to == 0 ? contents.Rows() : std::min(request.to, contents.Rows());
+    std::vector<std::size_t> missing;
+    for (std::size_t row = first; row <= last; ++row) {
+        ++summary.all;
+        if (store.HasChapter(contents.At(row, 1)))
+            ++summary.alreadyStored;
+        else
+            missing.push_back(row);
+    }
+
+    const auto started = Clock::now();
+    std::size_t next = 0, inFlight = 0, endedThisRun = 0;
+    bool stopped = false;
+    std::vector<DownloadFailure> failures;
+    const auto report = [&] {
+        if (!onProgress) return;
+        DownloadProgress progress;
+        progress.all = summary.all;
+        progress.done = summary.alreadyStored + endedThisRun;
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        if (endedThisRun > 0 && seconds > 0) {
+            progress.perSecond = endedThisRun / seconds;
+            progress.left = std::chrono::seconds(
+                static_cast<std::int64_t>((progress.all - progress.done) / progress.perSecond + 0.5));
+        }
+        onProgress(progress);
+    };
+    const auto enqueue = [&](std::size_t row) {
+        const Text& address = contents.At(row, 1);
+        scheduler.Enqueue(group, address,
+                          [shared, &store, &rules, row, address, book = request.book,
+                           title = contents.At(row, 2)](FetchResult result) {
+                              Ended ended;
+                              ended.row = row;
+                              if (result.Succeeded()) {
+                                  CutResult cut = CutFetchedChapter(result.body, rules);
+                                  if (cut.placeholder) {
+                                      ended.reason = "a stand-in page (not stored)";
+                                  } else {
+                                      ended.storeProblem = store.PutChapter(StoredChapter{
+                                          address, book, title, std::move(cut.text), SecondsNow()});
+                                      ended.stored = ended.storeProblem.Ok();
+                                      if (!ended.stored) ended.reason = ended.storeProblem.message;
+                                  }
+                              } else if (result.outcome == FetchOutcome::Cancelled && shared->stopping) {
+                                  ended.cancelled = true;
+                              } else {
+                                  ended.reason = ReasonOf(result, shared->stopping);
+                              }
+                              std::lock_guard lock(shared->mutex);
+                              shared->ended.push_back(std::move(ended));
+                              shared->changed.notify_all();
+                          });
+    };
+
+    report();
+    while (true) {
+        while (!stopped && next < missing.size() && inFlight < std::max<std::size_t>(request.window, 1)) {
+            enqueue(missing[next++]);
+            ++inFlight;
+        }
+        if (inFlight == 0) break;
+        std::deque<Ended> ended;
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->changed.wait_for(lock, std::chrono::milliseconds(200),
+                                     [&] { return !shared->ended.empty(); });
+            ended.swap(shared->ended);
+        }
+        for (Ended& one : ended) {
+            --inFlight;
+            if (one.cancelled) continue;
+            ++endedThisRun;
+            if (one.stored) {
+                ++summary.stored;
+                continue;
+            }
+            failures.push_back(DownloadFailure{one.row, contents.At(one.row, 1), contents.At(one.row, 2),
+                                               std::move(one.reason)});
+            const StoreProblem problem = one.storeProblem.problem;
+            if ((problem == StoreProblem::Full || problem == StoreProblem::ReadOnly) && !stopped) {
+                summary.outcome = DownloadOutcome::StoreFailed;
+                summary.error = one.storeProblem.message;
+                stopped = true;
+                shared->stopping = true;
+                scheduler.Cancel(group);
+            }
+        }
+        if (!ended.empty()) report();
+        if (!stopped && cancel != nullptr && cancel->load()) {
+            stopped = true;
+            shared->stopping = true;
+            scheduler.Cancel(group);
+        }
+    }
+
+    std::sort(failures.begin(), failures.end(),
+              [](const DownloadFailure& a, const DownloadFailure& b) { return a.number < b.number; });
+    summary.failures = std::move(failures);
+    if (summary.outcome == DownloadOutcome::StoreFailed) return summary;
+    if (stopped)
+        summary.outcome = DownloadOutcome::Cancelled;
+    else if (!summary.failures.empty())
+        summary.outcome = DownloadOutcome::Incomplete;
+    else
+        summary.outcome = DownloadOutcome::Done;
+    // Downloaded: the book's new chapters are on the disk, the mark goes.
+    if (summary.outcome == DownloadOutcome::Done) store.ClearNewChapters(request.book);
+    return summary;
+}
+
+std::string DownloadSummaryLines(const DownloadSummary& summary) {
+    std::string text;
+    if (!summary.error.empty()) text += summary.error + "\n";
+    text += "stored " + std::to_string(summary.stored) + " chapters, " +
+            std::to_string(summary.alreadyStored) + " were stored before, " +
+            std::to_string(summary.failures.size()) + " failed, of " + std::to_string(summary.all) + "\n";
+    if (summary.outcome == DownloadOutcome::Cancelled) text += "cancelled\n";
+    for (const DownloadFailure& failure : summary.failures)
+        text += "failed\t" + std::to_string(failure.number) + "\t" + failure.title + "\t" + failure.address +
+                "\t" + failure.reason + "\n";
+    return text;
+}
+
+}  // namespace novel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/HostScheduler.h"
+#include "runtime/core/TextTable.h"
+#include "store/ChapterStore.h"
+
+namespace novel {
+
+// The rows of `fresh` (addresses in column 1) whose address `known` does
+// not list, in `fresh`'s order. Addresses, not counts: a site that
+// renumbers, reorders or retitles chapters shows nothing new, and one that
+// replaces a chapter by another shows the other.
+std::vector<std::size_t> NewChapterRows(const TextTable& known, const TextTable& fresh);
+
+struct ShelfBook {
+    Text name;
+    Text address;  // absolute
+};
+
+struct BookUpdate {
+    ShelfBook book;
+    bool checked = false;  // the contents were fetched and compared
+    std::string error;     // why not, for a person
+    // The new chapters found by this check; a book the store had no contents
+    // of has nothing to compare with: its contents are recorded, 0 found.
+    std::size_t found = 0;
+    Text firstTitle;          // the first new chapter's title
+    std::int64_t unseen = 0;  // the store's mark after the check (found since last cleared)
+};
+
+// Fetches the contents of every book again through the scheduler (all
+// queued at once: the per-host limits decide the pace), compares each with
+// the contents the store had, records the fresh contents and adds what was
+// found to the book's mark. Returns one entry per book, in order; `cancel`
+// ends it within about a second (the books not checked say so).
+std::vector<BookUpdate> CheckForNewChapters(HostScheduler& scheduler, ChapterStore& store,
+                                            const std::vector<ShelfBook>& books,
+                                            const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace novel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "book/BookDownload.h"
+#include "export/BookExport.h"
+
+namespace novel {
+
+// The chapters of `contents` (addresses in column 1, titles in column 2)
+// read one by one from the store: a chapter not stored is handed over as
+// missing, with its reason from `reasons` (by address) when there is one.
+class StoredChapterSequence : public ChapterSequence {
+public:
+    StoredChapterSequence(ChapterStore& store, const TextTable& contents,
+                          std::map<Text, std::string, std::less<>> reasons = {});
+    std::size_t Count() override;
+    ExportChapter Next() override;
+
+private:
+    ChapterStore& store_;
+    const TextTable& contents_;
+    std::map<Text, std::string, std::less<>> reasons_;
+    std::size_t row_ = 0;
+};
+
+// Why each chapter the download gave up on failed, by address.
+std::map<Text, std::string, std::less<>> FailureReasons(const DownloadSummary& summary);
+
+// The name and author an export writes: those given, else those the store
+// recorded, else those of the bookshelf record with the book's address
+// (`shelfFile` may not exist).
+BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std::optional<Text>& name,
+                        const std::optional<Text>& author, const Path& shelfFile);
+
+struct StoredExportResult {
+    DownloadSummary download;  // fetching what was not stored
+    ExportSummary exported;    // Failed with an error when there were no contents
+};
+
+// Exports the book from the store: the chapters not stored are downloaded
+// first (through the scheduler, `onDownload` telling how it goes), then
+// every chapter of the contents is written in order; those that still
+// cannot be had are listed as missing with their reasons. `options.progress`
+// tells the export's own progress. `cancel` ends either step.
+StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
+                                    const PlaceholderRules& rules, const BookInfo& book, const Path& out,
+                                    ExportOptions options, const std::atomic<bool>* cancel = nullptr,
+                                    const DownloadProgressListener& onDownload = {});
+
+}  // namespace novel

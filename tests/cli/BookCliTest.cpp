@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "CliRunner.h"
+#include "demo/DemoServer.h"
+#include "reader/PageBuilders.h"
+#include "store/ChapterStore.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace novel::cli::test {
+namespace {
+
+// The download, export and updates commands against the demo library.
+class BookCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "novel-book-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        ASSERT_TRUE(site->Ok());
+        base = site->BaseAddress();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    CliResult Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--folder", dir, "--site", base, "--store", Path("library.db")});
+        return CliRunner(dir).Run(args);
+    }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+    std::unique_ptr<ChapterStore> Store() const {
+        StoreOpenResult opened = ChapterStore::Open(Path("library.db"));
+        EXPECT_TRUE(opened.store) << opened.status.message;
+        return std::move(opened.store);
+    }
+    std::string Book(int id) const { return base + "/book/" + std::to_string(id) + "/index.html"; }
+
+    std::string dir;
+    std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
+    std::string base;
+};
+
+TEST_F(BookCliTest, DownloadStoresTheRangeThenTheRestWithProgressOnStandardError) {
+    CliResult r = Run({"download", "/book/1001/index.html", "--from", "3", "--to", "7", "--gap", "0",
+                       "--name", "N", "--author", "A"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("download 5/5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stored 5 chapters, 0 were stored before, 0 failed, of 5"), std::string::npos)
+        << r.err;
+    auto store = Store();
+    EXPECT_EQ(store->Stats().chapters, 5);
+    EXPECT_EQ(store->Book(Book(1001))->name, "N");
+    EXPECT_EQ(store->Book(Book(1001))->author, "A");
+    const TextTable contents = store->Contents(Book(1001));
+    ASSERT_EQ(contents.Rows(), 200u);
+    EXPECT_FALSE(store->HasChapter(contents.At(2, 1)));
+    EXPECT_TRUE(store->HasChapter(contents.At(3, 1)));
+    store.reset();
+
+    r = Run({"download", Book(1001), "--gap", "0", "--jobs", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Not a terminal: a line per 100 chapters and the last.
+    EXPECT_NE(r.err.find("download 100/200"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("download 200/200"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stored 195 chapters, 5 were stored before, 0 failed"), std::string::npos) << r.err;
+    EXPECT_EQ(Store()->Stats().chapters, 200);
+}
+
+// Chapters that fail are listed with their reasons and the exit status is 1;
+// a stand-in page is not stored and counts as failed.
+TEST_F(BookCliTest, DownloadListsWhatFailedAndExitsOne) {
+    const std::string text(400, 'x');
+    novel::test::LoopbackServer server([&](novel::test::Connection& connection, const std::string& request) {
+        const auto has = [&](const char* path) {
+            return request.find(std::string("GET ") + path + " ") == 0;
+        };
+        if (has("/b/"))
+            connection.Send(
+                novel::test::Response("<li><a href=\"1.html\">One</a></li><li><a href=\"2.html\">Two</a></li>"
+                                      "<li><a href=\"3.html\">Three</a></li>"));
+        else if (has("/b/1.html"))
+            connection.Send(novel::test::Response("<div id=\"content\">" + text + "<center><div id="));
+        else if (has("/b/2.html"))
+            connection.Send(novel::test::Response("<div id=\"content\">short<center><div id="));
+        else
+            connection.Send(novel::test::Response("gone", "404 Not Found"));
+    });
+    const CliResult r = Run({"download", server.Url("/b/"), "--gap", "0"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("stored 1 chapters, 0 were stored before, 2 failed, of 3"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("failed\t2\tTwo\t" + server.Url("/b/2.html") + "\ta stand-in page"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("failed\t3\tThree\t" + server.Url("/b/3.html") + "\tHTTP 404"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Store()->Stats().chapters, 1);
+}
+
+TEST_F(BookCliTest, DownloadArgumentsThatMakeNoSenseAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"download"},
+        {"download", "/book/1001/index.html", "/book/1002/index.html"},
+        {"download", "/book/1001/index.html", "--from", "0"},
+        {"download", "/book/1001/index.html", "--from", "5", "--to", "4"},
+        {"download", "/book/1001/index.html", "--jobs", "0"},
+        {"download", "/book/1001/index.html", "--gap", "9-1"},
+        {"download", "/book/1001/index.html", "--count", "3"},
+        {"export", "/book/1001/index.html", "--format", "pdf", "--out", "x"},
+        {"export", "/book/1001/index.html", "--format", "epub"},
+        {"export", "/book/1001/index.html", "--format", "epub", "--encoding", "gbk", "--out", "x"},
+        {"updates", "extra"},
+    };
+    for (const auto& args : cases) {
+        const CliResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back();
+        EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("x")));
+}
+
+// The demo books as EPUB pass epubcheck; chapters not stored were fetched first.
+TEST_F(BookCliTest, ExportedEpubsPassEpubcheck) {
+    if (std::string(NOVEL_EPUBCHECK).empty()) GTEST_SKIP() << "epubcheck is not installed";
+    ASSERT_EQ(Run({"download", "/book/1002/index.html", "--gap", "0", "--to", "4"}).exitCode, 0);
+    for (const int id : {1001, 1002}) {
+        const std::string out = Path("book.epub");
+        const CliResult r =
+            Run({"--request-gap", "0", "export", "/book/" + std::to_string(id) + "/index.html", "--format",
+                 "epub", "--name", "Book", "--author", "Writer", "--out", out});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string report = Path("report.txt");
+        const int status = std::system(
+            (std::string(NOVEL_EPUBCHECK) + " --failonwarnings " + out + " >" + report + " 2>&1").c_str());
+        const std::string said = ReadFile(report);
+        EXPECT_EQ(status, 0) << id << ": " << said;
+        EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+        EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    }
+}
+
+// Name and author: the store's when the options do not say; without the
+// site, the stored chapters are exported and the rest listed as missing.
+TEST_F(BookCliTest, TxtExportTakesTheStoredNameAndListsWhatIsMissing) {
+    ASSERT_EQ(Run({"download", "/book/1002/index.html", "--gap", "0", "--to", "3", "--name", "Stored",
+                   "--author", "Who"})
+                  .exitCode,
+              0);
+    const int chapters = static_cast<int>(Store()->Contents(Book(1002)).Rows());
+    const std::string book = Book(1002);
+    site.reset();  // the site is gone
+    const CliResult r = Run({"export", book, "--format", "txt", "--out", Path("book.txt")});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string text = ReadFile(Path("book.txt"));
+    EXPECT_LE(text.find("Stored\r\n"), 3u) << text.substr(0, 100);  // after a byte order mark, if any
+    EXPECT_NE(text.find("Who"), std::string::npos);
+    EXPECT_NE(r.err.find(std::to_string(chapters - 3)), std::string::npos) << r.err;
+}
+
+TEST_F(BookCliTest, UpdatesPrintsTheNewChaptersOfEveryShelfBook) {
+    for (const int id : {1001, 1002}) {
+        const std::string address = "/book/" + std::to_string(id) + "/index.html";
+        ASSERT_EQ(CliRunner(dir)
+                      .Run({"--folder", dir, "shelf", "add", "Book" + std::to_string(id), address, "L", "A",
+                            "1", "2", "3"})
+                      .exitCode,
+                  0);
+    }
+    // The store knew book 1001 without its chapters 5 and 6 and its last one.
+    auto store = Store();
+    {
+        ASSERT_EQ(Run({"download", "/book/1001/index.html", "--gap", "0", "--to", "1"}).exitCode, 0);
+        TextTable all = store->Contents(Book(1001));
+        TextTable known(all.Rows() - 3, 2);
+        std::size_t row = 0;
+        for (std::size_t i = 1; i < all.Rows(); ++i) {
+            if (i == 5 || i == 6) continue;
+            known.At(++row, 1) = all.At(i, 1);
+            known.At(row, 2) = all.At(i, 2);
+        }
+        ASSERT_TRUE(store->PutContents(Book(1001), known).Ok());
+        const CliResult r = Run({"updates", "--gap", "0"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Book1001\t3\t" + all.At(5, 2) + "\nBook1002\t0\t\n");
+    }
+    EXPECT_EQ(store->NewChapters(Book(1001)), 3);
+    const CliResult again = Run({"updates", "--gap", "0"});
+    EXPECT_EQ(again.out, "Book1001\t0\t\nBook1002\t0\t\n");
+}
+
+}  // namespace
+}  // namespace novel::cli::test
