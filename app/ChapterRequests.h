@@ -20,7 +20,12 @@ public:
 
     // Runs `write` unless the page of a newer request has been written
     // already; writes run one at a time. Any thread.
-    void WriteUnlessSuperseded(std::uint64_t request, const std::function<void()>& write);
+    void WriteUnlessSuperseded(std::uint64_t request, const std::function<void()>& write) {
+        std::lock_guard lock(writing_);
+        if (request < written_) return;
+        write();
+        written_ = request;
+    }
 
 private:
     std::uint64_t asked_ = 0;

@@ -39,7 +39,7 @@ void StartListWorker(Program& program, ListWork work) {
         options.cancel = &stop;
         options.limits = limits;
         RowsResult result = work.fetchRows(options);
-        program.workers.HandOver([&program, work, result = std::move(result)]() mutable {
+        program.workers.ToUi().Post([&program, work, result = std::move(result)]() mutable {
             program.state.ResultRows = std::move(result.rows);
             if (work.stored) work.stored();
             ListWorkerFinished(program);

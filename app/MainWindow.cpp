@@ -96,9 +96,12 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.tabFaces = skin::BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
     // The skin takes the window over: sky background, close and minimise
     // buttons, no maximise button, frame drawn, edges faded.
-    skin.mainSkin->AttachWindow(hwnd, gdiplus::Bytes(),
-                                assets::PictureBytes(assets::PictureId::MainBackground), std::nullopt, true,
-                                false, true, true, true);
+    skin.mainSkin->AttachWindow(hwnd, {.background = assets::PictureBytes(assets::PictureId::MainBackground),
+                                       .showClose = true,
+                                       .showMaximize = false,
+                                       .showMinimize = true,
+                                       .drawFrame = true,
+                                       .fadeEdges = true});
     MarkStartupStage("skin attached (background, frame, title)");
     // The nine tabs: the first controls of the window, so their control
     // indices are their tab numbers.
@@ -106,8 +109,8 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     for (int i = 1; i <= 9; ++i) {
         skin::ImageButton& tab = *skin.categoryTabs[static_cast<std::size_t>(i - 1)];
         tab.Create(windowIndex, captions[static_cast<std::size_t>(i - 1)], Rect(79 * i - 78, 49, 80, 34),
-                   skin.tabFaces, 0, routines_->tabClick, std::nullopt, std::nullopt, 15,
-                   texts::kFontXingkai);
+                   skin.tabFaces, routines_->tabClick,
+                   {.caption = {.fontSize = 15, .fontName = texts::kFontXingkai}});
         tab.SetOpacity(kTabOpacity);
     }
     MarkStartupStage("nine tabs made");
@@ -119,26 +122,34 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.homePanel->Create(windowIndex, Rect(1, 83, width - 2, height - 103), kHomePanelBackground);
     // The heading and the search button on the panel.
     const std::int32_t panelIndex = skin.homePanel->GetRegistryIndex();
-    skin.searchTitle->Create(panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), 1, kWhite, 50,
-                             std::nullopt, texts::kFontXingkai, 0x96000000u, 0.5f);
+    skin.searchTitle->Create(
+        panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), 1,
+        {.colour = kWhite,
+         .letters = {
+             .fontSize = 50, .fontName = texts::kFontXingkai, .glowColour = 0x96000000u, .glowWidth = 0.5f}});
     skin.searchButton->Create(panelIndex, texts::kSearchButton, Rect(490, 184, 80, 25),
                               routines_->searchClick);
     // The bottom line: status, footer and the maker's two links.
     height = hwnd->height();
-    skin.statusLabel->Create(windowIndex, texts::kStatusChecking, Rect(5, height - 20, 280, 20), 0, kWhite,
-                             std::nullopt, std::nullopt, {}, 0x32000000u, 0.5f);
+    skin.statusLabel->Create(windowIndex, texts::kStatusChecking, Rect(5, height - 20, 280, 20), 0,
+                             {.colour = kWhite, .letters = {.glowColour = 0x32000000u, .glowWidth = 0.5f}});
     width = hwnd->width();
     height = hwnd->height();
-    skin.footerLabel->Create(windowIndex, texts::kFooterNotice, Rect(width - 180, height - 20, 200, 20), 0,
-                             kWhite, 11, std::nullopt, {}, 0x32000000u, 0.5f);
+    skin.footerLabel->Create(
+        windowIndex, texts::kFooterNotice, Rect(width - 180, height - 20, 200, 20), 0,
+        {.colour = kWhite, .letters = {.fontSize = 11, .glowColour = 0x32000000u, .glowWidth = 0.5f}});
     height = hwnd->height();
-    skin.blogLink->Create(windowIndex, ">Blog", Rect(433, height - 20, 40, 20), 0, kBlogAddress, kWhite,
-                          std::nullopt, std::nullopt, 11);
-    skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), 0, kQzoneAddress, kWhite,
-                           std::nullopt, std::nullopt, 11);
+    skin.blogLink->Create(windowIndex, ">Blog", Rect(433, height - 20, 40, 20), 0, kBlogAddress,
+                          {.normalColour = kWhite, .letters = {.fontSize = 11}});
+    skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), 0, kQzoneAddress,
+                           {.normalColour = kWhite, .letters = {.fontSize = 11}});
     // The bookshelf link on the panel, with its hook.
-    skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {}, kWhite,
-                               0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    skin.bookshelfLink->Create(
+        panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {},
+        {.normalColour = kWhite,
+         .hoverColour = 0x64000000u,
+         .visitedColour = kWhite,
+         .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}});
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }

@@ -48,7 +48,7 @@ void StartNoticeWorker(Program& program) {
         if (!notice || stop) return;
         // Applied once the main window is on the screen: the panes and the
         // status line need not hold up its first frame.
-        program.workers.HandOverAndWait([&program, notice = *notice] {
+        program.workers.ToUi().PostAndWait([&program, notice = *notice] {
             if (!program.mainWindow) return;
             platform::PlatformWindow& window = program.mainWindow->Window();
             gui::AfterFirstFrame(window, window, [&program, notice] {

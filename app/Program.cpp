@@ -117,7 +117,7 @@ void CreateMainWindow(Program& program) {
     MarkStartupStage("window shown");
     // Once the window is up: the reader learns why no book will open.
     if (!program.unpreparedHtmlFolder.empty())
-        program.workers.HandOver(
+        program.workers.ToUi().Post(
             [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
 }
 
@@ -134,7 +134,7 @@ void ShowMessage(Program& program, const Text& text, bool informationIcon, std::
     // A box without an owner can outlive the program: its continuation is
     // dropped, as a late result of a worker is, once the program stops.
     std::function<void()> whenClosed;
-    if (closed) whenClosed = program.workers.Guard(std::move(closed));
+    if (closed) whenClosed = program.workers.ToUi().Guard(std::move(closed));
     QWidget* owner = program.mainWindow && program.mainWindow->Window().isVisible()
                          ? &program.mainWindow->Window()
                          : nullptr;

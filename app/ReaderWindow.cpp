@@ -17,7 +17,8 @@
 
 namespace novel::app {
 
-ReaderWindow::ReaderWindow(Program& program) : QWidget(nullptr), program_(program) {
+ReaderWindow::ReaderWindow(Program& program)
+    : QWidget(nullptr), program_(program), localFolder_(gui::LocalFolderAddress()) {
     setAttribute(Qt::WA_DeleteOnClose);
     gui::ApplyWindowFrame(*this, ReaderWindowResource());
     setWindowIcon(assets::WindowIcon());
@@ -30,21 +31,21 @@ ReaderWindow::ReaderWindow(Program& program) : QWidget(nullptr), program_(progra
 ReaderWindow::~ReaderWindow() = default;
 
 void ReaderWindow::LinkInterceptor(const Text& target) {
-    const ReaderStep step = InterceptLink(target, gui::LocalFolderAddress(), program_.state.currentChapter,
-                                          program_.state.ChapterList.Rows());
+    const ReaderStep step =
+        InterceptLink(target, localFolder_, program_.state.currentChapter, program_.state.ChapterList.Rows());
     if (step != ReaderStep::None) ShowChapterOrContents(step);
 }
 
 void ReaderWindow::ShowChapterOrContents(ReaderStep step) {
     if (step == ReaderStep::ShowChapter) {
-        pane_->Navigate(gui::LocalPageAddress(kWaitingPageName));
+        ShowPage(kWaitingPageName);
         StartChapterWorker();
     } else {
-        pane_->Navigate(gui::LocalPageAddress(kTocPageName));
+        ShowPage(kTocPageName);
     }
 }
 
-void ReaderWindow::ShowPage(std::string_view name) { pane_->Navigate(gui::LocalPageAddress(name)); }
+void ReaderWindow::ShowPage(std::string_view name) { pane_->Navigate(localFolder_ + Text(name)); }
 
 // The worker gets copies of what it reads, taken now on the UI thread from
 // one value of `currentChapter`, so later clicks cannot change its chapter.
@@ -78,7 +79,7 @@ void ReaderWindow::StartChapterWorker() {
             fetched ? chapter.page : BuildChapterErrorPage(title, FetchFailureMessage(chapter.fetch), k);
         requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(JoinPath(html, shown), page); });
         // A newer chapter is on its way: the pane keeps the waiting page.
-        workers.HandOver([window, &requests, request, shown] {
+        workers.ToUi().Post([window, &requests, request, shown] {
             if (window && requests.IsNewest(request)) window->ShowPage(shown);
         });
     });
@@ -106,7 +107,7 @@ ReaderWindow* OpenReaderWindow(Program& program) {
     auto* window = new ReaderWindow(program);
     program.readerWindow = window;
     window->show();
-    window->Pane()->Navigate(gui::LocalPageAddress(kTocPageName));
+    window->ShowPage(kTocPageName);
     return window;
 }
 

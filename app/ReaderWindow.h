@@ -33,8 +33,9 @@ public:
     void LinkInterceptor(const Text& target);
     // The waiting page and a chapter worker, or the contents page.
     void ShowChapterOrContents(ReaderStep step);
-    // A chapter worker has written its page (the chapter's, or the page that
-    // says why it could not be fetched): show the page `name`.
+    // Shows the page `name` of the html folder: the contents, the waiting
+    // page, or what a chapter worker has written (the chapter's page, or the
+    // page that says why it could not be fetched).
     void ShowPage(std::string_view name);
 
 protected:
@@ -45,6 +46,9 @@ private:
     void StartChapterWorker();
 
     Program& program_;
+    // The address of the html folder's pages, read once: every link is
+    // compared with it and every page shown is named under it.
+    const Text localFolder_;
     gui::BrowserPane* pane_ = nullptr;
 };
 

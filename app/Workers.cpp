@@ -15,14 +15,6 @@ void Workers::RequestStop() {
     handOver_.Close();
 }
 
-void Workers::HandOver(std::function<void()> apply) { handOver_.Post(std::move(apply)); }
-
-void Workers::HandOverAndWait(std::function<void()> apply) { handOver_.PostAndWait(std::move(apply)); }
-
-std::function<void()> Workers::Guard(std::function<void()> work) const {
-    return handOver_.Guard(std::move(work));
-}
-
 void Workers::Start(std::function<void(const std::atomic<bool>& stop)> work) {
     if (stopping_) return;
     JoinFinished();

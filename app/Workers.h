@@ -13,8 +13,8 @@ namespace novel::app {
 
 // The worker threads of the program: category, search, chapter and notice
 // workers. A worker does its slow work off the UI thread and hands its result
-// to the UI thread in one queued call (HandOver); it never touches a widget or
-// the program-wide state itself. At exit every worker is told to stop (its
+// to the UI thread in one queued call (ToUi().Post); it never touches a widget
+// or the program-wide state itself. At exit every worker is told to stop (its
 // fetches end within about a second) and waited for while the UI thread
 // keeps handling events, so a worker waiting on the UI thread can finish.
 class Workers {
@@ -37,15 +37,11 @@ public:
     // Stopping() to end, without waiting: the program is closing.
     void RequestStop();
 
-    // Runs `apply` on the UI thread at its next turn; dropped once the
-    // workers are told to stop, so a late result never reaches state that
-    // is being released. Any thread.
-    void HandOver(std::function<void()> apply);
-    // The same, and waits until it has run or been dropped. Workers only.
-    void HandOverAndWait(std::function<void()> apply);
-    // `work` made to do nothing once the workers are told to stop: for what
-    // the UI thread runs later on its own (a message box's continuation).
-    std::function<void()> Guard(std::function<void()> work) const;
+    // The one hand-over to the UI thread. It is closed when the workers are
+    // told to stop, so a late result never reaches state that is being
+    // released; Post from any thread, PostAndWait from workers only.
+    novel::HandOver& ToUi() { return handOver_; }
+    const novel::HandOver& ToUi() const { return handOver_; }
 
     const std::atomic<bool>& Stopping() const { return stopping_; }
     // Workers that have not finished yet.

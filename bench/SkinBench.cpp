@@ -39,9 +39,13 @@ struct SkinFixture {
     SkinFixture() {
         gui::ApplyWindowFrame(*window, app::MainWindowResource());
         faces = BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
-        skin->AttachWindow(window.get(), gdiplus::Bytes(),
-                           assets::PictureBytes(assets::PictureId::MainBackground), std::nullopt, true, false,
-                           true, true, true);
+        skin->AttachWindow(window.get(),
+                           {.background = assets::PictureBytes(assets::PictureId::MainBackground),
+                            .showClose = true,
+                            .showMaximize = false,
+                            .showMinimize = true,
+                            .drawFrame = true,
+                            .fadeEdges = true});
         const std::array<std::string_view, 9> captions = {
             texts::kCaptionHome,  texts::kCaptionFantasy, texts::kCaptionWuxia,
             texts::kCaptionUrban, texts::kCaptionHistory, texts::kCaptionGame,
@@ -50,7 +54,7 @@ struct SkinFixture {
             auto& tab = tabs[static_cast<std::size_t>(i - 1)];
             tab = std::make_unique<ImageButton>();
             tab->Create(skin->GetRegistryIndex(), captions[static_cast<std::size_t>(i - 1)], TabRect(i),
-                        faces, 0, 0, std::nullopt, std::nullopt, 15, texts::kFontXingkai);
+                        faces, 0, {.caption = {.fontSize = 15, .fontName = texts::kFontXingkai}});
             tab->SetOpacity(210);
         }
         tabs[0]->SetSelected();

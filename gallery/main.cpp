@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
     skin::SkinWindow skinWindow;
     const auto faces = skin::BuildTabFaces(assets::PictureBytes(assets::PictureId::TabStrip));
-    skinWindow.AttachWindow(&window, {}, assets::PictureBytes(assets::PictureId::MainBackground));
+    skinWindow.AttachWindow(&window, {.background = assets::PictureBytes(assets::PictureId::MainBackground)});
     const int host = skinWindow.GetRegistryIndex();
 
     skin::SkinLabel status;
@@ -101,18 +101,29 @@ int main(int argc, char** argv) {
     const char* captions[] = {"已选中", "未选中", "悬停", "点我"};
     skin::ImageButton tabs[4];
     for (int i = 0; i < 4; ++i) {
-        tabs[i].Create(host, G(captions[i]), R(10 + 81.0f * i, 40, 80, 34), faces, 0, tabClicked,
-                       std::nullopt, std::nullopt, 15, G("华文行楷"));
+        tabs[i].Create(host, G(captions[i]), R(10 + 81.0f * i, 40, 80, 34), faces, tabClicked,
+                       {.caption = {.fontSize = 15, .fontName = G("华文行楷")}});
         tabs[i].SetOpacity(210);
     }
     tabs[0].SetSelected();
 
-    // Labels: plain, glowing, framed.
+    // Labels: plain, glowing, framed. The glowing titles are white in the
+    // tabs' font with a dark glow.
+    const Text xingkai = G("华文行楷");
+    const auto glowTitle = [&xingkai](std::int32_t size) {
+        return skin::LabelStyle{.colour = 0xFFFFFFFFu,
+                                .letters = {.fontSize = size,
+                                            .fontStyle = 0,
+                                            .fontName = xingkai,
+                                            .glowColour = 0x96000000u,
+                                            .glowWidth = 0.5f}};
+    };
     skin::SkinLabel plain, glowing, framed;
-    plain.Create(host, G("普通标签"), R(14, 92, 120, 24), 0, 0xFF1B3A57u, 14);
-    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), 1, 0xFFFFFFFFu, 28, 0, G("华文行楷"),
-                   0x96000000u, 0.5f);
-    framed.Create(host, G("带框标签"), R(350, 88, 120, 34), 0, 0xFF1B3A57u, 14);
+    plain.Create(host, G("普通标签"), R(14, 92, 120, 24), 0,
+                 {.colour = 0xFF1B3A57u, .letters = {.fontSize = 14}});
+    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), 1, glowTitle(28));
+    framed.Create(host, G("带框标签"), R(350, 88, 120, 34), 0,
+                  {.colour = 0xFF1B3A57u, .letters = {.fontSize = 14}});
     framed.SetFrame(1);
 
     // A translucent panel with children of its own.
@@ -121,16 +132,20 @@ int main(int argc, char** argv) {
     panel.SetFrame(1);
     const int inner = panel.GetRegistryIndex();
     skin::SkinLabel panelTitle;
-    panelTitle.Create(inner, G("面板里的控件"), R(16, 14, 200, 30), 1, 0xFFFFFFFFu, 20, 0, G("华文行楷"),
-                      0x96000000u, 0.5f);
+    panelTitle.Create(inner, G("面板里的控件"), R(16, 14, 200, 30), 1, glowTitle(20));
     skin::SkinButton panelButton;
     panelButton.Create(inner, G("搜索"), R(16, 60, 80, 25), buttonClicked);
+    // White links that darken under the pointer, as the bookshelf link.
+    const skin::LinkStyle shelfLink{
+        .normalColour = 0xFFFFFFFFu,
+        .hoverColour = 0x64000000u,
+        .visitedColour = 0xFFFFFFFFu,
+        .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}};
     skin::LinkLabel panelLink;
-    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu,
-                     13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), 1, "", shelfLink);
     skin::SkinLabel panelNote;
     panelNote.Create(inner, G("面板：白色，透明度 210，带框；\n子控件由面板合成后交给窗口。"),
-                     R(16, 100, 270, 60), 0, 0xFF35556Eu, 12);
+                     R(16, 100, 270, 60), 0, {.colour = 0xFF35556Eu, .letters = {.fontSize = 12}});
 
     // Buttons and links on the window itself.
     skin::SkinButton button, selectedButton;
@@ -138,12 +153,12 @@ int main(int argc, char** argv) {
     selectedButton.Create(host, G("选中"), R(420, 150, 80, 25), buttonClicked);
     selectedButton.SetSelected();
     skin::LinkLabel blog, hovered;
-    blog.Create(host, ">Blog", R(330, 200, 60, 20), 0, "lanzhou-reader.example/blog", 0xFFFFFFFFu,
-                std::nullopt, std::nullopt, 13);
-    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), 1, "", 0xFFFFFFFFu, 0x64000000u, 0xFFFFFFFFu,
-                   13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
-    status.Create(host, G("状态栏：点击控件试试"), R(330, 240, 250, 20), 1, 0xFFFFFFFFu, 12, std::nullopt, {},
-                  0x32000000u, 0.5f);
+    blog.Create(host, ">Blog", R(330, 200, 60, 20), 0, "lanzhou-reader.example/blog",
+                {.normalColour = 0xFFFFFFFFu, .letters = {.fontSize = 13}});
+    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), 1, "", shelfLink);
+    status.Create(
+        host, G("状态栏：点击控件试试"), R(330, 240, 250, 20), 1,
+        {.colour = 0xFFFFFFFFu, .letters = {.fontSize = 12, .glowColour = 0x32000000u, .glowWidth = 0.5f}});
     skinWindow.Recompose();
 
     window.show();

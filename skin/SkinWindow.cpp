@@ -31,25 +31,21 @@ HWND SkinWindow::Hwnd() const {
     return entry != nullptr ? entry->Hwnd : nullptr;
 }
 
-Text SkinWindow::AttachWindow(HWND hwnd, const gdiplus::Bytes& iconPicture,
-                              std::optional<gdiplus::Bytes> backgroundPicture, std::optional<ColorRef> colour,
-                              std::optional<bool> close, std::optional<bool> maximize,
-                              std::optional<bool> minimize, std::optional<bool> frame,
-                              std::optional<bool> fade) {
+Text SkinWindow::AttachWindow(HWND hwnd, WindowLook look) {
     if (!IsWindow(hwnd)) return Text(texts::kInvalidWindowHandle);
     if (registryIndex != -1) return Text(texts::kWindowAlreadyCreated);
 
     registryIndex = WindowRegistry::Instance().Append(hwnd, wndProcEntry);
-    iconImage = iconPicture;
-    if (backgroundPicture)
-        backgroundImage = std::move(*backgroundPicture);
+    iconImage = std::move(look.icon);
+    if (look.background)
+        backgroundImage = std::move(*look.background);
     else
-        backgroundColour = colour.value_or(0);
-    showClose = close.value_or(true);
-    showMaximize = maximize.value_or(true);
-    showMinimize = minimize.value_or(true);
-    drawFrame = frame.value_or(true);
-    fadeEdges = fade.value_or(true);
+        backgroundColour = look.backgroundColour.value_or(0);
+    showClose = look.showClose.value_or(true);
+    showMaximize = look.showMaximize.value_or(true);
+    showMinimize = look.showMinimize.value_or(true);
+    drawFrame = look.drawFrame.value_or(true);
+    fadeEdges = look.fadeEdges.value_or(true);
     minTrackSize = {100, 100};
     backgroundDirty = 1;
     oldWndProc = SetWindowProc(hwnd, reinterpret_cast<WNDPROC>(wndProcEntry));

@@ -17,6 +17,19 @@
 
 namespace novel::skin {
 
+// What AttachWindow gives the skin window. An omitted flag is 1; without a
+// background picture the background is `backgroundColour`, 0 when omitted.
+struct WindowLook {
+    gdiplus::Bytes icon{};
+    std::optional<gdiplus::Bytes> background{};
+    std::optional<ColorRef> backgroundColour{};
+    std::optional<bool> showClose{};
+    std::optional<bool> showMaximize{};
+    std::optional<bool> showMinimize{};
+    std::optional<bool> drawFrame{};
+    std::optional<bool> fadeEdges{};
+};
+
 // Takes over a frameless top-level window and draws it itself: the system
 // frame and caption are suppressed, the whole picture of the window is kept
 // in three off-screen layers and copied to the screen from there, the close,
@@ -87,16 +100,8 @@ public:
     // Copies part of the composed layer (the whole window when omitted)
     // to the screen.
     void Present(std::optional<RectF> rect = std::nullopt);
-    // An empty text on success, otherwise the reason. Omitted flags are 1;
-    // an omitted background colour is 0.
-    Text AttachWindow(platform::HWND hwnd, const gdiplus::Bytes& iconPicture,
-                      std::optional<gdiplus::Bytes> backgroundPicture = std::nullopt,
-                      std::optional<ColorRef> backgroundColour = std::nullopt,
-                      std::optional<bool> showClose = std::nullopt,
-                      std::optional<bool> showMaximize = std::nullopt,
-                      std::optional<bool> showMinimize = std::nullopt,
-                      std::optional<bool> drawFrame = std::nullopt,
-                      std::optional<bool> fadeEdges = std::nullopt);
+    // An empty text on success, otherwise the reason.
+    Text AttachWindow(platform::HWND hwnd, WindowLook look = {});
     // The four setters: false, changing nothing, while not attached.
     bool SetBackgroundImage(const gdiplus::Bytes& picture);
     bool SetBackgroundColour(ColorRef colour);

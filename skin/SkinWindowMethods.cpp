@@ -38,9 +38,14 @@ std::intptr_t AttachWindowSlot(void* self, std::span<const std::intptr_t> args) 
         return value ? std::optional<bool>(*value != 0) : std::nullopt;
     };
     const Text result = static_cast<SkinWindow*>(self)->AttachWindow(
-        reinterpret_cast<HWND>(word(0)), Given<gdiplus::Bytes>(word(1)).value_or(gdiplus::Bytes{}),
-        Given<gdiplus::Bytes>(word(2)), Given<ColorRef>(word(3)), flag(4), flag(5), flag(6), flag(7),
-        flag(8));
+        reinterpret_cast<HWND>(word(0)), {.icon = Given<gdiplus::Bytes>(word(1)).value_or(gdiplus::Bytes{}),
+                                          .background = Given<gdiplus::Bytes>(word(2)),
+                                          .backgroundColour = Given<ColorRef>(word(3)),
+                                          .showClose = flag(4),
+                                          .showMaximize = flag(5),
+                                          .showMinimize = flag(6),
+                                          .drawFrame = flag(7),
+                                          .fadeEdges = flag(8)});
     if (result.empty()) return 0;
     // The messages are the program's constant texts, which end in a zero byte.
     if (result == texts::kInvalidWindowHandle)

@@ -31,14 +31,12 @@ bool ButtonControl::SetCaption(std::string_view caption) {
 }
 
 void ButtonControl::TakeCaption(std::string_view caption, platform::CodeAddress clickRoutine,
-                                std::optional<gdiplus::Argb> textColour,
-                                std::optional<std::int32_t> fontStyle, std::optional<std::int32_t> fontSize,
-                                std::string_view fontName) {
+                                const CaptionStyle& style) {
     caption_ = Text(caption);
-    textColour_ = textColour.value_or(kDefaultTextColour);
-    fontStyle_ = fontStyle.value_or(0);
-    fontSize_ = fontSize.value_or(kDefaultFontSize);
-    fontName_ = Text(fontName);
+    textColour_ = style.colour.value_or(kDefaultTextColour);
+    fontStyle_ = style.fontStyle.value_or(0);
+    fontSize_ = style.fontSize.value_or(kDefaultFontSize);
+    fontName_ = Text(style.fontName);
     clickRoutine_ = clickRoutine;
 }
 

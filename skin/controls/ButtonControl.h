@@ -14,6 +14,15 @@
 
 namespace novel::skin {
 
+// How a button's caption is drawn; what is left out takes the default
+// (colour 0xB4000000, size 13, style 0; an empty font name means DrawSkinText's).
+struct CaptionStyle {
+    std::optional<gdiplus::Argb> colour{};
+    std::optional<std::int32_t> fontSize{};
+    std::optional<std::int32_t> fontStyle{};
+    std::string_view fontName{};
+};
+
 // What the two button classes (ImageButton, SkinButton) share: four face
 // canvases (normal, hover, pressed, selected) with the caption centred on
 // each, the click routine, the selected lock and the bound timer entry. Each
@@ -53,9 +62,7 @@ protected:
     // Create's class step shared by both: the caption, its font (omitted
     // values take the defaults; an empty font name means DrawSkinText's) and
     // the click routine.
-    void TakeCaption(std::string_view caption, platform::CodeAddress clickRoutine,
-                     std::optional<gdiplus::Argb> textColour, std::optional<std::int32_t> fontStyle,
-                     std::optional<std::int32_t> fontSize, std::string_view fontName);
+    void TakeCaption(std::string_view caption, platform::CodeAddress clickRoutine, const CaptionStyle& style);
     // Draws the caption centred onto `face`, when there is one.
     void DrawCaption(SkinCanvas& face) const;
     // The click routine's answer, called with the control index; 0 without one.

@@ -34,14 +34,12 @@ std::string_view ImageButton::AlreadyCreatedMessage() const { return texts::kIma
 void ImageButton::OnTimer(platform::HWND, platform::MSGID, std::uintptr_t, std::uintptr_t) {}
 
 Text ImageButton::Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
-                         std::span<const gdiplus::Bytes> images, std::int32_t stretch,
-                         platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour,
-                         std::optional<std::int32_t> fontStyle, std::optional<std::int32_t> fontSize,
-                         std::string_view fontName) {
+                         std::span<const gdiplus::Bytes> images, platform::CodeAddress clickRoutine,
+                         const ImageButtonLook& look) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
     if (images.size() != 4) return Text(texts::kNotFourPictures);
-    TakeCaption(caption, clickRoutine, textColour, fontStyle, fontSize, fontName);
-    stretch_ = stretch;
+    TakeCaption(caption, clickRoutine, look.caption);
+    stretch_ = look.stretch;
     for (std::size_t i = 0; i < images_.size(); ++i) images_[i] = images[i];
     Register(containerIndex, rect);
     RenderAndRedraw();

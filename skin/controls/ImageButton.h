@@ -14,6 +14,14 @@
 
 namespace novel::skin {
 
+// How an image button draws its faces and its caption. stretch 1 draws each
+// face stretched to the control, anything else at its own size at the top
+// left.
+struct ImageButtonLook {
+    std::int32_t stretch = 0;
+    CaptionStyle caption{};
+};
+
 // A button whose four faces (normal, hover, pressed, selected) come from four
 // caller-supplied pictures, with an optional centred caption. A click calls
 // the click routine with the control index; while selected it shows the
@@ -31,15 +39,10 @@ public:
     void OnTimer(platform::HWND window, platform::MSGID message, std::uintptr_t timerId, std::uintptr_t time);
     void Render() override;
 
-    // Images: exactly four encoded pictures, in face order. stretch 1 draws
-    // each stretched to the control, anything else at its own size at the
-    // top left. Defaults: colour 0xB4000000, style 0, size 13; an empty font
-    // name means "微软雅黑".
+    // Images: exactly four encoded pictures, in face order.
     Text Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
-                std::span<const gdiplus::Bytes> images, std::int32_t stretch,
-                platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour = std::nullopt,
-                std::optional<std::int32_t> fontStyle = std::nullopt,
-                std::optional<std::int32_t> fontSize = std::nullopt, std::string_view fontName = {});
+                std::span<const gdiplus::Bytes> images, platform::CodeAddress clickRoutine,
+                const ImageButtonLook& look = {});
 
     static std::span<const platform::MethodSlot> Methods();
 

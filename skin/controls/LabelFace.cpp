@@ -7,19 +7,16 @@
 
 namespace novel::skin {
 
-void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect,
-                  std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
-                  std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
-                  std::optional<float> glowWidth, std::optional<std::int32_t> glowScale) {
+void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect, const LabelLetters& letters) {
     const LabelFace defaults;
     face.text = Text(text);
-    face.fontStyle = fontStyle.value_or(defaults.fontStyle);
-    face.fontSize = fontSize.value_or(defaults.fontSize);
-    face.fontName = Text(fontName);
+    face.fontStyle = letters.fontStyle.value_or(defaults.fontStyle);
+    face.fontSize = letters.fontSize.value_or(defaults.fontSize);
+    face.fontName = Text(letters.fontName);
     face.effect = effect == 1 ? 1 : 0;
-    face.glowColour = glowColour.value_or(defaults.glowColour);
-    face.glowWidth = glowWidth.value_or(defaults.glowWidth);
-    face.glowScale = glowScale.value_or(defaults.glowScale);
+    face.glowColour = letters.glowColour.value_or(defaults.glowColour);
+    face.glowWidth = letters.glowWidth.value_or(defaults.glowWidth);
+    face.glowScale = letters.glowScale.value_or(defaults.glowScale);
 }
 
 void DrawLabelFace(SkinCanvas& canvas, std::int32_t width, std::int32_t height, const LabelFace& face) {

@@ -26,12 +26,20 @@ struct LabelFace {
     std::int32_t frame = 0;  // nonzero: FrameImage over the text
 };
 
+// The letters of a label's Create: what is left out takes LabelFace's
+// default (an empty font name: "微软雅黑").
+struct LabelLetters {
+    std::optional<std::int32_t> fontSize{};
+    std::optional<std::int32_t> fontStyle{};
+    std::string_view fontName{};
+    std::optional<gdiplus::Argb> glowColour{};
+    std::optional<float> glowWidth{};
+    std::optional<std::int32_t> glowScale{};
+};
+
 // Sets what a label's Create gives (everything but the colour, which each
-// label chooses, and the frame); what is left out takes the default.
-void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect,
-                  std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
-                  std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
-                  std::optional<float> glowWidth, std::optional<std::int32_t> glowScale);
+// label chooses, and the frame).
+void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect, const LabelLetters& letters);
 
 // Makes `canvas` a fresh width x height surface and draws the face on it.
 void DrawLabelFace(SkinCanvas& canvas, std::int32_t width, std::int32_t height, const LabelFace& face);

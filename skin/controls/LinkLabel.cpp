@@ -36,18 +36,14 @@ std::span<const platform::MethodSlot> LinkLabel::Methods() { return kMethods; }
 std::string_view LinkLabel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
 
 Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const RectF& rect,
-                       std::int32_t effect, std::string_view url, std::optional<gdiplus::Argb> normalColour,
-                       std::optional<gdiplus::Argb> hoverColour, std::optional<gdiplus::Argb> visitedColour,
-                       std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
-                       std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
-                       std::optional<float> glowWidth, std::optional<std::int32_t> glowScale) {
+                       std::int32_t effect, std::string_view url, const LinkStyle& style) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
-    SetLabelFace(face_, text, effect, fontSize, fontStyle, fontName, glowColour, glowWidth, glowScale);
+    SetLabelFace(face_, text, effect, style.letters);
     url_ = Text(url);
-    normalColour_ = normalColour.value_or(kDefaultNormalColour);
+    normalColour_ = style.normalColour.value_or(kDefaultNormalColour);
     face_.colour = normalColour_;
-    hoverColour_ = hoverColour.value_or(kDefaultHoverColour);
-    visitedColour_ = visitedColour.value_or(kDefaultVisitedColour);
+    hoverColour_ = style.hoverColour.value_or(kDefaultHoverColour);
+    visitedColour_ = style.visitedColour.value_or(kDefaultVisitedColour);
     Register(containerIndex, rect);
     RenderAndRedraw();
     return {};

@@ -15,6 +15,15 @@
 
 namespace novel::skin {
 
+// A link's three colours (ARGB; the link's defaults when left out) and its
+// letters (an empty font name means "微软雅黑").
+struct LinkStyle {
+    std::optional<gdiplus::Argb> normalColour{};
+    std::optional<gdiplus::Argb> hoverColour{};
+    std::optional<gdiplus::Argb> visitedColour{};
+    LabelLetters letters{};
+};
+
 // A text that behaves like a hyperlink: the hand cursor over it, a hover
 // colour while the pointer is on it, a visited colour once it was used, and
 // a web address opened in the default browser when it is pressed. Its text
@@ -41,16 +50,9 @@ public:
     void Render() override;
 
     // "" or the failure text. `effect` 1 draws with a glow, anything else
-    // plainly. Colours are ARGB; an empty font name means "微软雅黑".
+    // plainly.
     Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
-                std::string_view url, std::optional<gdiplus::Argb> normalColour = std::nullopt,
-                std::optional<gdiplus::Argb> hoverColour = std::nullopt,
-                std::optional<gdiplus::Argb> visitedColour = std::nullopt,
-                std::optional<std::int32_t> fontSize = std::nullopt,
-                std::optional<std::int32_t> fontStyle = std::nullopt, std::string_view fontName = {},
-                std::optional<gdiplus::Argb> glowColour = std::nullopt,
-                std::optional<float> glowWidth = std::nullopt,
-                std::optional<std::int32_t> glowScale = std::nullopt);
+                std::string_view url, const LinkStyle& style = {});
     bool Destroy() override;
     bool SetFrame(std::int32_t frame);
     bool SetText(std::string_view text);

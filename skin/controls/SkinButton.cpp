@@ -50,11 +50,9 @@ SkinButton::~SkinButton() {
 std::string_view SkinButton::AlreadyCreatedMessage() const { return texts::kButtonAlreadyCreated; }
 
 Text SkinButton::Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
-                        platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour,
-                        std::optional<std::int32_t> fontStyle, std::optional<std::int32_t> fontSize,
-                        std::string_view fontName) {
+                        platform::CodeAddress clickRoutine, const CaptionStyle& style) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
-    TakeCaption(caption, clickRoutine, textColour, fontStyle, fontSize, fontName);
+    TakeCaption(caption, clickRoutine, style);
     Register(containerIndex, rect);
     RenderAndRedraw();
     return {};

@@ -37,12 +37,9 @@ public:
     void OnTimer(platform::HWND window, platform::MSGID message, std::uintptr_t timerId, std::uintptr_t time);
     void Render() override;
 
-    // "" or the failure text. Colours are ARGB; an empty font name means the
-    // default of DrawSkinText.
+    // "" or the failure text.
     Text Create(std::int32_t containerIndex, std::string_view caption, const RectF& rect,
-                platform::CodeAddress clickRoutine, std::optional<gdiplus::Argb> textColour = std::nullopt,
-                std::optional<std::int32_t> fontStyle = std::nullopt,
-                std::optional<std::int32_t> fontSize = std::nullopt, std::string_view fontName = {});
+                platform::CodeAddress clickRoutine, const CaptionStyle& style = {});
     // The button's Destroy, and the cross-fade stops.
     bool Destroy() override;
 

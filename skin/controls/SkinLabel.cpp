@@ -36,13 +36,10 @@ SkinLabel::~SkinLabel() { SkinLabel::Destroy(); }
 std::string_view SkinLabel::AlreadyCreatedMessage() const { return texts::kLabelAlreadyCreated; }
 
 Text SkinLabel::Create(std::int32_t containerIndex, std::string_view text, const RectF& rect,
-                       std::int32_t effect, std::optional<gdiplus::Argb> textColour,
-                       std::optional<std::int32_t> fontSize, std::optional<std::int32_t> fontStyle,
-                       std::string_view fontName, std::optional<gdiplus::Argb> glowColour,
-                       std::optional<float> glowWidth, std::optional<std::int32_t> glowScale) {
+                       std::int32_t effect, const LabelStyle& style) {
     if (Text failure = CheckCreate(containerIndex, rect); !failure.empty()) return failure;
-    SetLabelFace(face_, text, effect, fontSize, fontStyle, fontName, glowColour, glowWidth, glowScale);
-    face_.colour = textColour.value_or(LabelFace{}.colour);
+    SetLabelFace(face_, text, effect, style.letters);
+    face_.colour = style.colour.value_or(LabelFace{}.colour);
     Register(containerIndex, rect);
     RenderAndRedraw();
     return {};

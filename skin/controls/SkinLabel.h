@@ -13,6 +13,14 @@
 
 namespace novel::skin {
 
+// A label's colours and letters. Defaults: colour 0xE6000000, size 12,
+// style 0, font "微软雅黑" (empty name), glow colour 0xC8FFFFFF, glow width
+// 1.5, glow scale 3.
+struct LabelStyle {
+    std::optional<gdiplus::Argb> colour{};
+    LabelLetters letters{};
+};
+
 // One text in a rectangle, drawn plainly or with a soft glow around the
 // letters, optionally under the nine-grid frame picture. It has no states
 // and sets no cursor; the mouse reaches it only through its event hook.
@@ -32,16 +40,9 @@ public:
 
     void Render() override;
 
-    // effect 1 turns the glow on, any other value draws plainly. Defaults:
-    // colour 0xE6000000, size 12, style 0, font "微软雅黑" (empty name), glow
-    // colour 0xC8FFFFFF, glow width 1.5, glow scale 3.
+    // effect 1 turns the glow on, any other value draws plainly.
     Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
-                std::optional<gdiplus::Argb> textColour = std::nullopt,
-                std::optional<std::int32_t> fontSize = std::nullopt,
-                std::optional<std::int32_t> fontStyle = std::nullopt, std::string_view fontName = {},
-                std::optional<gdiplus::Argb> glowColour = std::nullopt,
-                std::optional<float> glowWidth = std::nullopt,
-                std::optional<std::int32_t> glowScale = std::nullopt);
+                const LabelStyle& style = {});
     // Destroy: the common one.
     bool SetFrame(std::int32_t frame);
     bool SetText(std::string_view text);

@@ -51,7 +51,7 @@ protected:
     void CreateButton(ImageButton& button, platform::CodeAddress click = 0) {
         const std::vector<gdiplus::Bytes> images = {SolidPng(4, 4, kNormal), SolidPng(4, 4, kHover),
                                                     SolidPng(4, 4, kPressed), SolidPng(4, 4, kSelected)};
-        ASSERT_EQ(button.Create(host->Index(), "", RectF{5, 5, 20, 10}, images, 1, click), "");
+        ASSERT_EQ(button.Create(host->Index(), "", RectF{5, 5, 20, 10}, images, click, {.stretch = 1}), "");
     }
     QRgb Shown(const ImageButton& button) const {
         return CanvasImage(host->Control(button.GetControlIndex()).Canvas).pixel(10, 5);
@@ -157,12 +157,12 @@ TEST_F(ImageButtonTest, CreateWantsFourPictures) {
         SCOPED_TRACE(count);
         ImageButton button;
         const std::vector<gdiplus::Bytes> images(count, png);
-        EXPECT_EQ(button.Create(host->Index(), "", RectF{0, 0, 10, 10}, images, 1, 0),
+        EXPECT_EQ(button.Create(host->Index(), "", RectF{0, 0, 10, 10}, images, 0, {.stretch = 1}),
                   Text(texts::kNotFourPictures));
         EXPECT_FALSE(button.IsAlive());
         EXPECT_TRUE(host->Entry().Controls.empty());
         // The rectangle is checked before the pictures.
-        EXPECT_EQ(button.Create(host->Index(), "", RectF{0, 0, -1, 10}, images, 1, 0),
+        EXPECT_EQ(button.Create(host->Index(), "", RectF{0, 0, -1, 10}, images, 0, {.stretch = 1}),
                   Text(texts::kControlRectInvalid));
     }
 }
@@ -170,7 +170,7 @@ TEST_F(ImageButtonTest, CreateWantsFourPictures) {
 TEST_F(ImageButtonTest, UnstretchedPictureKeepsItsSize) {
     ImageButton button;
     const std::vector<gdiplus::Bytes> images(4, SolidPng(5, 5, kNormal));
-    ASSERT_EQ(button.Create(host->Index(), "", RectF{0, 0, 20, 10}, images, 0, 0), "");
+    ASSERT_EQ(button.Create(host->Index(), "", RectF{0, 0, 20, 10}, images, 0), "");
     const QImage face = CanvasImage(host->Control(1).Canvas);
     EXPECT_EQ(face.pixel(4, 4), kNormal);
     EXPECT_EQ(qAlpha(face.pixel(5, 5)), 0);
@@ -180,7 +180,8 @@ TEST_F(ImageButtonTest, UnstretchedPictureKeepsItsSize) {
 TEST_F(ImageButtonTest, CaptionIsCentredAndRedrawn) {
     ImageButton button;
     const std::vector<gdiplus::Bytes> images(4, SolidPng(4, 4, 0xFFFFFFFF));
-    ASSERT_EQ(button.Create(host->Index(), "\xCA\xD7\xD2\xB3", RectF{0, 0, 80, 30}, images, 1, 0), "");
+    ASSERT_EQ(
+        button.Create(host->Index(), "\xCA\xD7\xD2\xB3", RectF{0, 0, 80, 30}, images, 0, {.stretch = 1}), "");
     EXPECT_EQ(button.GetCaption(), "\xCA\xD7\xD2\xB3");
 
     const RectF text = button.GetTextRect();
@@ -210,7 +211,8 @@ TEST_F(ImageButtonTest, CaptionIsCentredAndRedrawn) {
 
     // A button without area has no faces to draw on; it still registers.
     ImageButton flat;
-    ASSERT_EQ(flat.Create(host->Index(), "\xCA\xD7\xD2\xB3", RectF{0, 0, 0, 30}, images, 1, 0), "");
+    ASSERT_EQ(flat.Create(host->Index(), "\xCA\xD7\xD2\xB3", RectF{0, 0, 0, 30}, images, 0, {.stretch = 1}),
+              "");
     EXPECT_EQ(flat.GetWidth(), 0);
     EXPECT_TRUE(flat.SetCaption("x"));
     EXPECT_EQ(Send(flat, 3), 0);
@@ -221,7 +223,7 @@ TEST_F(ImageButtonTest, DestroyKillsItsTimersAndFreesTheFaces) {
     ControlTestHost windowHost(&window);
     ImageButton button;
     const std::vector<gdiplus::Bytes> images(4, SolidPng(2, 2, kNormal));
-    ASSERT_EQ(button.Create(windowHost.Index(), "", RectF{0, 0, 10, 10}, images, 1, 0), "");
+    ASSERT_EQ(button.Create(windowHost.Index(), "", RectF{0, 0, 10, 10}, images, 0, {.stretch = 1}), "");
     for (std::int32_t k = 0; k < 4; ++k) {
         ASSERT_NE(platform::SetTimer(&window, TimerId(windowHost.Index(), 1, k), 1000, nullptr), 0u);
     }
@@ -253,7 +255,8 @@ TEST(ImageButtonOnAWindowTest, TheWindowRoutesTheMouseAndShowsTheFaces) {
     ASSERT_EQ(skin.AttachWindow(&window, {}), "");
     const std::vector<gdiplus::Bytes> images = {SolidPng(4, 4, kNormal), SolidPng(4, 4, kHover),
                                                 SolidPng(4, 4, kPressed), SolidPng(4, 4, kSelected)};
-    ASSERT_EQ(button.Create(skin.GetRegistryIndex(), "", RectF{100, 100, 40, 20}, images, 1, clicks.entry),
+    ASSERT_EQ(button.Create(skin.GetRegistryIndex(), "", RectF{100, 100, 40, 20}, images, clicks.entry,
+                            {.stretch = 1}),
               "");
     auto shown = [&] { return CanvasImage(skin.ComposedLayer()).pixel(120, 110); };
     auto send = [&](platform::MSGID message) {

@@ -81,8 +81,11 @@ protected:
     }
 
     Text Create(std::int32_t effect, std::string_view url) {
-        return label.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, url, kBlue, kRed,
-                            kGreen, 30);
+        return label.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, url,
+                            {.normalColour = kBlue,
+                             .hoverColour = kRed,
+                             .visitedColour = kGreen,
+                             .letters = {.fontSize = 30}});
     }
     std::intptr_t Send(std::int32_t event) {
         return SendControlEvent(host->Index(), label.GetControlIndex(), event, 3, 3);
@@ -100,8 +103,11 @@ TEST_F(LinkLabelTest, ColoursFollowTheState) {
             SendControlEvent(host->Index(), fresh.GetControlIndex(), event, 3, 3);
         };
         const auto create = [&] {
-            return fresh.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, "", kBlue, kRed,
-                                kGreen, 30);
+            return fresh.Create(host->Index(), kSquare, MakeRectF(10, 10, 60, 40), effect, "",
+                                {.normalColour = kBlue,
+                                 .hoverColour = kRed,
+                                 .visitedColour = kGreen,
+                                 .letters = {.fontSize = 30}});
         };
         ASSERT_EQ(create(), "");
         EXPECT_EQ(create(), texts::kLabelAlreadyCreated);

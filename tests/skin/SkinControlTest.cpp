@@ -131,11 +131,12 @@ TEST_F(SkinControlTest, SecondCreateFailsAndLeavesTheFirstRegistration) {
     ImageButton button;
     const std::vector<gdiplus::Bytes> four(4, SolidPng(2, 2, 0xFF00FF00));
     ASSERT_EQ(label.Create(host.Index(), "one", RectF{1, 2, 30, 20}, 0), "");
-    ASSERT_EQ(button.Create(host.Index(), "", RectF{1, 2, 30, 20}, four, 1, 0), "");
+    ASSERT_EQ(button.Create(host.Index(), "", RectF{1, 2, 30, 20}, four, 0, {.stretch = 1}), "");
 
     // The already-created check comes first, before the container checks.
     EXPECT_EQ(label.Create(other.Index(), "two", RectF{5, 5, -1, 5}, 0), Text(texts::kLabelAlreadyCreated));
-    EXPECT_EQ(button.Create(0, "", RectF{0, 0, 1, 1}, {}, 1, 0), Text(texts::kImageButtonAlreadyCreated));
+    EXPECT_EQ(button.Create(0, "", RectF{0, 0, 1, 1}, {}, 0, {.stretch = 1}),
+              Text(texts::kImageButtonAlreadyCreated));
     EXPECT_EQ(label.GetContainerIndex(), host.Index());
     EXPECT_EQ(label.GetControlIndex(), 1);
     EXPECT_EQ(label.GetText(), "one");

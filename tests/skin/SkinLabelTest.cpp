@@ -32,8 +32,8 @@ TEST_F(SkinLabelTest, GlowOnlyForEffectOneAndGlowScaleDefaultsToThree) {
     ASSERT_EQ(plain.Create(host.Index(), kTitle, rect, 0), "");
     ASSERT_EQ(two.Create(host.Index(), kTitle, rect, 2), "");
     ASSERT_EQ(glow.Create(host.Index(), kTitle, rect, 1), "");
-    ASSERT_EQ(glowThree.Create(host.Index(), kTitle, rect, 1, {}, {}, {}, {}, {}, {}, 3), "");
-    ASSERT_EQ(glowTwo.Create(host.Index(), kTitle, rect, 1, {}, {}, {}, {}, {}, {}, 2), "");
+    ASSERT_EQ(glowThree.Create(host.Index(), kTitle, rect, 1, {.letters = {.glowScale = 3}}), "");
+    ASSERT_EQ(glowTwo.Create(host.Index(), kTitle, rect, 1, {.letters = {.glowScale = 2}}), "");
 
     EXPECT_EQ(Face(two), Face(plain));
     EXPECT_NE(Face(glow), Face(plain));

@@ -121,7 +121,7 @@ TEST(SkinWindowDrawing, TheMainBackgroundOnAWindowFillsTheScreenSizedLayer) {
     window.resize(714, 527);
     SkinWindow skin;
     const std::string picture = HalfAndHalf();
-    ASSERT_EQ(skin.AttachWindow(&window, {}, picture, std::nullopt, true, false, true, true, true), "");
+    ASSERT_EQ(skin.AttachWindow(&window, {.background = picture, .showMaximize = false}), "");
     const platform::POINT screen = platform::GetScreenSize();
     ASSERT_GT(screen.x, 702);
     ASSERT_GT(screen.y, 301);

@@ -114,7 +114,9 @@ protected:
     // unless a test says otherwise.
     void Attach(std::optional<bool> close = std::nullopt, std::optional<bool> maximize = std::nullopt,
                 std::optional<bool> minimize = std::nullopt) {
-        ASSERT_EQ(skin.AttachWindow(&window, {}, std::nullopt, std::nullopt, close, maximize, minimize), "");
+        ASSERT_EQ(skin.AttachWindow(&window,
+                                    {.showClose = close, .showMaximize = maximize, .showMinimize = minimize}),
+                  "");
         old.messages.clear();
     }
 
@@ -238,8 +240,9 @@ TEST_F(SkinWindowTest, CaptionButtonsSitAtTheTopRightForTheirFlags) {
         PlatformWindow host;
         host.resize(c.width, 200);
         SkinWindow skinned;
-        ASSERT_EQ(
-            skinned.AttachWindow(&host, {}, std::nullopt, std::nullopt, c.close, c.maximize, c.minimize), "");
+        ASSERT_EQ(skinned.AttachWindow(
+                      &host, {.showClose = c.close, .showMaximize = c.maximize, .showMinimize = c.minimize}),
+                  "");
         EXPECT_EQ(skinned.ButtonRect(1), c.closeRect) << c.width;
         EXPECT_EQ(skinned.ButtonRect(2), c.maximizeRect) << c.width;
         EXPECT_EQ(skinned.ButtonRect(3), c.minimizeRect) << c.width;
@@ -693,7 +696,7 @@ TEST_F(SkinWindowTest, BackgroundColourIsHalfwayToWhite) {
         PlatformWindow host;
         host.resize(300, 200);
         SkinWindow skinned;
-        ASSERT_EQ(skinned.AttachWindow(&host, {}, std::nullopt, c.colour), "");
+        ASSERT_EQ(skinned.AttachWindow(&host, {.backgroundColour = c.colour}), "");
         EXPECT_EQ(Pixel(skinned.BackgroundLayer(), 150, 150), c.expected) << c.colour;
         const POINT screen = GetScreenSize();
         EXPECT_EQ(Pixel(skinned.BackgroundLayer(), screen.x - 1, screen.y - 1), c.expected);
@@ -712,7 +715,7 @@ TEST_F(SkinWindowTest, BackgroundPictureFadedOrAtItsNaturalSize) {
     picture.fill(qRgb(200, 10, 10));
     const std::string bytes = PngBytes(picture);
 
-    ASSERT_EQ(skin.AttachWindow(&window, {}, bytes, std::nullopt, true, true, true, false, true), "");
+    ASSERT_EQ(skin.AttachWindow(&window, {.background = bytes, .drawFrame = false, .fadeEdges = true}), "");
     // One colour throughout: the bands melt it into itself.
     EXPECT_TRUE(Near(Pixel(skin.BackgroundLayer(), 5, 5), qRgb(200, 10, 10)));
     EXPECT_TRUE(Near(Pixel(skin.BackgroundLayer(), 300, 200), qRgb(200, 10, 10)));  // its average
@@ -720,7 +723,7 @@ TEST_F(SkinWindowTest, BackgroundPictureFadedOrAtItsNaturalSize) {
     // Without the fade the rest of the layer stays clear.
     skin.DetachWindow();
     SetWindowProc(&window, old.entry);
-    ASSERT_EQ(skin.AttachWindow(&window, {}, bytes, std::nullopt, true, true, true, false, false), "");
+    ASSERT_EQ(skin.AttachWindow(&window, {.background = bytes, .drawFrame = false, .fadeEdges = false}), "");
     EXPECT_EQ(Pixel(skin.BackgroundLayer(), 59, 39), qRgb(200, 10, 10));
     EXPECT_EQ(qAlpha(Pixel(skin.BackgroundLayer(), 60, 39)), 0);
     EXPECT_EQ(qAlpha(Pixel(skin.BackgroundLayer(), 300, 200)), 0);
@@ -732,7 +735,7 @@ TEST_F(SkinWindowTest, BackgroundPictureFadedOrAtItsNaturalSize) {
 
 TEST_F(SkinWindowTest, IconAndTitleAreDrawnOnTheFrameLayer) {
     const std::string red = SolidPng(32, 32, qRgb(255, 0, 0));
-    ASSERT_EQ(skin.AttachWindow(&window, red, std::nullopt, std::nullopt, true, true, true, false), "");
+    ASSERT_EQ(skin.AttachWindow(&window, {.icon = red, .drawFrame = false}), "");
     EXPECT_EQ(Pixel(skin.FrameLayer(), 14, 14), qRgb(255, 0, 0));
     EXPECT_EQ(Pixel(skin.FrameLayer(), 22, 14), qRgb(127, 127, 127));
 
