@@ -54,8 +54,11 @@ QSizeF WebView::ContentsSize() const { return page()->contentsSize(); }
 
 // In the program's own world: it runs even in a pane whose pages may run
 // no scripts of their own, and a page's scripts cannot see it.
-void WebView::RunScript(const QString& script) {
-    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+void WebView::RunScript(const QString& script, std::function<void(const QVariant& value)> done) {
+    if (done)
+        page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
+    else
+        page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 bool WebView::IsLoading() const { return page()->isLoading(); }

@@ -22,7 +22,7 @@ public:
     void ToPlainText(std::function<void(const QString& text)> done) const override;
     QPointF ScrollPosition() const override;
     QSizeF ContentsSize() const override;
-    void RunScript(const QString& script) override;
+    void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {}) override;
     void SetZoom(double factor) override { setZoomFactor(factor); }
 
 private:

@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -50,8 +51,9 @@ public:
     // pixels, as the view last knew them.
     virtual QPointF ScrollPosition() const = 0;
     virtual QSizeF ContentsSize() const = 0;
-    // Runs `script` in the page shown; nothing is waited for.
-    virtual void RunScript(const QString& script) = 0;
+    // Runs `script` in the page shown; nothing is waited for. `done`, when
+    // given, gets the script's value later.
+    virtual void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {}) = 0;
     virtual void SetZoom(double factor) = 0;
 };
 

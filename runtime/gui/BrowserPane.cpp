@@ -93,6 +93,10 @@ void BrowserPane::ScrollBy(ScrollStep step) {
     }
 }
 
+void BrowserPane::RunScript(const QString& script, std::function<void(const QVariant& value)> done) {
+    if (view_) view_->RunScript(script, std::move(done));
+}
+
 void BrowserPane::SetZoom(double factor) {
     zoom_ = factor;
     if (view_) view_->SetZoom(factor);

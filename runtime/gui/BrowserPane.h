@@ -61,6 +61,9 @@ public:
     void ScrollBy(ScrollStep step);
     // The page's zoom factor (1 is 100%); kept for every page loaded later.
     void SetZoom(double factor);
+    // Runs `script` in the program's own world of the page shown (it works
+    // in a pane whose pages run no scripts); `done` gets its value.
+    void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {});
     double Zoom() const { return zoom_; }
 
     // Before any navigation of the pane's page: the target address, GBK,
