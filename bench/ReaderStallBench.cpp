@@ -3,14 +3,18 @@
 // temporary folder, the gap between requests 0, "prefetch" 1,000) against a
 // demo library whose big book has 1,001 chapters. The reader window shows
 // chapter 1 in its browser pane; the chapters after it are fetched ahead and
-// stored meanwhile. A timer on the UI thread asks to run every millisecond
+// stored meanwhile. From when the chapter is shown, a timer on the UI thread asks to run every millisecond
 // and the longest time between two of its runs, less that millisecond, is
 // the stall. Prints one line: chapters stored, seconds, longest stall.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
@@ -67,27 +71,41 @@ int main(int argc, char** argv) {
     qint64 longest = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    // Measured from when chapter 1 is shown: fetching ahead starts then,
+    // and the browser's own start-up before it is not what is measured.
+    bool shown = false;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (last != 0) longest = std::max(longest, now - last);
-        last = now;
+        if (!shown) shown = window->ShowsChapter();
+        if (shown && last != 0) longest = std::max(longest, now - last);
+        if (shown) last = now;
     });
     tick.start(1);
-    std::int64_t stored = 0;
+    // Counted on a thread of its own, so the count is no part of the stall.
+    std::atomic<std::int64_t> stored{0};
+    std::atomic<bool> done{false};
+    std::thread countThread([&] {
+        while (!done) {
+            stored = counter ? counter->Stats().chapters : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        stored = counter ? counter->Stats().chapters : 0;
         if (stored >= kAhead + 1 || clock.elapsed() > 600000) QCoreApplication::quit();
     });
     poll.start(100);
     QCoreApplication::exec();
     tick.stop();
+    done = true;
+    countThread.join();
     const double stallMs = std::max<double>(0, static_cast<double>(longest) / 1e6 - 1.0);
     std::printf("chapters stored %lld of %d in %.1f s; longest UI-thread stall %.2f ms\n",
-                static_cast<long long>(stored), kAhead + 1, static_cast<double>(clock.elapsed()) / 1000.0,
-                stallMs);
-    delete window;
+                static_cast<long long>(stored.load()), kAhead + 1,
+                static_cast<double>(clock.elapsed()) / 1000.0, stallMs);
+    std::fflush(stdout);
     program.workers.StopAll();
-    program.store->Stop();
+    program.store.reset();
+    delete window;
     return gui.EndProgram(stored >= kAhead + 1 ? 0 : 1);
 }
