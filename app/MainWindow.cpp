@@ -3,6 +3,7 @@
 #include "app/BookshelfFlows.h"
 #include "app/MainWindowRoutines.h"
 #include "app/Reading.h"
+#include "app/ReadingMemory.h"
 #include "app/Search.h"
 #include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
@@ -73,6 +74,7 @@ void MainWindow::WireControls() {
         controls.menu->onItemClicked = [&program](int item) {
             if (item == main_window::kMenuItemRead) OpenSelectedBook(program);
             if (item == main_window::kMenuItemAddToShelf) AddToBookshelf(program);
+            if (item == main_window::kMenuItemContinue) ContinueSelectedBook(program);
         };
     }
     if (controls.searchBox != nullptr) {

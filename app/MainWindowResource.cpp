@@ -29,7 +29,7 @@ constexpr ListColumn kColumns[] = {
     {texts::kColumnStatus, 60},
 };
 
-constexpr std::string_view kMenuItems[] = {texts::kMenuRead, texts::kMenuAddToShelf};
+constexpr std::string_view kMenuItems[] = {texts::kMenuRead, texts::kMenuAddToShelf, texts::kMenuContinue};
 
 // The ad panes take their addresses from the downloaded notice: web
 // addresses only, and no context menu.

@@ -32,6 +32,7 @@ inline constexpr std::string_view kMenu = "menu";
 // Menu items, numbered as the menu reports them.
 inline constexpr int kMenuItemRead = 0;
 inline constexpr int kMenuItemAddToShelf = 1;
+inline constexpr int kMenuItemContinue = 2;
 
 // Where the list goes on every size change of the window.
 inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;

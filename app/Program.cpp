@@ -5,6 +5,7 @@
 
 #include "app/NoticeFlow.h"
 #include "app/ReaderWindow.h"
+#include "app/ReadingMemory.h"
 #include "app/StartupTrace.h"
 #include "demo/DemoServer.h"
 #include "platform/PlatformWindow.h"
@@ -12,6 +13,7 @@
 #include "runtime/core/Clock.h"
 #include "runtime/gui/LocalPages.h"
 #include "runtime/gui/MessageBox.h"
+#include "store/ReadingStore.h"
 
 // The installed pages are compiled into this static library; its resources
 // must be registered by hand (outside any namespace).
@@ -58,6 +60,8 @@ Program::Program() = default;
 
 Program::~Program() {
     workers.StopAll();
+    // Its threads hand events to the workers' hand-over: ended while that is there.
+    store.reset();
     // The windows go before the objects their procedures and hooks call.
     delete readerWindow.data();
     mainWindow.reset();
@@ -96,6 +100,7 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
         program.unpreparedHtmlFolder = htmlFolder;
     }
     gui::ServeLocalPages(htmlFolder);
+    StartReadingStore(program);
     return true;
 }
 

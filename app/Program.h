@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/ChapterRequests.h"
@@ -11,6 +12,9 @@
 #include "app/ProgramState.h"
 #include "app/Workers.h"
 
+namespace novel {
+class ReadingStore;
+}
 namespace novel::demo {
 class DemoServer;
 }
@@ -36,6 +40,12 @@ struct Program {
     ChapterRequests chapterRequests;
     // The worker threads, and their one hand-over to the UI thread.
     Workers workers;
+    // The chapter store, its writer, the background requests and fetching
+    // ahead (ReadingMemory.h). Chapter workers read through it; it is
+    // stopped after they have ended and before the workers go.
+    std::unique_ptr<ReadingStore> store;
+    // What the reader has been told about the store and the hosts, once each.
+    std::set<std::string> toldProblems;
 
     // The embedded demo library, when no site or notice server is configured.
     std::unique_ptr<demo::DemoServer> demo;

@@ -24,6 +24,7 @@ struct ProgramState {
     std::optional<std::uint32_t> lastSearchTime;  // tick count when the last search finished
     std::int32_t gdiplusToken = 0;
     std::int32_t currentChapter = 0;
+    Text openBook;  // the open book's address as listed: its key in the store
 
     // Beyond the state the window flows share: what the program was started
     // with, and its random numbers (contents-page link numbers).

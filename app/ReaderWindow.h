@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <string_view>
 
 #include "reader/LinkNavigation.h"
@@ -17,8 +18,12 @@ struct Program;
 // The second top-level window: one browser pane (ReaderWindowResource)
 // showing the contents page, the waiting page and the chapter page. Reading
 // is driven by the links of those pages, which the pane reports before it
-// follows them; the window's own input (keys, say) belongs here too. The
-// window deletes itself when closed; Program::readerWindow turns null then.
+// follows them. Its keys: Left and Right step as "上一页" and "下一页" do
+// (through the same interception), Backspace goes back to the contents as
+// "返回目录" does, Space, Page Up, Page Down, Home and End scroll, Ctrl +
+// plus / minus / 0 change the text size (kept in settings.ini), F5 fetches
+// the chapter shown again. The window deletes itself when closed;
+// Program::readerWindow turns null then.
 class ReaderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,19 +42,37 @@ public:
     // page, or what a chapter worker has written (the chapter's page, or the
     // page that says why it could not be fetched).
     void ShowPage(std::string_view name);
+    // Fetches the chapter shown again, even when it is stored (F5 and the
+    // window's refetch link). Nothing on the contents page.
+    void RefetchChapter();
+    // Once the chapter page next loads, the pane scrolls to `fraction` of it
+    // (a saved reading position).
+    void RestoreScrollOnNextChapter(double fraction) { restoreFraction_ = fraction; }
+    // Whether the pane shows the chapter page (not the waiting, error or
+    // contents page).
+    bool ShowsChapter() const;
+    // Changes the text size by `steps` tenths (0 goes back to 100%).
+    void ChangeTextSize(int steps);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void StartChapterWorker();
+    void StartChapterWorker(bool refetch = false);
+    void AddKeys();
+    void PageLoaded();
+    bool ShowsContents() const;
 
     Program& program_;
     // The address of the html folder's pages, read once: every link is
     // compared with it and every page shown is named under it.
     const Text localFolder_;
     gui::BrowserPane* pane_ = nullptr;
+    // The refetch link; only with a store, where a chapter is not fetched
+    // anew each time it is shown.
+    QWidget* refetchLink_ = nullptr;
+    std::optional<double> restoreFraction_;
 };
 
 // Creates the reader window, shows it and loads the contents page.

@@ -4,6 +4,7 @@
 #include "app/Problems.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/ReadingMemory.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -14,13 +15,14 @@ namespace novel::app {
 
 // Fetches the book's contents on the UI thread; the fetch handles pending
 // events between its reads, so the windows keep painting meanwhile.
-void OpenSelectedBook(Program& program) {
+ReaderWindow* OpenSelectedBook(Program& program) {
     ProgramState& state = program.state;
     // One book at a time: not while one is being opened or is open.
-    if (program.opening || !program.mainWindow || program.mainWindow->controls.resultList == nullptr) return;
-    if (program.readerWindow && program.readerWindow->isVisible()) return;
+    if (program.opening || !program.mainWindow || program.mainWindow->controls.resultList == nullptr)
+        return nullptr;
+    if (program.readerWindow && program.readerWindow->isVisible()) return nullptr;
     const int selected = program.mainWindow->SelectedRow();
-    if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return nullptr;
     const auto r = static_cast<std::size_t>(selected) + 1;
 
     state.random.SeedFromClock();
@@ -45,24 +47,26 @@ void OpenSelectedBook(Program& program) {
     // The main window may have been closed while the contents arrived: the
     // program is ending then, and no reader window is opened.
     if (!program.mainWindow || program.mainWindow->Window().IsDestroyed() || program.workers.Stopping())
-        return;
+        return nullptr;
 
     // A book that could not be opened stays in the list, and the reader is
     // told why where the main window says how things are.
     if (!contents.fetch.Succeeded()) {
         ReportFetchProblem(program, texts::kOpenBookFailedPrefix, address, contents.fetch);
-        return;
+        return nullptr;
     }
     if (!contents.written) {
         const Path page = JoinPath(HtmlFolder(state.settings.programFolder), kTocPageName);
         ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten),
                       "cannot write " + page);
-        return;
+        return nullptr;
     }
     ClearProblem(program);
     state.ChapterList = std::move(contents.chapters);
+    RememberBook(program, name, address,
+                 state.ResultRows.Columns() >= 4 ? state.ResultRows.At(r, 4) : Text());
     program.mainWindow->Window().hide();
-    OpenReaderWindow(program);
+    return OpenReaderWindow(program);
 }
 
 }  // namespace novel::app

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "app/ReadingMemory.h"
 #include "app/Screenshot.h"
 #include "app/StartupTrace.h"
 #include "gdiplus/Startup.h"
@@ -124,6 +125,9 @@ int main(int argc, char** argv) {
             std::fflush(nullptr);
             std::_Exit(0);
         }
+        // The reader's place kept, fetching ahead ended (about a second),
+        // the stored chapters written, before the state goes.
+        app::StopReadingStore(program);
         program.Release();
         skin::WindowRegistry::Instance().Clear();
     });

@@ -25,6 +25,7 @@ TEXTS = [
     ("kFooterNotice", "澜舟小说阅读器 · 仅供学习交流"),
     ("kMenuRead", "点击阅读"),
     ("kMenuAddToShelf", "加入书库"),
+    ("kMenuContinue", "继续阅读"),
     ("kColumnNumber", "序号"),
     ("kColumnName", "文章名称"),
     ("kColumnLatest", "最新章节"),
@@ -114,6 +115,11 @@ TEXTS = [
     ("kExportUnmappablePrefix", "有 "),
     ("kExportUnmappableSuffix", " 个字符 GBK 无法表示，已写作“?”。"),
     # The program folder
+    # Reading through the chapter store
+    ("kStoreUnusable", "章节缓存文件无法使用，已保持原样未作改动。阅读照常进行，但章节和阅读位置不会保存。"),
+    ("kStoreWriteFailed", "章节缓存无法写入（磁盘已满或没有写入权限），阅读照常进行，但不再保存章节。"),
+    ("kHostPausedPrefix", "站点拒绝或多次未响应，已暂停后台预读："),
+    ("kRefetchLink", "刷新本章"),
     ("kHtmlFolderNotMade", "无法创建页面文件夹，书籍和章节都无法打开。请用 --folder 选择一个可以写入的程序文件夹。"),
 ]
 

@@ -11,7 +11,7 @@ SchedulerPolicy SchedulerPolicyFrom(const Settings& settings) {
 }
 
 ReadingStore::ReadingStore(const Settings& settings, FetchOptions options, ReadingStoreEvents events)
-    : prefetchCount_(settings.prefetch), events_(std::move(events)) {
+    : prefetchCount_(settings.prefetch), options_(options), events_(std::move(events)) {
     rules_.minimumCharacters = static_cast<std::size_t>(settings.placeholderLimit);
     scheduler_ = std::make_unique<HostScheduler>(SchedulerPolicyFrom(settings), std::move(options),
                                                  [this](const HostEvent& event) {
@@ -53,6 +53,7 @@ ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refet
     showing.writer = writer_.get();
     showing.scheduler = scheduler_.get();
     showing.placeholder = rules_;
+    showing.options = options_;
     showing.options.cancel = cancel;
     showing.refetch = refetch;
     return showing;

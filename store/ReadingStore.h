@@ -90,6 +90,7 @@ private:
     ChapterShowing Showing(const std::atomic<bool>* cancel, bool refetch) const;
 
     int prefetchCount_;
+    FetchOptions options_;  // of a reader's own fetch (its limits)
     PlaceholderRules rules_;
     ReadingStoreEvents events_;
     StoreStatus openStatus_;

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 #include "runtime/browser/BrowserPage.h"
@@ -42,6 +43,22 @@ WebView::WebView(QWidget& parent, QWebEngineProfile* profile, const gui::Browser
     connect(this, &QWebEngineView::titleChanged, this, [this](const QString& title) {
         if (hooks_.titleChanged) hooks_.titleChanged(title);
     });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (hooks_.loadFinished) hooks_.loadFinished(ok);
+    });
+}
+
+QPointF WebView::ScrollPosition() const { return page()->scrollPosition(); }
+
+QSizeF WebView::ContentsSize() const { return page()->contentsSize(); }
+
+// In the program's own world: it runs even in a pane whose pages may run
+// no scripts of their own, and a page's scripts cannot see it.
+void WebView::RunScript(const QString& script, std::function<void(const QVariant& value)> done) {
+    if (done)
+        page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
+    else
+        page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 bool WebView::IsLoading() const { return page()->isLoading(); }

@@ -20,6 +20,10 @@ public:
     QUrl Url() const override { return url(); }
     bool IsLoading() const override;
     void ToPlainText(std::function<void(const QString& text)> done) const override;
+    QPointF ScrollPosition() const override;
+    QSizeF ContentsSize() const override;
+    void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {}) override;
+    void SetZoom(double factor) override { setZoomFactor(factor); }
 
 private:
     gui::BrowserViewHooks hooks_;

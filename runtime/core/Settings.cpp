@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -225,7 +226,37 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
             settings.requestGapLowMs = kDefaultRequestGapLowMs;
             settings.requestGapHighMs = kDefaultRequestGapHighMs;
         }
+    if (auto it = file.find("text-size"); it != file.end())
+        settings.textSize =
+            ParseWholeNumber(it->second, kSmallestTextSize, kLargestTextSize).value_or(kDefaultTextSize);
     return settings;
+}
+
+bool SaveSettingValue(const Path& programFolder, std::string_view key, std::string_view value) {
+    const std::string content = ReadWholeFile(JoinPath(programFolder, kSettingsFileName)).value_or("");
+    std::string out;
+    bool replaced = false;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        auto end = content.find('\n', pos);
+        if (end == std::string::npos) end = content.size();
+        const std::string line = content.substr(pos, end - pos);
+        pos = end + 1;
+        const auto eq = line.find('=');
+        std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
+        name.erase(0, std::min(name.size(), name.find_first_not_of(" \t")));
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        const bool ours = !name.empty() && name[0] != '#' && name[0] != ';' && name == key;
+        if (ours) {
+            if (replaced) continue;
+            out.append(key).append("=").append(value).append("\n");
+            replaced = true;
+        } else {
+            out += line + "\n";
+        }
+    }
+    if (!replaced) out.append(key).append("=").append(value).append("\n");
+    return WriteWholeFile(JoinPath(programFolder, kSettingsFileName), out);
 }
 
 }  // namespace novel

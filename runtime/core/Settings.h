@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/Files.h"
@@ -30,6 +31,11 @@ inline constexpr int kLongestFetchDeadlineSeconds = 86400;
 // the defaults and the largest values accepted.
 inline constexpr int kDefaultPrefetch = 3;
 inline constexpr int kMostPrefetch = 100;
+// The reader's text size in percent (Ctrl + plus / minus / 0), kept in
+// "text-size=" of settings.ini.
+inline constexpr int kDefaultTextSize = 100;
+inline constexpr int kSmallestTextSize = 50;
+inline constexpr int kLargestTextSize = 300;
 inline constexpr int kDefaultPlaceholderLimit = 200;
 inline constexpr int kLargestPlaceholderLimit = 100000;
 inline constexpr int kDefaultHostRequests = 2;
@@ -58,6 +64,7 @@ struct Settings {
     int hostRequests = kDefaultHostRequests;
     int requestGapLowMs = kDefaultRequestGapLowMs;
     int requestGapHighMs = kDefaultRequestGapHighMs;
+    int textSize = kDefaultTextSize;  // percent
 
     bool UsesDemoSite() const { return siteBase.empty(); }
     bool UsesDemoNotice() const { return noticeHost.empty(); }
@@ -99,7 +106,7 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE), then "settings.ini" in the program
 // folder (lines "site=", "source=", "notice-server=", "key=", "max-body=",
 // "fetch-deadline=", "store=", "prefetch=", "placeholder-limit=",
-// "host-requests=", "request-gap="; NOVEL_STORE ... NOVEL_REQUEST_GAP in the
+// "host-requests=", "request-gap=", "text-size="; NOVEL_STORE ... NOVEL_REQUEST_GAP in the
 // environment), then the built-in defaults; a malformed value there
 // leaves the default. The program folder itself comes from the command line, the
 // environment or `defaultFolder`.
@@ -120,6 +127,12 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
 // not absolute; that folder is made when missing. Without a home folder
 // either, the executable's folder it is.
 Path DefaultProgramFolder(const Path& executableFolder, const EnvironmentLookup& environment);
+
+// Sets "KEY=VALUE" in settings.ini of `programFolder`, keeping every other
+// line as it is (the line of KEY is replaced, or one is added). The file is
+// replaced whole, so a failed write leaves the old one. False when it
+// cannot be written.
+bool SaveSettingValue(const Path& programFolder, std::string_view key, std::string_view value);
 
 // Reads a request gap: "MS" or "LOW-HIGH" in milliseconds, each from 0 to
 // kLongestRequestGapMs, LOW not above HIGH; false when malformed.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -30,6 +33,8 @@ struct BrowserViewHooks {
     // Before every navigation: go ahead (true) or not.
     std::function<bool(const QUrl& url, bool isMainFrame)> decide;
     std::function<void(const QString& title)> titleChanged;
+    // A page finished loading (or failed to).
+    std::function<void(bool ok)> loadFinished;
 };
 
 // One browser view. Its widget is a child of the pane that made it and goes
@@ -42,6 +47,14 @@ public:
     virtual QUrl Url() const = 0;
     virtual bool IsLoading() const = 0;
     virtual void ToPlainText(std::function<void(const QString& text)> done) const = 0;
+    // The page's scroll offset and the size of its contents, in page
+    // pixels, as the view last knew them.
+    virtual QPointF ScrollPosition() const = 0;
+    virtual QSizeF ContentsSize() const = 0;
+    // Runs `script` in the page shown; nothing is waited for. `done`, when
+    // given, gets the script's value later.
+    virtual void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {}) = 0;
+    virtual void SetZoom(double factor) = 0;
 };
 
 // A page of the program's own, as the local-page scheme serves it.

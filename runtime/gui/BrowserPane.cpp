@@ -1,5 +1,7 @@
 #include "runtime/gui/BrowserPane.h"
 
+#include <algorithm>
+
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/FirstFrame.h"
 #include "runtime/gui/NavigationAddress.h"
@@ -57,6 +59,49 @@ void BrowserPane::ToPlainText(std::function<void(const QString& text)> done) con
     view_->ToPlainText(std::move(done));
 }
 
+BrowserPane::Scroll BrowserPane::ScrollState() const {
+    if (!view_) return {};
+    const double offset = view_->ScrollPosition().y();
+    // The page's height less what the view shows of it, in page pixels.
+    const double room = view_->ContentsSize().height() - height() / zoom_;
+    return {offset, room > 0 ? std::clamp(offset / room, 0.0, 1.0) : 0.0};
+}
+
+void BrowserPane::ScrollToFraction(double fraction) {
+    if (!view_) return;
+    const double share = std::clamp(fraction, 0.0, 1.0);
+    view_->RunScript(QStringLiteral("window.scrollTo(0, Math.round(%1 * Math.max(0, "
+                                    "document.documentElement.scrollHeight - window.innerHeight)));")
+                         .arg(share, 0, 'g', 17));
+}
+
+void BrowserPane::ScrollBy(ScrollStep step) {
+    if (!view_) return;
+    switch (step) {
+        case ScrollStep::ScreenDown:
+            view_->RunScript(QStringLiteral("window.scrollBy(0, Math.round(window.innerHeight * 0.9));"));
+            break;
+        case ScrollStep::ScreenUp:
+            view_->RunScript(QStringLiteral("window.scrollBy(0, -Math.round(window.innerHeight * 0.9));"));
+            break;
+        case ScrollStep::Top:
+            view_->RunScript(QStringLiteral("window.scrollTo(0, 0);"));
+            break;
+        case ScrollStep::Bottom:
+            view_->RunScript(QStringLiteral("window.scrollTo(0, document.documentElement.scrollHeight);"));
+            break;
+    }
+}
+
+void BrowserPane::RunScript(const QString& script, std::function<void(const QVariant& value)> done) {
+    if (view_) view_->RunScript(script, std::move(done));
+}
+
+void BrowserPane::SetZoom(double factor) {
+    zoom_ = factor;
+    if (view_) view_->SetZoom(factor);
+}
+
 // Local files are refused in every frame of every pane: a site's page must
 // not show one, by a frame, a refresh or a link.
 bool BrowserPane::Allowed(const QUrl& url) const {
@@ -72,7 +117,13 @@ bool BrowserPane::MakeView() {
     hooks.titleChanged = [this](const QString& title) {
         if (onTitleChanged) onTitleChanged(FromDisplay(title));
     };
+    hooks.loadFinished = [this](bool ok) {
+        // Each page keeps the pane's zoom, whatever the browser remembered.
+        if (view_ && zoom_ != 1.0) view_->SetZoom(zoom_);
+        if (onLoadFinished) onLoadFinished(ok);
+    };
     view_ = engine->MakeView(*this, options_, std::move(hooks));
+    if (zoom_ != 1.0) view_->SetZoom(zoom_);
     QWidget* widget = view_->Widget();
     widget->setGeometry(rect());
     widget->show();

@@ -46,11 +46,33 @@ public:
     void ToPlainText(std::function<void(const QString& text)> done) const;
     const BrowserOptions& Options() const { return options_; }
 
+    // How far down the page shown is: its scroll offset in page pixels and
+    // that offset as a share of how far it can scroll (0 top, 1 bottom),
+    // as the view last reported them. Both 0 before the first view.
+    struct Scroll {
+        double offset = 0;
+        double fraction = 0;
+    };
+    Scroll ScrollState() const;
+    // Scrolls the page shown to `fraction` of how far it can scroll.
+    void ScrollToFraction(double fraction);
+    // The reader's keys: a screen down or up, the top, the bottom.
+    enum class ScrollStep { ScreenDown, ScreenUp, Top, Bottom };
+    void ScrollBy(ScrollStep step);
+    // The page's zoom factor (1 is 100%); kept for every page loaded later.
+    void SetZoom(double factor);
+    // Runs `script` in the program's own world of the page shown (it works
+    // in a pane whose pages run no scripts); `done` gets its value.
+    void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {});
+    double Zoom() const { return zoom_; }
+
     // Before any navigation of the pane's page: the target address, GBK,
     // percent escapes decoded (see NavigationAddress.h).
     std::function<void(const Text& address)> onBeforeNavigate;
     // The page's title changed (GBK).
     std::function<void(const Text& title)> onTitleChanged;
+    // A page finished loading (ok) or failed to.
+    std::function<void(bool ok)> onLoadFinished;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +93,7 @@ private:
     // The address to load once the window has been drawn.
     bool waiting_ = false;
     QUrl waitingFor_;
+    double zoom_ = 1.0;
 };
 
 }  // namespace novel::gui

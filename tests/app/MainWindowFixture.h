@@ -131,6 +131,9 @@ protected:
         Settings settings;
         settings.programFolder = programFolder_.empty() ? folder_.path().toStdString() : programFolder_;
         if (handMadeSite) settings.siteBase = site_.Base();
+        // Every chapter fetched as it is shown: no store, nothing fetched ahead.
+        settings.storeEnabled = false;
+        settings.prefetch = 0;
         settings.noticeHost = "127.0.0.1";
         settings.noticePort = site_.Port();
         program_ = std::make_unique<Program>();

@@ -141,6 +141,9 @@ protected:
         gui::ServeLocalPages(html);
 
         program_.state.settings.programFolder = folder_;
+        // Every chapter fetched as it is shown: no store, nothing fetched ahead.
+        program_.state.settings.storeEnabled = false;
+        program_.state.settings.prefetch = 0;
         program_.state.siteBase = site_.Base();
         program_.showMessage = [this](const Text& text, bool) { messages_.push_back(text); };
         program_.mainWindow = std::make_unique<MainWindow>(program_);

@@ -28,6 +28,8 @@ TEST_F(ScreenshotTest, AFlowThatCannotGoOnEndsWithAnError) {
         settings.siteBase = "http://127.0.0.1:1";
         settings.noticeHost = "127.0.0.1";
         settings.noticePort = site_.Port();
+        settings.storeEnabled = false;
+        settings.prefetch = 0;
         program_ = std::make_unique<Program>();
         program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
         std::string error;

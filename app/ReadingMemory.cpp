@@ -1,0 +1,122 @@
+#include "app/ReadingMemory.h"
+
+#include <cstdio>
+
+#include "app/MainWindow.h"
+#include "app/Problems.h"
+#include "app/Program.h"
+#include "app/ReaderWindow.h"
+#include "app/Reading.h"
+#include "reader/SiteReader.h"
+#include "runtime/core/Texts.h"
+#include "runtime/gui/BrowserPane.h"
+#include "store/ReadingStore.h"
+
+namespace novel::app {
+namespace {
+
+ReadingStore* UsableStore(Program& program) {
+    return program.store && program.store->HasStore() ? program.store.get() : nullptr;
+}
+
+// Each reason is told once: a failing disk would otherwise ask the reader
+// again with every chapter.
+bool FirstTime(Program& program, const std::string& reason) {
+    return program.toldProblems.insert(reason).second;
+}
+
+void TellStoreProblem(Program& program, const StoreStatus& status) {
+    const bool opening = status.problem == StoreProblem::Corrupt ||
+                         status.problem == StoreProblem::NewerVersion ||
+                         status.problem == StoreProblem::CannotOpen || !UsableStore(program);
+    if (!FirstTime(program, opening ? "store" : "store-write")) return;
+    std::fprintf(stderr, "novel-reader: %s\n", status.message.c_str());
+    ShowMessage(program, Text(opening ? texts::kStoreUnusable : texts::kStoreWriteFailed), false);
+}
+
+void TellHostPaused(Program& program, const HostEvent& event) {
+    ReportProblem(program, Text(texts::kHostPausedPrefix) + event.host, event.message);
+    if (FirstTime(program, "host " + event.host))
+        ShowMessage(program, Text(texts::kHostPausedPrefix) + event.host, false);
+}
+
+}  // namespace
+
+void StartReadingStore(Program& program) {
+    Settings& settings = program.state.settings;
+    // Settings made without the resolver name no file: the program folder's.
+    if (settings.storeEnabled && settings.storeFile.empty())
+        settings.storeFile = JoinPath(settings.programFolder, kStoreFileName);
+    FetchOptions options;
+    options.limits = FetchLimitsFrom(settings);
+    ReadingStoreEvents events;
+    // Told on the store's threads (and from the constructor): each is
+    // handed to the UI thread, and dropped once the program is stopping.
+    events.storeProblem = [&program](const StoreStatus& status) {
+        program.workers.ToUi().Post([&program, status] { TellStoreProblem(program, status); });
+    };
+    events.hostPaused = [&program](const HostEvent& event) {
+        program.workers.ToUi().Post([&program, event] { TellHostPaused(program, event); });
+    };
+    program.store = std::make_unique<ReadingStore>(settings, options, std::move(events));
+}
+
+void StopReadingStore(Program& program) {
+    if (!program.store) return;
+    if (program.readerWindow) SaveReadingPosition(program, true);
+    program.store->Stop();
+}
+
+void RememberBook(Program& program, const Text& name, const Text& address, const Text& author) {
+    program.state.openBook = address;
+    ReadingStore* store = UsableStore(program);
+    if (store == nullptr) return;
+    store->SaveBook(StoredBook{address, program.state.siteBase, name, author});
+    store->SaveContents(address, program.state.ChapterList);
+}
+
+void SaveReadingPosition(Program& program, bool withScroll) {
+    ReadingStore* store = UsableStore(program);
+    const ProgramState& state = program.state;
+    const std::int32_t k = state.currentChapter;
+    if (store == nullptr || state.openBook.empty() || k < 1 ||
+        static_cast<std::size_t>(k) > state.ChapterList.Rows())
+        return;
+    ReadingPosition position;
+    position.chapter = state.ChapterList.At(static_cast<std::size_t>(k), 1);
+    if (withScroll && program.readerWindow && program.readerWindow->ShowsChapter()) {
+        const gui::BrowserPane::Scroll scroll = program.readerWindow->Pane()->ScrollState();
+        position.fraction = scroll.fraction;
+        position.offset = static_cast<std::int64_t>(scroll.offset);
+    }
+    store->SavePosition(state.openBook, std::move(position));
+}
+
+void PrefetchAfter(Program& program, const Text& shownAddress) {
+    if (ReadingStore* store = UsableStore(program))
+        store->Prefetch(program.state.openBook, program.state.ChapterList, shownAddress);
+}
+
+void CloseBookWork(Program& program) {
+    if (ReadingStore* store = UsableStore(program); store != nullptr && !program.state.openBook.empty())
+        store->CloseBook(program.state.openBook);
+}
+
+void ContinueSelectedBook(Program& program) {
+    ReaderWindow* window = OpenSelectedBook(program);
+    ReadingStore* store = UsableStore(program);
+    if (window == nullptr || store == nullptr) return;
+    const std::optional<ReadingPosition> position = store->Position(program.state.openBook);
+    if (!position) return;
+    const TextTable& chapters = program.state.ChapterList;
+    for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
+        if (chapters.At(r, 1) != position->chapter) continue;
+        program.state.currentChapter = static_cast<std::int32_t>(r);
+        window->RestoreScrollOnNextChapter(position->fraction);
+        window->ShowChapterOrContents(ReaderStep::ShowChapter);
+        return;
+    }
+    // The chapter is no longer in the contents: the book stays at its contents.
+}
+
+}  // namespace novel::app

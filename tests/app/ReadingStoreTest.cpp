@@ -1,0 +1,285 @@
+#include <QKeySequence>
+
+#include "app/ReadingMemory.h"
+#include "runtime/core/Texts.h"
+#include "runtime/gui/PopupMenu.h"
+#include "store/ChapterStore.h"
+#include "store/ReadingStore.h"
+#include "tests/app/ReaderFixture.h"
+
+// Reading through the chapter store in the reader window: real widgets
+// off-screen, a real SQLite file in the test's folder and a loopback site
+// that counts what it served.
+namespace novel::app::testing {
+namespace {
+
+constexpr int kChapters = 8;
+
+// A book of long chapters (they scroll), one whose third chapter is
+// forbidden, and a count of every request.
+class LongSite {
+public:
+    LongSite() {
+        for (const char* book : {"/long/", "/shut/"})
+            server_.Get(std::string(book) + "index.html",
+                        [this](const httplib::Request& request, httplib::Response& response) {
+                            Count(request.path);
+                            response.set_content(TestSite::ContentsPage(kChapters), "text/html");
+                        });
+        server_.Get(R"(/(long|shut)/(\d+)\.html)",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Count(request.path);
+                        const int i = std::stoi(request.matches[2]);
+                        if (request.matches[1] == "shut" && i == 3) {
+                            response.status = 403;
+                            return;
+                        }
+                        response.set_content(Page(i), "text/html");
+                    });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~LongSite() {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int Served(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return served_[path];
+    }
+
+    static std::string Marker(int i) { return "Line 0 of chapter " + std::to_string(i) + "."; }
+    static std::string Page(int i) {
+        std::string text;
+        for (int line = 0; line < 150; ++line)
+            text += "Line " + std::to_string(line) + " of chapter " + std::to_string(i) + ".<br>";
+        return "<html><title>site</title><body><div id=\"content\">" + text +
+               "</div><center><div id=\"footer\"></div></center>";
+    }
+
+private:
+    void Count(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        ++served_[path];
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::map<std::string, int> served_;
+};
+
+class ReadingStoreTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        if (HasFatalFailure()) return;
+        storeFile_ = JoinPath(folder_, kStoreFileName);
+    }
+
+    // The store on, as the program makes it at start.
+    void StartStore(int prefetch) {
+        Settings& settings = program_.state.settings;
+        settings.storeEnabled = true;
+        settings.storeFile = storeFile_;
+        settings.prefetch = prefetch;
+        settings.requestGapLowMs = 0;
+        settings.requestGapHighMs = 0;
+        StartReadingStore(program_);
+    }
+
+    ReaderWindow* Open(const std::string& book = "/long/") {
+        reader_ = OpenBook("Long", Book(book));
+        return reader_;
+    }
+    std::string Book(const std::string& book = "/long/") const { return long_.Base() + book + "index.html"; }
+
+    // Waits until the reader shows chapter `i`'s page, written whole.
+    bool ShowsChapter(int i) {
+        const QString title = QString::fromStdString(TestSite::ChapterTitle(i));
+        return QTest::qWaitFor(
+            [&] {
+                return reader_->windowTitle() == title && Shown(*reader_) == "xs_zj.html" &&
+                       PageFile(kChapterPageName).find(LongSite::Marker(i)) != Text::npos;
+            },
+            kDeadlineMs);
+    }
+    void Click(const std::string& href) { reader_->Pane()->Navigate(gui::LocalFolderAddress() + Text(href)); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(reader_, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    // A second connection on the file, as another run would open it.
+    std::unique_ptr<ChapterStore> OpenStoreFile() {
+        StoreOpenResult opened = ChapterStore::Open(storeFile_);
+        EXPECT_TRUE(opened.status.Ok()) << opened.status.message;
+        return std::move(opened.store);
+    }
+
+    std::size_t Told(std::string_view text) const {
+        return static_cast<std::size_t>(std::count(messages_.begin(), messages_.end(), Text(text)));
+    }
+
+    LongSite long_;
+    Path storeFile_;
+    ReaderWindow* reader_ = nullptr;
+};
+
+TEST_F(ReadingStoreTest, AStoredChapterMakesNoRequestAndWritesTheSamePageAndF5FetchesItAgain) {
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    Click("12345678id:2");
+    ASSERT_TRUE(ShowsChapter(2));
+    const Text fetched = PageFile(kChapterPageName);
+    EXPECT_EQ(long_.Served("/long/2.html"), 1);
+
+    // Away and back: the chapter comes from the store, the page is the same bytes.
+    Click(std::string(kTocPageName));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == "zebko.html"; }, kDeadlineMs));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(HtmlFolder(folder_), kChapterPageName), "stale"));
+    Click("12345678id:2");
+    ASSERT_TRUE(ShowsChapter(2));
+    EXPECT_EQ(PageFile(kChapterPageName), fetched);
+    EXPECT_EQ(long_.Served("/long/2.html"), 1);
+
+    // F5, and the window's refetch link, fetch it anew.
+    reader_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reader_));
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return long_.Served("/long/2.html") == 2; }, kDeadlineMs));
+    ASSERT_TRUE(ShowsChapter(2));
+    reader_->RefetchChapter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return long_.Served("/long/2.html") == 3; }, kDeadlineMs));
+    ASSERT_TRUE(ShowsChapter(2));
+    EXPECT_EQ(PageFile(kChapterPageName), fetched);
+}
+
+TEST_F(ReadingStoreTest, TheNextChaptersAreFetchedAheadAndStored) {
+    StartStore(3);
+    ASSERT_NE(Open(), nullptr);
+    Click("12345678id:4");
+    ASSERT_TRUE(ShowsChapter(4));
+    auto store = OpenStoreFile();
+    ASSERT_NE(store, nullptr);
+    auto stored = [&](int i) {
+        return store->HasChapter(long_.Base() + "/long/" + std::to_string(i) + ".html");
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(5) && stored(6) && stored(7); }, kDeadlineMs));
+    EXPECT_FALSE(stored(8));
+    EXPECT_FALSE(stored(3));
+    EXPECT_EQ(long_.Served("/long/8.html"), 0);
+
+    // The next chapter is then shown without a request.
+    Click(Text(texts::kNextPage));
+    ASSERT_TRUE(ShowsChapter(5));
+    EXPECT_EQ(long_.Served("/long/5.html"), 1);
+}
+
+TEST_F(ReadingStoreTest, ThePositionIsKeptOnEachStepAndOnCloseAndContinueReadingGoesBackToIt) {
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    auto position = [&] { return program_.store->Position(Book()); };
+    const std::string third = long_.Base() + "/long/3.html";
+
+    Click("12345678id:2");
+    ASSERT_TRUE(ShowsChapter(2));
+    Click(Text(texts::kNextPage));
+    ASSERT_TRUE(ShowsChapter(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position() && position()->chapter == third; }, kDeadlineMs));
+
+    // Closed: the place is kept (with the pane's scroll state).
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position() && position()->chapter == third; }, kDeadlineMs));
+
+    // "继续阅读" opens the book at that chapter.
+    ListBook("Long", Book());
+    program_.mainWindow->controls.menu->onItemClicked(main_window::kMenuItemContinue);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    ASSERT_TRUE(ShowsChapter(3));
+    EXPECT_EQ(program_.state.currentChapter, 3);
+    EXPECT_EQ(long_.Served("/long/3.html"), 1);  // from the store
+}
+
+TEST_F(ReadingStoreTest, KeysStepGoBackAndSizeTheTextAsTheLinksDo) {
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    reader_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reader_));
+    // On the contents page the steps do nothing.
+    Key(Qt::Key_Right);
+    EXPECT_EQ(program_.state.currentChapter, 0);
+
+    Click("12345678id:4");
+    ASSERT_TRUE(ShowsChapter(4));
+    Key(Qt::Key_Right);
+    ASSERT_TRUE(ShowsChapter(5));
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(ShowsChapter(4));
+    EXPECT_EQ(program_.state.currentChapter, 4);
+
+    // The text size: larger twice, smaller once, kept in settings.ini.
+    auto saved = [&] {
+        const Text file = ReadWholeFile(JoinPath(folder_, kSettingsFileName)).value_or("");
+        const auto at = file.find("text-size=");
+        return at == Text::npos ? Text() : file.substr(at + 10, file.find('\n', at) - at - 10);
+    };
+    Key(Qt::Key_Equal, Qt::ControlModifier);
+    Key(Qt::Key_Plus, Qt::ControlModifier);
+    Key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(reader_->Pane()->Zoom(), 1.1);
+    EXPECT_EQ(saved(), "110");
+    Key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(reader_->Pane()->Zoom(), 1.0);
+    EXPECT_EQ(saved(), "100");
+
+    // Backspace goes back to the contents, fetching nothing.
+    const int served = long_.Served("/long/index.html");
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == "zebko.html"; }, kDeadlineMs));
+    EXPECT_EQ(program_.state.currentChapter, 4);
+    EXPECT_EQ(long_.Served("/long/index.html"), served);
+}
+
+TEST_F(ReadingStoreTest, ADamagedStoreIsToldOnceLeftAloneAndReadingGoesOn) {
+    const std::string garbage(4096, 'x');
+    ASSERT_TRUE(WriteWholeFile(storeFile_, garbage));
+    StartStore(3);
+    EXPECT_FALSE(program_.store->HasStore());
+    ASSERT_NE(Open(), nullptr);
+    Click("12345678id:2");
+    ASSERT_TRUE(ShowsChapter(2));
+    Click(Text(texts::kNextPage));
+    ASSERT_TRUE(ShowsChapter(3));
+    Click(Text(texts::kPreviousPage));
+    ASSERT_TRUE(ShowsChapter(2));
+    // Every chapter fetched as it is shown; nothing fetched ahead.
+    EXPECT_EQ(long_.Served("/long/2.html"), 2);
+    EXPECT_EQ(long_.Served("/long/4.html"), 0);
+    EXPECT_EQ(Told(texts::kStoreUnusable), 1u);
+    EXPECT_EQ(ReadWholeFile(storeFile_).value_or(""), garbage);
+}
+
+TEST_F(ReadingStoreTest, AForbiddenHostIsPausedAndTheReaderIsTold) {
+    StartStore(2);
+    ASSERT_NE(Open("/shut/"), nullptr);
+    Click("12345678id:1");
+    ASSERT_TRUE(ShowsChapter(1));
+    const Text told = Text(texts::kHostPausedPrefix);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program_.state.problem && program_.state.problem->rfind(told, 0) == 0; }, kDeadlineMs));
+    EXPECT_EQ(std::count_if(messages_.begin(), messages_.end(),
+                            [&](const Text& m) { return m.rfind(told, 0) == 0; }),
+              1);
+    // The reader's own click still goes through.
+    Click("12345678id:5");
+    ASSERT_TRUE(ShowsChapter(5));
+}
+
+}  // namespace
+}  // namespace novel::app::testing
