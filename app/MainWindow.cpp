@@ -2,8 +2,10 @@
 
 #include "app/BookshelfFlows.h"
 #include "app/MainWindowRoutines.h"
+#include "app/Program.h"
 #include "app/Reading.h"
 #include "app/Search.h"
+#include "app/SourceChoice.h"
 #include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/Pictures.h"
@@ -140,6 +142,10 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {}, kWhite,
                                0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
+    // Beside it, the chosen source's name, which pops up the sources.
+    skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20), 1, {},
+                            kWhite, 0x64000000u, kWhite, 11, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
 

@@ -67,9 +67,10 @@ void ReaderWindow::StartChapterWorker() {
     options.limits = FetchLimitsFrom(program_.state.settings);
 
     workers.Start([address = std::move(address), title = std::move(title), html, window, &requests, &workers,
-                   request, k, options](const std::atomic<bool>& stop) mutable {
+                   request, k, options,
+                   source = program_.state.bookSource](const std::atomic<bool>& stop) mutable {
         options.cancel = &stop;
-        const ChapterResult chapter = FetchChapterPage(address, title, options);
+        const ChapterResult chapter = FetchChapterPage(source, address, title, options);
         if (stop) return;
         const bool fetched = chapter.fetch.Succeeded();
         if (!fetched) PrintFetchFailure(address, chapter.fetch);

@@ -4,6 +4,7 @@
 #include "app/Problems.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/SourceChoice.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -38,8 +39,9 @@ void OpenSelectedBook(Program& program) {
     options.limits = FetchLimitsFrom(state.settings);
     // Closing the main window meanwhile ends the fetch at once.
     options.cancel = &program.workers.Stopping();
+    const Source source = SourceForBook(program, address);
     ContentsResult contents =
-        OpenBookContents(name, address, state.settings.programFolder, state.random, options);
+        OpenBookContents(source, name, address, state.settings.programFolder, state.random, options);
     program.opening = false;
 
     // The main window may have been closed while the contents arrived: the
@@ -61,6 +63,7 @@ void OpenSelectedBook(Program& program) {
     }
     ClearProblem(program);
     state.ChapterList = std::move(contents.chapters);
+    state.bookSource = source;
     program.mainWindow->Window().hide();
     OpenReaderWindow(program);
 }
