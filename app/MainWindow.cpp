@@ -144,7 +144,7 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
     // Beside it, the chosen source's name, which pops up the sources.
     skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20), 1, {},
-                            kWhite, 0x64000000u, kWhite, 11, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+                            kWhite, 0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
     skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
