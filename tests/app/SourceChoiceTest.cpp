@@ -69,9 +69,11 @@ TEST_F(SourceChoiceTest, TheSourceMenuSwitchesCaptionsListsAndTheSetting) {
 
     // The menu lists every source, the chosen one checked; picking the
     // second site switches to it.
-    ShowSourceMenu(P(), QPoint(100, 100));
+    // A click on the source link beside the bookshelf link pops it up.
+    ClickAt(1 + 450 + 30, 83 + 152 + 10);
     auto* menu = Window().findChild<gui::PopupMenu*>(QStringLiteral("sourceMenu"));
     ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
     const std::size_t second = SecondSite();
     ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(P().state.sources.sources.size()));
     EXPECT_FALSE(menu->actions().at(static_cast<qsizetype>(second))->isChecked());
