@@ -17,9 +17,9 @@ void SelectCategory(Program& program, std::int32_t n) {
         return;
     }
     window.EnterListMode();
-    StartListWorker(program,
-                    {.fetchRows = [n, siteBase = program.state.siteBase](const FetchOptions& options) {
-                        return FetchCategoryRows(siteBase, n, options);
+    StartListWorker(program, {.fetchRows = [n, source = program.state.source,
+                                            siteBase = program.state.siteBase](const FetchOptions& options) {
+                        return FetchCategoryRows(source, siteBase, n, options);
                     }});
 }
 

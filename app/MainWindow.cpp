@@ -2,9 +2,11 @@
 
 #include "app/BookshelfFlows.h"
 #include "app/MainWindowRoutines.h"
+#include "app/Program.h"
 #include "app/Reading.h"
 #include "app/ReadingMemory.h"
 #include "app/Search.h"
+#include "app/SourceChoice.h"
 #include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/Pictures.h"
@@ -153,6 +155,10 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
          .visitedColour = kWhite,
          .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}});
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
+    // Beside it, the chosen source's name, which pops up the sources.
+    skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20), 1, {},
+                            kWhite, 0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+    skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainWindowRoutines.h"
 
+#include <QCursor>
 #include <iterator>
 
 #include "app/BookshelfFlows.h"
@@ -7,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/Search.h"
+#include "app/SourceChoice.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "skin/controls/SkinControl.h"
@@ -19,16 +21,15 @@ using platform::SlotHolds;
 using R = MainWindowRoutines;
 
 constexpr platform::MethodSlot kMethods[] = {
-    MethodOf<R, &R::TabClicked>,
-    MethodOf<R, &R::SearchClicked>,
-    MethodOf<R, &R::BookshelfLinkEvent>,
-    MethodOf<R, &R::WindowProcedure>,
+    MethodOf<R, &R::TabClicked>,      MethodOf<R, &R::SearchClicked>,   MethodOf<R, &R::BookshelfLinkEvent>,
+    MethodOf<R, &R::WindowProcedure>, MethodOf<R, &R::SourceLinkEvent>,
 };
-static_assert(std::size(kMethods) == R::kWindowProcedure);
+static_assert(std::size(kMethods) == R::kSourceLinkEvent);
 static_assert(SlotHolds(kMethods, R::kTabClicked, MethodOf<R, &R::TabClicked>));
 static_assert(SlotHolds(kMethods, R::kSearchClicked, MethodOf<R, &R::SearchClicked>));
 static_assert(SlotHolds(kMethods, R::kBookshelfLinkEvent, MethodOf<R, &R::BookshelfLinkEvent>));
 static_assert(SlotHolds(kMethods, R::kWindowProcedure, MethodOf<R, &R::WindowProcedure>));
+static_assert(SlotHolds(kMethods, R::kSourceLinkEvent, MethodOf<R, &R::SourceLinkEvent>));
 }  // namespace
 
 std::span<const platform::MethodSlot> MainWindowRoutines::Methods() { return kMethods; }
@@ -38,6 +39,7 @@ MainWindowRoutines::MainWindowRoutines(Program& program) : program_(program) {
     searchClick = platform::BindMethod(this, kSearchClicked, 1);
     bookshelfHook = platform::BindMethod(this, kBookshelfLinkEvent, 3);
     windowProcedure = platform::BindMethod(this, kWindowProcedure, 4);
+    sourceHook = platform::BindMethod(this, kSourceLinkEvent, 3);
 }
 
 std::int32_t MainWindowRoutines::TabClicked(std::int32_t controlIndex) {
@@ -52,6 +54,11 @@ std::int32_t MainWindowRoutines::SearchClicked(std::int32_t controlIndex) {
 
 std::int32_t MainWindowRoutines::BookshelfLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) LoadBookshelf(program_);
+    return 0;
+}
+
+std::int32_t MainWindowRoutines::SourceLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
+    if (event == skin::kEventClick) ShowSourceMenu(program_, QCursor::pos());
     return 0;
 }
 

@@ -16,7 +16,13 @@ struct Program;
 class MainWindowRoutines {
 public:
     // Positions in the method table (1-based, as BindMethod counts).
-    enum Slot : int { kTabClicked = 1, kSearchClicked, kBookshelfLinkEvent, kWindowProcedure };
+    enum Slot : int {
+        kTabClicked = 1,
+        kSearchClicked,
+        kBookshelfLinkEvent,
+        kWindowProcedure,
+        kSourceLinkEvent
+    };
 
     explicit MainWindowRoutines(Program& program);
 
@@ -29,6 +35,9 @@ public:
     std::int32_t BookshelfLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
     // The main window's own procedure, under the skin: places the list
     // on every size change and leaves the rest to the window layer.
+    // The source link's event hook: a click pops up the sources; 0, as the
+    // bookshelf link's.
+    std::int32_t SourceLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
     platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);
 
@@ -36,6 +45,7 @@ public:
     platform::CodeAddress searchClick = 0;
     platform::CodeAddress bookshelfHook = 0;
     platform::CodeAddress windowProcedure = 0;
+    platform::CodeAddress sourceHook = 0;
 
     static std::span<const platform::MethodSlot> Methods();
 

@@ -20,6 +20,7 @@ void MainWindowSkin::Release() {
     blogLink.reset();
     qzoneLink.reset();
     bookshelfLink.reset();
+    sourceLink.reset();
 }
 
 }  // namespace novel::app

@@ -27,6 +27,7 @@ struct MainWindowSkin {
     std::unique_ptr<skin::LinkLabel> blogLink = std::make_unique<skin::LinkLabel>();
     std::unique_ptr<skin::LinkLabel> qzoneLink = std::make_unique<skin::LinkLabel>();
     std::unique_ptr<skin::LinkLabel> bookshelfLink = std::make_unique<skin::LinkLabel>();
+    std::unique_ptr<skin::LinkLabel> sourceLink = std::make_unique<skin::LinkLabel>();
 
     // Releases the objects in their fixed order: the window first, then each
     // tab, the tab faces, the panel, the labels, the button and the links.

@@ -6,6 +6,7 @@
 #include "app/NoticeFlow.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
+#include "app/SourceChoice.h"
 #include "app/StartupTrace.h"
 #include "demo/DemoServer.h"
 #include "platform/PlatformWindow.h"
@@ -86,7 +87,7 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
             return false;
         }
     }
-    state.siteBase = settings.UsesDemoSite() ? program.demo->BaseAddress() : settings.siteBase;
+    LoadSources(program, InstalledSourcesFolder(ExecutableFolder()));
     state.noticeServer =
         settings.UsesDemoNotice() ? program.demo->BaseAddress() : settings.NoticeServerAddress();
 
@@ -109,10 +110,7 @@ void CreateMainWindow(Program& program) {
     MainWindow& window = *program.mainWindow;
     // The created handler: the captions of the tabs, the skin, the notice
     // worker, then the whole window composed.
-    program.state.categoryCaptions = {
-        Text(texts::kCaptionHome),  Text(texts::kCaptionFantasy), Text(texts::kCaptionWuxia),
-        Text(texts::kCaptionUrban), Text(texts::kCaptionHistory), Text(texts::kCaptionGame),
-        Text(texts::kCaptionScifi), Text(texts::kCaptionOther),   Text(texts::kCaptionComplete)};
+    program.state.categoryCaptions = TabCaptions(program.state.source);
     window.BuildSkin(program.state.categoryCaptions);
     StartNoticeWorker(program);
     window.Compose();
@@ -124,6 +122,10 @@ void CreateMainWindow(Program& program) {
     if (!program.unpreparedHtmlFolder.empty())
         program.workers.ToUi().Post(
             [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
+    if (!program.unreadSources.empty())
+        program.workers.ToUi().Post([&program] {
+            ShowMessage(program, Text(texts::kSourcesNotRead) + program.unreadSources, false);
+        });
 }
 
 std::uint32_t CurrentTick(const Program& program) {

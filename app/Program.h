@@ -59,6 +59,9 @@ struct Program {
     // The html folder when it could not be made or filled at start: the
     // program runs all the same, and the main window says so once shown.
     Path unpreparedHtmlFolder;
+    // The sources that could not be used at start, one reason a line: a
+    // message box says so once the main window is shown.
+    std::string unreadSources;
 
     // Test seams: the tick count the search's 30-second rule reads, and
     // whether message boxes are shown (tests record them instead; what

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/RemoteNotice.h"
+#include "reader/SourceCatalog.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/TextTable.h"
@@ -25,11 +26,17 @@ struct ProgramState {
     std::int32_t gdiplusToken = 0;
     std::int32_t currentChapter = 0;
     Text openBook;  // the open book's address as listed: its key in the store
+    // The source the open book is read with (SourceChoice.h SourceForBook).
+    Source bookSource = BuiltInSource();
 
     // Beyond the state the window flows share: what the program was started
     // with, and its random numbers (contents-page link numbers).
     Settings settings;
-    std::string siteBase;      // the configured site, or the demo library's address
+    std::string siteBase;  // where the chosen source's pages are (SourceChoice.h BaseOf)
+    // The site sources read at start, and the one the tabs and the search
+    // read (SourceChoice.h).
+    SourceCatalog sources;
+    Source source = BuiltInSource();
     std::string noticeServer;  // "http://host:port"
     Random random;
     // List workers (categories, search) still fetching: the loading

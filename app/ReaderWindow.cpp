@@ -81,7 +81,7 @@ void ReaderWindow::ChangeTextSize(int steps) {
     if (next == size) return;
     size = next;
     pane_->SetZoom(size / 100.0);
-    if (!SaveSettingValue(program_.state.settings.programFolder, "text-size", std::to_string(size)))
+    if (!WriteSetting(program_.state.settings.programFolder, "text-size", std::to_string(size)))
         std::fprintf(stderr, "novel-reader: the text size could not be kept in %s\n", kSettingsFileName);
 }
 
@@ -165,12 +165,12 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
     options.limits = FetchLimitsFrom(program_.state.settings);
     // With a store the chapter is read through it: a stored chapter makes no
     // request, and its page is the same bytes a fetch would have built.
-    ReadingStore* store = program_.store && program_.store->HasStore() ? program_.store.get() : nullptr;
+    ReadingStore* store = UsableStore(program_);
     Program& program = program_;
 
     workers.Start([address = std::move(address), title = std::move(title), html, window, &requests, &workers,
-                   request, k, options, store, book = program_.state.openBook, refetch,
-                   &program](const std::atomic<bool>& stop) mutable {
+                   request, k, options, store, book = program_.state.openBook, refetch, &program,
+                   source = program_.state.bookSource](const std::atomic<bool>& stop) mutable {
         options.cancel = &stop;
         ChapterResult chapter;
         if (store != nullptr) {
@@ -178,7 +178,7 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
             chapter.page = std::move(shown.page);
             chapter.fetch = std::move(shown.fetch);
         } else {
-            chapter = FetchChapterPage(address, title, options);
+            chapter = FetchChapterPage(source, address, title, options);
         }
         if (stop) return;
         const bool fetched = chapter.fetch.Succeeded();

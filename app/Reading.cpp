@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
+#include "app/SourceChoice.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -40,8 +41,9 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     options.limits = FetchLimitsFrom(state.settings);
     // Closing the main window meanwhile ends the fetch at once.
     options.cancel = &program.workers.Stopping();
+    const Source source = SourceForBook(program, address);
     ContentsResult contents =
-        OpenBookContents(name, address, state.settings.programFolder, state.random, options);
+        OpenBookContents(source, name, address, state.settings.programFolder, state.random, options);
     program.opening = false;
 
     // The main window may have been closed while the contents arrived: the
@@ -63,6 +65,7 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     }
     ClearProblem(program);
     state.ChapterList = std::move(contents.chapters);
+    state.bookSource = source;
     RememberBook(program, name, address,
                  state.ResultRows.Columns() >= 4 ? state.ResultRows.At(r, 4) : Text());
     program.mainWindow->Window().hide();

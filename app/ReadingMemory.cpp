@@ -13,11 +13,14 @@
 #include "store/ReadingStore.h"
 
 namespace novel::app {
-namespace {
-
 ReadingStore* UsableStore(Program& program) {
-    return program.store && program.store->HasStore() ? program.store.get() : nullptr;
+    // The store cuts the chapters it keeps the built-in source's way, so it
+    // serves only books read with that source; others are fetched each time.
+    const bool builtInCutting = program.state.bookSource.stem == BuiltInSource().stem;
+    return program.store && program.store->HasStore() && builtInCutting ? program.store.get() : nullptr;
 }
+
+namespace {
 
 // Each reason is told once: a failing disk would otherwise ask the reader
 // again with every chapter.

@@ -2,6 +2,10 @@
 
 #include "runtime/core/Text.h"
 
+namespace novel {
+class ReadingStore;
+}
+
 namespace novel::app {
 
 struct Program;
@@ -15,6 +19,9 @@ struct Program;
 // Makes the store from the settings. A store that cannot be used, a write
 // that fails and a host that is paused are told to the reader once each.
 void StartReadingStore(Program& program);
+// The store the open book is read through; none when the store is off or
+// unusable, or when the book's source cuts its chapters its own way.
+ReadingStore* UsableStore(Program& program);
 // At exit, once the chapter workers have ended: the reader's position saved,
 // background work ended (about a second), queued writes written.
 void StopReadingStore(Program& program);

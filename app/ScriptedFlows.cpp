@@ -6,8 +6,10 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/SourceChoice.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
+#include "runtime/core/Gbk.h"
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/LocalPages.h"
@@ -40,14 +42,37 @@ void AddCategorySteps(Program& program, std::vector<ScriptStep>& steps) {
                      [&program] { SelectCategory(program, kPicturedTab); }});
 }
 
-void AddContentsSteps(Program& program, std::vector<ScriptStep>& steps) {
+// The first row whose book name holds `mark`, else the first row.
+int RowNamed(const Program& program, std::string_view mark) {
+    const TextTable& rows = program.state.ResultRows;
+    for (std::size_t r = 1; r <= rows.Rows(); ++r)
+        if (rows.At(r, 1).find(mark) != Text::npos) return static_cast<int>(r - 1);
+    return 0;
+}
+
+// Opens the book of row 0, or with `mark` the first book whose name holds it.
+void AddContentsSteps(Program& program, std::vector<ScriptStep>& steps, std::string_view mark = {}) {
     AddCategorySteps(program, steps);
     steps.push_back({[&program] { return ListFilled(program); },
-                     [&program] {
-                         program.mainWindow->controls.resultList->SetSelectedRow(0);
+                     [&program, mark] {
+                         program.mainWindow->controls.resultList->SetSelectedRow(
+                             mark.empty() ? 0 : RowNamed(program, mark));
                          OpenSelectedBook(program);
                      }});
     steps.push_back({[&program] { return ReaderShows(program, kTocPageName); }, [] {}});
+}
+
+// The flows of the demo library's second site ("second-category" and so
+// on) begin by choosing its source, as the source link's menu does.
+constexpr std::string_view kSecondSitePrefix = "second-";
+
+void AddSecondSiteStep(Program& program, std::vector<ScriptStep>& steps) {
+    steps.push_back({[] { return true; },
+                     [&program] {
+                         const auto& sources = program.state.sources.sources;
+                         for (std::size_t i = 0; i < sources.size(); ++i)
+                             if (sources[i].demoSite == 2) SwitchSource(program, i);
+                     }});
 }
 
 }  // namespace
@@ -58,6 +83,15 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         return program.mainWindow ? &program.mainWindow->Window() : nullptr;
     };
     auto readerWindow = [&program]() -> QWidget* { return program.readerWindow.data(); };
+    // A book of the second site whose name carries a character GBK lacks.
+    static const Text kOutsideGbk = Utf8ToGb18030("\U00020BB7");
+    std::string_view mark;
+    if (name.starts_with(kSecondSitePrefix)) {
+        name.remove_prefix(kSecondSitePrefix.size());
+        if (name != "category" && name != "contents" && name != "chapter") return flow;
+        AddSecondSiteStep(program, flow.steps);
+        mark = kOutsideGbk;
+    }
 
     if (name == "home") {
         flow.window = mainWindow;
@@ -82,10 +116,10 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         flow.steps.push_back({[&program] { return ListFilled(program); }, [] {}});
         flow.window = mainWindow;
     } else if (name == "contents") {
-        AddContentsSteps(program, flow.steps);
+        AddContentsSteps(program, flow.steps, mark);
         flow.window = readerWindow;
     } else if (name == "chapter") {
-        AddContentsSteps(program, flow.steps);
+        AddContentsSteps(program, flow.steps, mark);
         // The address a click on the first chapter link asks the pane for.
         flow.steps.back().act = [&program] {
             if (program.readerWindow.isNull()) return;

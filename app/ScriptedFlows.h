@@ -21,9 +21,11 @@ struct ScriptedFlow {
     std::function<QWidget*()> window;
 };
 
-// The flow called `name` (home, category, contents, chapter, bookshelf),
-// performed through the same functions the clicks run; an empty flow (no
-// window) for an unknown name.
+// The flow called `name` (home, category, contents, chapter, bookshelf; and
+// second-category, second-contents, second-chapter on the demo library's
+// second site, a book whose name holds a character GBK lacks), performed
+// through the same functions the clicks run; an empty flow (no window) for
+// an unknown name.
 ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name);
 
 }  // namespace novel::app

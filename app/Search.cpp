@@ -29,8 +29,9 @@ void StartSearchWorker(Program& program, const Text& keyword) {
     program.mainWindow->UnselectHomeTab();
     program.mainWindow->EnterListMode();
     StartListWorker(program, {.fetchRows =
-                                  [keyword, siteBase = program.state.siteBase](const FetchOptions& options) {
-                                      return FetchSearchRows(siteBase, keyword, options);
+                                  [keyword, source = program.state.source,
+                                   siteBase = program.state.siteBase](const FetchOptions& options) {
+                                      return FetchSearchRows(source, siteBase, keyword, options);
                                   },
                               .stored = [&program] { program.state.lastSearchTime = CurrentTick(program); },
                               .nothingFound = Text(texts::kSearchNothingFound)});

@@ -20,6 +20,8 @@ TEXTS = [
     ("kSearchTitle", "小说搜索"),
     ("kSearchButton", "搜索"),
     ("kBookshelfLink", ">我的书库"),
+    ("kSourceLinkPrefix", ">书源："),
+    ("kSourceNotSaved", "书源已切换，但未能写入 settings.ini"),
     ("kSearchHint", "请输入搜索内容(请输入小说关键字，勿输入全名)"),
     ("kStatusChecking", "正在检查版本…"),
     ("kFooterNotice", "澜舟小说阅读器 · 仅供学习交流"),
@@ -120,6 +122,7 @@ TEXTS = [
     ("kStoreWriteFailed", "章节缓存无法写入（磁盘已满或没有写入权限），阅读照常进行，但不再保存章节。"),
     ("kHostPausedPrefix", "站点拒绝或多次未响应，已暂停后台预读："),
     ("kRefetchLink", "刷新本章"),
+    ("kSourcesNotRead", "以下书源未能使用（书源文件有误或所选书源不存在），程序改用其余的书源，所选书源无法使用时改用内置书源："),
     ("kHtmlFolderNotMade", "无法创建页面文件夹，书籍和章节都无法打开。请用 --folder 选择一个可以写入的程序文件夹。"),
 ]
 

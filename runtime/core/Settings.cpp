@@ -60,6 +60,45 @@ bool WritableFolder(const Path& path) {
 
 }  // namespace
 
+bool WriteSetting(const Path& folder, std::string_view key, std::string_view value) {
+    const Path file = JoinPath(folder, kSettingsFileName);
+    std::string content;
+    if (FileExists(file)) {
+        auto read = ReadWholeFile(file);
+        if (!read) return false;
+        content = std::move(*read);
+    }
+    const bool crlf = content.find("\r\n") != std::string::npos;
+    const std::string entry = std::string(key) + "=" + std::string(value);
+    std::string out;
+    bool written = false;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        auto end = content.find('\n', pos);
+        end = end == std::string::npos ? content.size() : end + 1;
+        const std::string_view line(content.data() + pos, end - pos);
+        pos = end;
+        const auto eq = line.find('=');
+        std::string_view name = eq == std::string_view::npos ? std::string_view() : line.substr(0, eq);
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+        const bool comment = !line.empty() && (line[0] == '#' || line[0] == ';');
+        if (comment || name != key) {
+            out.append(line);
+            continue;
+        }
+        if (written) continue;
+        written = true;
+        const std::size_t ending = line.ends_with("\r\n") ? 2 : line.ends_with('\n') ? 1 : 0;
+        out.append(entry).append(line.substr(line.size() - ending));
+    }
+    if (!written) {
+        if (!out.empty() && out.back() != '\n') out.append(crlf ? "\r\n" : "\n");
+        out.append(entry).append(crlf ? "\r\n" : "\n");
+    }
+    return WriteWholeFile(file, out);
+}
+
 std::string Settings::NoticeServerAddress() const {
     return "http://" + noticeHost + ":" + std::to_string(noticePort);
 }
@@ -230,33 +269,6 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
         settings.textSize =
             ParseWholeNumber(it->second, kSmallestTextSize, kLargestTextSize).value_or(kDefaultTextSize);
     return settings;
-}
-
-bool SaveSettingValue(const Path& programFolder, std::string_view key, std::string_view value) {
-    const std::string content = ReadWholeFile(JoinPath(programFolder, kSettingsFileName)).value_or("");
-    std::string out;
-    bool replaced = false;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        auto end = content.find('\n', pos);
-        if (end == std::string::npos) end = content.size();
-        const std::string line = content.substr(pos, end - pos);
-        pos = end + 1;
-        const auto eq = line.find('=');
-        std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
-        name.erase(0, std::min(name.size(), name.find_first_not_of(" \t")));
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-        const bool ours = !name.empty() && name[0] != '#' && name[0] != ';' && name == key;
-        if (ours) {
-            if (replaced) continue;
-            out.append(key).append("=").append(value).append("\n");
-            replaced = true;
-        } else {
-            out += line + "\n";
-        }
-    }
-    if (!replaced) out.append(key).append("=").append(value).append("\n");
-    return WriteWholeFile(JoinPath(programFolder, kSettingsFileName), out);
 }
 
 }  // namespace novel

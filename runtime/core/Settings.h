@@ -128,11 +128,12 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
 // either, the executable's folder it is.
 Path DefaultProgramFolder(const Path& executableFolder, const EnvironmentLookup& environment);
 
-// Sets "KEY=VALUE" in settings.ini of `programFolder`, keeping every other
-// line as it is (the line of KEY is replaced, or one is added). The file is
-// replaced whole, so a failed write leaves the old one. False when it
-// cannot be written.
-bool SaveSettingValue(const Path& programFolder, std::string_view key, std::string_view value);
+// Sets `key` to `value` in settings.ini of `folder`, keeping every other
+// line as it is: the key's first line is rewritten, its later ones dropped
+// (the last would win when read), and a missing key is added at the end in
+// the file's own line ending. The file is replaced whole, so a failed
+// write leaves the old one. False when it cannot be read or written.
+bool WriteSetting(const Path& folder, std::string_view key, std::string_view value);
 
 // Reads a request gap: "MS" or "LOW-HIGH" in milliseconds, each from 0 to
 // kLongestRequestGapMs, LOW not above HIGH; false when malformed.

@@ -56,10 +56,11 @@ std::optional<Path> ResolveLocalPagePath(const Path& root, std::string_view requ
 }
 
 const char* LocalPageContentType(std::string_view fileName) {
-    if (EndsWithNoCase(fileName, ".html") || EndsWithNoCase(fileName, ".htm")) return "text/html;charset=gbk";
-    if (EndsWithNoCase(fileName, ".css")) return "text/css;charset=gbk";
-    if (EndsWithNoCase(fileName, ".js")) return "text/javascript;charset=gbk";
-    if (EndsWithNoCase(fileName, ".txt")) return "text/plain;charset=gbk";
+    if (EndsWithNoCase(fileName, ".html") || EndsWithNoCase(fileName, ".htm"))
+        return "text/html;charset=gb18030";
+    if (EndsWithNoCase(fileName, ".css")) return "text/css;charset=gb18030";
+    if (EndsWithNoCase(fileName, ".js")) return "text/javascript;charset=gb18030";
+    if (EndsWithNoCase(fileName, ".txt")) return "text/plain;charset=gb18030";
     if (EndsWithNoCase(fileName, ".png")) return "image/png";
     if (EndsWithNoCase(fileName, ".gif")) return "image/gif";
     if (EndsWithNoCase(fileName, ".jpg") || EndsWithNoCase(fileName, ".jpeg")) return "image/jpeg";

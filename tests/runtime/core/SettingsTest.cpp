@@ -61,6 +61,33 @@ TEST(Settings, CommandLineThenEnvironmentThenFileThenDefaults) {
     EXPECT_EQ(defaults.programFolder, "/nowhere");
 }
 
+TEST(Settings, WritingOneKeyKeepsTheOtherLines) {
+    struct Case {
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        // Replaced in place, comments and other keys untouched, CR LF kept.
+        {"# mine\r\nsite=http://a.example\r\nsource = old\r\nkey=K\r\n",
+         "# mine\r\nsite=http://a.example\r\nsource=yunge\r\nkey=K\r\n"},
+        // A later line of the same key would win when read: it goes.
+        {"source=a\nsite=x\nsource=b\n", "source=yunge\nsite=x\n"},
+        // A commented-out line is not the key; a missing key is added in
+        // the file's own line ending, after a last line without one.
+        {"#source=a\r\nsite=x", "#source=a\r\nsite=x\r\nsource=yunge\r\n"},
+        {"", "source=yunge\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const auto file = (folder.path / "settings.ini").string();
+        if (!c.before.empty()) ASSERT_TRUE(WriteWholeFile(file, c.before));
+        ASSERT_TRUE(WriteSetting(folder.path.string(), "source", "yunge")) << c.before;
+        EXPECT_EQ(ReadWholeFile(file).value_or("?"), c.after) << c.before;
+        EXPECT_EQ(ResolveSettings({}, FakeEnvironment({}), folder.path.string()).source, "yunge");
+    }
+    EXPECT_FALSE(WriteSetting("/nowhere/at/all", "source", "yunge"));
+}
+
 TEST(Settings, FetchLimitsComeFromTheSameFourPlaces) {
     TempFolder folder;
     ASSERT_TRUE(

@@ -69,9 +69,9 @@ TEST_F(ResolveLocalPagePathTest, FindsFilesInsideTheFolderOnly) {
         EXPECT_FALSE(ResolveLocalPagePath(root_, refused).has_value()) << refused;
 }
 
-TEST(LocalPagesTest, TextKindsAreServedAsGbk) {
-    EXPECT_STREQ(LocalPageContentType("zebko.html"), "text/html;charset=gbk");
-    EXPECT_STREQ(LocalPageContentType("/x/MULU.CSS"), "text/css;charset=gbk");
+TEST(LocalPagesTest, TextKindsAreServedAsGb18030) {
+    EXPECT_STREQ(LocalPageContentType("zebko.html"), "text/html;charset=gb18030");
+    EXPECT_STREQ(LocalPageContentType("/x/MULU.CSS"), "text/css;charset=gb18030");
     EXPECT_STREQ(LocalPageContentType("a.png"), "image/png");
     EXPECT_STREQ(LocalPageContentType("a.bin"), "application/octet-stream");
 }

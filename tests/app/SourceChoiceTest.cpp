@@ -1,0 +1,172 @@
+#include <QAction>
+
+#include "app/ReaderWindow.h"
+#include "app/SourceChoice.h"
+#include "demo/DemoServer.h"
+#include "reader/PageBuilders.h"
+#include "reader/SiteReader.h"
+#include "runtime/core/Gbk.h"
+#include "runtime/core/Texts.h"
+#include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/DisplayText.h"
+#include "runtime/gui/LocalPages.h"
+#include "tests/app/MainWindowFixture.h"
+
+// The choice of site source in the window, on the demo library's two sites:
+// the tabs, the lists, the books and the chapters follow the chosen source,
+// and characters GBK lacks reach the screen.
+namespace novel::app::maintest {
+namespace {
+
+constexpr int kPaneDeadlineMs = 90000;
+// Characters GBK lacks, as the second site writes them.
+const QString kJi = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
+
+class SourceChoiceTest : public MainWindowTest {
+protected:
+    // The program with `source` chosen, as settings.ini or --source chooses it.
+    void StartWithSource(const std::string& source) {
+        ASSERT_TRUE(folder_.isValid());
+        Settings settings;
+        settings.programFolder = Folder();
+        settings.source = source;
+        settings.noticeHost = "127.0.0.1";
+        settings.noticePort = site_.Port();
+        program_ = std::make_unique<Program>();
+        program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
+        std::string error;
+        ASSERT_TRUE(PrepareProgram(*program_, settings, error)) << error;
+        CreateMainWindow(*program_);
+    }
+
+    std::size_t SecondSite() {
+        const auto& sources = P().state.sources.sources;
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].demoSite == 2) return i;
+        ADD_FAILURE() << "the second demo site has no source";
+        return 0;
+    }
+
+    std::vector<Text> TabCaptionsShown() {
+        std::vector<Text> captions;
+        for (const auto& tab : P().mainWindow->skin.categoryTabs) captions.push_back(tab->GetCaption());
+        return captions;
+    }
+
+    // The list cell as the reader sees it (UTF-16).
+    QString ShownCell(int row, int column) { return List().model()->index(row, column).data().toString(); }
+};
+
+TEST_F(SourceChoiceTest, TheSourceMenuSwitchesCaptionsListsAndTheSetting) {
+    StartWithSource("");
+    ASSERT_FALSE(HasFatalFailure());
+    // The built-in source: the tabs as they always were.
+    const std::vector<Text> builtIn = {
+        Text(texts::kCaptionHome),  Text(texts::kCaptionFantasy), Text(texts::kCaptionWuxia),
+        Text(texts::kCaptionUrban), Text(texts::kCaptionHistory), Text(texts::kCaptionGame),
+        Text(texts::kCaptionScifi), Text(texts::kCaptionOther),   Text(texts::kCaptionComplete)};
+    EXPECT_EQ(TabCaptionsShown(), builtIn);
+
+    // The menu lists every source, the chosen one checked; picking the
+    // second site switches to it.
+    // A click on the source link beside the bookshelf link pops it up.
+    ClickAt(1 + 450 + 30, 83 + 152 + 10);
+    auto* menu = Window().findChild<gui::PopupMenu*>(QStringLiteral("sourceMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    const std::size_t second = SecondSite();
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(P().state.sources.sources.size()));
+    EXPECT_FALSE(menu->actions().at(static_cast<qsizetype>(second))->isChecked());
+    ClickTab(2);  // away from home, so that switching has somewhere to return from
+    ASSERT_TRUE(WaitForWorkers());
+    menu->actions().at(static_cast<qsizetype>(second))->trigger();
+
+    const Source& chosen = P().state.sources.sources[second];
+    EXPECT_EQ(P().state.source.name, chosen.name);
+    std::vector<Text> expected = {Text(texts::kCaptionHome)};
+    for (const SourceCategory& category : chosen.categories) expected.push_back(category.caption);
+    expected.resize(9);
+    EXPECT_EQ(TabCaptionsShown(), expected);
+    EXPECT_NE(TabCaptionsShown(), builtIn);
+    EXPECT_TRUE(P().mainWindow->OnHomePage());
+    EXPECT_NE(ReadWholeFile(JoinPath(Folder(), kSettingsFileName)).value_or("").find("source=" + chosen.stem),
+              std::string::npos);
+    ShowSourceMenu(P(), QPoint(100, 100));
+    EXPECT_TRUE(menu->actions().at(static_cast<qsizetype>(second))->isChecked());
+    menu->hide();
+
+    // Its first category, from its own site, with a name GBK cannot hold.
+    ClickTab(2);
+    ASSERT_TRUE(WaitForWorkers());
+    ASSERT_GT(List().RowCount(), 1);
+    EXPECT_TRUE(ListShowsResultRows());
+    EXPECT_NE(P().state.ResultRows.At(1, 2).find(P().demo->SecondBaseAddress()), std::string::npos);
+    bool shown = false;
+    for (int r = 0; r < List().RowCount(); ++r) shown = shown || ShownCell(r, 1).contains(kJi);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SourceChoiceTest, ABookOfTheSecondSiteOpensWithItsSourceAndKeepsEveryCharacter) {
+    StartWithSource("yunge");
+    ASSERT_FALSE(HasFatalFailure());
+    ClickTab(2);
+    ASSERT_TRUE(WaitForWorkers());
+    const Text ji = Utf8ToGb18030("\xF0\xA0\xAE\xB7");
+    int row = -1;
+    for (std::size_t r = 1; r <= P().state.ResultRows.Rows() && row < 0; ++r)
+        if (P().state.ResultRows.At(r, 1).find(ji) != Text::npos) row = static_cast<int>(r) - 1;
+    ASSERT_GE(row, 0);
+    const Text name = P().state.ResultRows.At(static_cast<std::size_t>(row) + 1, 1);
+    List().SetSelectedRow(row);
+    OpenSelectedBook(P());
+    ReaderWindow* reader = P().readerWindow.data();
+    ASSERT_NE(reader, nullptr);
+    // The contents page names the book; the reader window takes its title
+    // from the page as the browser decoded it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->windowTitle().contains(kJi); }, kPaneDeadlineMs))
+        << reader->windowTitle().toStdString();
+    EXPECT_EQ(reader->windowTitle(), gui::ToDisplay(name));
+    const Path html = HtmlFolder(Folder());
+    const Text contents = ReadWholeFile(JoinPath(html, kTocPageName)).value_or("");
+    EXPECT_NE(contents.find(ji), std::string::npos);
+    EXPECT_NE(contents.find(Utf8ToGb18030("\xF0\xAA\x9A\xA5")), std::string::npos);  // 𪚥 in titles
+    // Every chapter of this book is read with the second site's source.
+    ASSERT_GT(P().state.ChapterList.Rows(), 1u);
+    EXPECT_EQ(P().state.bookSource.name, P().state.source.name);
+
+    // The first chapter, joined from its two pages, its ad line cut.
+    reader->Pane()->Navigate(gui::LocalFolderAddress() + "12345678" + Text(kChapterLinkMarker) + "1");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return reader->Pane()->Url().path().endsWith(QLatin1String(kChapterPageName)); },
+        kPaneDeadlineMs));
+    const Text chapter = ReadWholeFile(JoinPath(html, kChapterPageName)).value_or("");
+    EXPECT_NE(chapter.find(Utf8ToGb18030("\xF0\xA0\xAE\xB7\xF0\xAA\x9A\xA5"
+                                         "2026")),
+              std::string::npos);
+    EXPECT_EQ(chapter.find(Utf8ToGb18030("www.yunge.test")), std::string::npos);
+    reader->close();
+}
+
+TEST_F(SourceChoiceTest, ABadSourceFileIsReportedOnceAndTheBuiltInSourceRead) {
+    const Path sources = UserSourcesFolder(Folder());
+    ASSERT_TRUE(MakeFolders(sources));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(sources, "broken.json"), "{\"name\": \"broken\", "));
+    StartWithSource("broken");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }));
+    ClickTab(2);
+    ASSERT_TRUE(WaitForWorkers());
+    ASSERT_EQ(messages_.size(), 1u);
+    const Text& text = messages_.front().text;
+    EXPECT_EQ(text.rfind(texts::kSourcesNotRead, 0), 0u);
+    EXPECT_NE(text.find("broken.json"), std::string::npos);
+    EXPECT_EQ(P().state.source.name, BuiltInSource().name);
+    EXPECT_EQ(P().mainWindow->skin.categoryTabs[1]->GetCaption(), texts::kCaptionFantasy);
+    // The built-in source's list, from the demo library's first site.
+    EXPECT_EQ(P().state.ResultRows, FetchCategoryRows(P().demo->BaseAddress(), 2).rows);
+    EXPECT_GT(P().state.ResultRows.Rows(), 1u);
+}
+
+}  // namespace
+}  // namespace novel::app::maintest
