@@ -148,16 +148,18 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), 0, kQzoneAddress,
                            {.normalColour = kWhite, .letters = {.fontSize = 11}});
     // The bookshelf link on the panel, with its hook.
-    skin.bookshelfLink->Create(
-        panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {},
-        {.normalColour = kWhite,
-         .hoverColour = 0x64000000u,
-         .visitedColour = kWhite,
-         .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}});
+    // The panel's links share one look.
+    const skin::LinkStyle panelLinkStyle{
+        .normalColour = kWhite,
+        .hoverColour = 0x64000000u,
+        .visitedColour = kWhite,
+        .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}};
+    skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {},
+                               panelLinkStyle);
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
     // Beside it, the chosen source's name, which pops up the sources.
     skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20), 1, {},
-                            kWhite, 0x64000000u, kWhite, 13, std::nullopt, {}, 0x50000000u, 0.5f, 2);
+                            panelLinkStyle);
     skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
