@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "CliRunner.h"
 #include "demo/DemoServer.h"
@@ -61,8 +62,9 @@ TEST_F(BookCliTest, DownloadStoresTheRangeThenTheRestWithProgressOnStandardError
 
     r = Run({"download", Book(1001), "--gap", "0", "--jobs", "4"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // Not a terminal: a line per 100 chapters and the last.
-    EXPECT_NE(r.err.find("download 100/200"), std::string::npos) << r.err;
+    // Not a terminal: a line once the count passes 100 (chapters finish
+    // several at a time, so it may say 101 or more) and the last.
+    EXPECT_TRUE(std::regex_search(r.err, std::regex("download 1[0-9][0-9]/200"))) << r.err;
     EXPECT_NE(r.err.find("download 200/200"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("stored 195 chapters, 5 were stored before, 0 failed"), std::string::npos) << r.err;
     EXPECT_EQ(Store()->Stats().chapters, 200);
