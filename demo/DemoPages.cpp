@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo/DemoText.h"
 #include "demo/DemoWords.h"
 #include "net/RegexExtract.h"
 #include "runtime/core/Gbk.h"
@@ -12,29 +13,6 @@ namespace {
 // Pages are put together in UTF-8 and converted once at the end; the site
 // serves GBK only.
 constexpr std::string_view kSiteName = "澜舟演示书库";
-
-std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string Num(long long n) { return std::to_string(n); }
 

@@ -3,42 +3,15 @@
 #include <charconv>
 #include <vector>
 
+#include "demo/DemoText.h"
+
 namespace novel::demo {
 namespace {
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr std::string_view kSiteName = "云阁书苑";
 
-std::string Escape(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string Num(long long n) { return std::to_string(n); }
-
-int WholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
-}
-
-bool Consume(std::string_view& text, std::string_view prefix) {
-    if (text.substr(0, prefix.size()) != prefix) return false;
-    text.remove_prefix(prefix.size());
-    return true;
-}
 
 DemoResponse Page(std::string body) { return {200, kHtml, std::move(body), {}}; }
 DemoResponse NotFound() {
@@ -74,11 +47,11 @@ std::string VolumeName(int volume) { return "第" + ChineseNumber(volume) + "卷
 // Rows of a list page: each book a block over several lines.
 std::string BookBlock(const DemoBook& book) {
     return "<div class=\"book-item\">\n  <div class=\"book-title\"><a href=\"" +
-           DemoSecondSite::BookPath(book) + "\">" + Escape(DemoSecondSite::Title(book)) +
-           "</a></div>\n  <div class=\"book-meta\">作者：<i>" + Escape(book.author) + "</i> | 字数：<b>" +
+           DemoSecondSite::BookPath(book) + "\">" + HtmlEscape(DemoSecondSite::Title(book)) +
+           "</a></div>\n  <div class=\"book-meta\">作者：<i>" + HtmlEscape(book.author) + "</i> | 字数：<b>" +
            Num(book.wordsK / 10) + "万</b> | 状态：<em>" + Status(book) +
            "</em></div>\n  <div class=\"book-last\">最新：<a href=\"" + ChapterPath(book, book.chapterCount) +
-           "\">" + Escape(ChapterTitle(book, book.chapterCount)) + "</a> <time>20" + book.updated +
+           "\">" + HtmlEscape(ChapterTitle(book, book.chapterCount)) + "</a> <time>20" + book.updated +
            "</time></div>\n</div>\n";
 }
 
@@ -148,9 +121,9 @@ DemoResponse DemoSecondSite::Search(std::string_view body) const {
         for (const DemoBook& book : catalog_.Books())
             if (Title(book).find(keyword) != std::string::npos) hits.push_back(&book);
     if (hits.size() == 1) return {302, kHtml, "", BookPath(*hits.front())};
-    std::string out = Head("搜索：" + Escape(keyword));
+    std::string out = Head("搜索：" + HtmlEscape(keyword));
     if (hits.empty()) {
-        out += "<p class=\"none\">没有找到与“" + Escape(keyword) + "”相关的小说</p>\n";
+        out += "<p class=\"none\">没有找到与“" + HtmlEscape(keyword) + "”相关的小说</p>\n";
     } else {
         out +=
             "<table "
@@ -159,17 +132,17 @@ DemoResponse DemoSecondSite::Search(std::string_view body) const {
             "</th></tr>\n";
         for (const DemoBook* book : hits) {
             // The keyword in a highlight, as search pages mark it.
-            const std::string name = Escape(Title(*book));
-            const std::string marked = Escape(keyword);
+            const std::string name = HtmlEscape(Title(*book));
+            const std::string marked = HtmlEscape(keyword);
             const std::size_t at = name.find(marked);
             const std::string shown = at == std::string::npos
                                           ? name
                                           : name.substr(0, at) + "<span class=\"hot\">" + marked + "</span>" +
                                                 name.substr(at + marked.size());
             out += "<tr><td class=\"r-name\"><a href=\"" + BookPath(*book) + "?from=search&amp;k=1\">" +
-                   shown + "</a></td><td class=\"r-author\">" + Escape(book->author) +
+                   shown + "</a></td><td class=\"r-author\">" + HtmlEscape(book->author) +
                    "</td><td class=\"r-last\"><a href=\"" + ChapterPath(*book, book->chapterCount) + "\">" +
-                   Escape(ChapterTitle(*book, book->chapterCount)) + "</a></td><td class=\"r-words\">" +
+                   HtmlEscape(ChapterTitle(*book, book->chapterCount)) + "</a></td><td class=\"r-words\">" +
                    Num(book->wordsK / 10) + "万</td><td class=\"r-time\">20" + book->updated +
                    "</td><td class=\"r-status\">" + Status(*book) + "</td></tr>\n";
         }
@@ -196,21 +169,21 @@ DemoResponse DemoSecondSite::Book(std::string_view rest) const {
     if (page > 0) {
         const int pages = (book->chapterCount + kChaptersPerPage - 1) / kChaptersPerPage;
         if (page > pages) return NotFound();
-        std::string out = Head(Escape(Title(*book)));
-        out += "<div class=\"info\"><h1 class=\"book-name\">" + Escape(Title(*book)) + "</h1><p>作者：" +
-               Escape(book->author) + "</p><p>状态：" + Status(*book) + "</p></div>\n";
+        std::string out = Head(HtmlEscape(Title(*book)));
+        out += "<div class=\"info\"><h1 class=\"book-name\">" + HtmlEscape(Title(*book)) + "</h1><p>作者：" +
+               HtmlEscape(book->author) + "</p><p>状态：" + Status(*book) + "</p></div>\n";
         // The newest chapters again on top, as such pages show them.
         out += "<div class=\"newest\"><h2>最新章节</h2><ul>";
         for (int c = book->chapterCount; c > std::max(0, book->chapterCount - 3); --c)
             out += "<li><a href=\"" + Num(book->firstChapterId + c - 1) + ".html\">" +
-                   Escape(ChapterTitle(*book, c)) + "</a></li>";
+                   HtmlEscape(ChapterTitle(*book, c)) + "</a></li>";
         out += "</ul></div>\n<dl class=\"toc\">\n";
         const int first = (page - 1) * kChaptersPerPage + 1;
         const int last = std::min(book->chapterCount, page * kChaptersPerPage);
         for (int c = first; c <= last; ++c) {
             if ((c - 1) % 12 == 0) out += "<dt>" + VolumeName((c - 1) / 12 + 1) + "</dt>\n";
             out += "<dd><a href=\"" + Num(book->firstChapterId + c - 1) + ".html\">" +
-                   Escape(ChapterTitle(*book, c)) + "</a></dd>\n";
+                   HtmlEscape(ChapterTitle(*book, c)) + "</a></dd>\n";
         }
         out += "</dl>\n<div class=\"pager\">";
         if (page < pages) out += "<a class=\"toc-next\" href=\"index_" + Num(page + 1) + ".html\">下一页</a>";
@@ -226,13 +199,14 @@ DemoResponse DemoSecondSite::Book(std::string_view rest) const {
     if (chapter == 0) return NotFound();
     const std::vector<std::string> paragraphs = DemoCatalog::ChapterParagraphs(*book, chapter);
     const std::size_t half = (paragraphs.size() + 1) / 2;
-    std::string out = Head(Escape(ChapterTitle(*book, chapter)));
-    out += "<h1>" + Escape(ChapterTitle(*book, chapter)) + (secondHalf ? "（2/2）" : "（1/2）") + "</h1>\n";
+    std::string out = Head(HtmlEscape(ChapterTitle(*book, chapter)));
+    out +=
+        "<h1>" + HtmlEscape(ChapterTitle(*book, chapter)) + (secondHalf ? "（2/2）" : "（1/2）") + "</h1>\n";
     out += "<div id=\"txt\">";
     const std::size_t from = secondHalf ? half : 0;
     const std::size_t to = secondHalf ? paragraphs.size() : half;
     for (std::size_t i = from; i < to; ++i) {
-        std::string line = Escape(paragraphs[i]);
+        std::string line = HtmlEscape(paragraphs[i]);
         // Characters GBK lacks in the text: 𠮷 and 𪚥 beside the digits
         // their four-byte GB18030 forms contain.
         if (i == from) line += "𠮷𪚥2026";

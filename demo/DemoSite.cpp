@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "demo/DemoPages.h"
+#include "demo/DemoText.h"
 
 namespace novel::demo {
 namespace {
@@ -17,19 +18,6 @@ int HexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-// The whole of `text` as a positive decimal number; 0 otherwise.
-int WholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value > 0 ? value : 0;
-}
-
-bool Consume(std::string_view& text, std::string_view prefix) {
-    if (text.substr(0, prefix.size()) != prefix) return false;
-    text.remove_prefix(prefix.size());
-    return true;
 }
 
 }  // namespace
