@@ -174,7 +174,7 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
         options.cancel = &stop;
         ChapterResult chapter;
         if (store != nullptr) {
-            ShownChapter shown = store->ReadChapter(book, address, title, &stop, refetch);
+            ShownChapter shown = store->ReadChapter(book, address, title, &stop, refetch, &source);
             chapter.page = std::move(shown.page);
             chapter.fetch = std::move(shown.fetch);
         } else {

@@ -14,10 +14,9 @@
 
 namespace novel::app {
 ReadingStore* UsableStore(Program& program) {
-    // The store cuts the chapters it keeps the built-in source's way, so it
-    // serves only books read with that source; others are fetched each time.
-    const bool builtInCutting = program.state.bookSource.stem == BuiltInSource().stem;
-    return program.store && program.store->HasStore() && builtInCutting ? program.store.get() : nullptr;
+    // The store cuts each book's chapters with the book's own source, so it
+    // serves books of every source.
+    return program.store && program.store->HasStore() ? program.store.get() : nullptr;
 }
 
 namespace {
@@ -97,7 +96,8 @@ void SaveReadingPosition(Program& program, bool withScroll) {
 
 void PrefetchAfter(Program& program, const Text& shownAddress) {
     if (ReadingStore* store = UsableStore(program))
-        store->Prefetch(program.state.openBook, program.state.ChapterList, shownAddress);
+        store->Prefetch(program.state.openBook, program.state.ChapterList, shownAddress,
+                        &program.state.bookSource);
 }
 
 void CloseBookWork(Program& program) {

@@ -19,8 +19,8 @@ struct Program;
 // Makes the store from the settings. A store that cannot be used, a write
 // that fails and a host that is paused are told to the reader once each.
 void StartReadingStore(Program& program);
-// The store the open book is read through; none when the store is off or
-// unusable, or when the book's source cuts its chapters its own way.
+// The store the open book is read through (its chapters cut with the book's
+// source); none when the store is off or unusable.
 ReadingStore* UsableStore(Program& program);
 // At exit, once the chapter workers have ended: the reader's position saved,
 // background work ended (about a second), queued writes written.

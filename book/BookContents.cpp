@@ -8,12 +8,19 @@
 #include "net/RegexExtract.h"
 #include "reader/PageBuilders.h"
 #include "reader/SitePatterns.h"
+#include "reader/SiteReader.h"
+#include "reader/SourcePages.h"
 #include "runtime/core/Regex.h"
 
 namespace novel {
 
 FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
                         const std::atomic<bool>* cancel) {
+    return FetchQueued(scheduler, group, url, {}, cancel);
+}
+
+FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
+                        std::string_view headers, const std::atomic<bool>* cancel) {
     // Shared with the callback, which may outlive a cancelled wait by a moment.
     struct Waiting {
         std::mutex mutex;
@@ -22,7 +29,7 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
         FetchResult result;
     };
     auto waiting = std::make_shared<Waiting>();
-    scheduler.Enqueue(group, Text(url), [waiting](FetchResult result) {
+    scheduler.Enqueue(group, Text(url), Text(headers), [waiting](FetchResult result) {
         std::lock_guard lock(waiting->mutex);
         waiting->result = std::move(result);
         waiting->done = true;
@@ -52,12 +59,17 @@ TextTable ContentsOfPage(std::string_view page, std::string_view bookAddress,
 }
 
 FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
-                                    std::string_view bookAddress, const std::atomic<bool>* cancel) {
+                                    std::string_view bookAddress, const std::atomic<bool>* cancel,
+                                    const Source* source) {
+    const Source& site = source != nullptr ? *source : BuiltInSource();
     FetchedContents contents;
-    contents.fetch = FetchQueued(scheduler, group, bookAddress, cancel);
-    if (contents.fetch.Succeeded())
-        contents.chapters = ContentsOfPage(contents.fetch.body, bookAddress, cancel);
-    contents.fetch.body.clear();
+    const PagesResult run = FetchJoinedPages(
+        site, GetRequest(Text(bookAddress)), site.contents.next,
+        [&](const PageRequest& request) { return FetchQueued(scheduler, group, request.address, site.headers, cancel); },
+        cancel, [&](const SitePage& page) { return CutContents(site, page, bookAddress, contents.chapters, cancel); });
+    contents.fetch = run.fetch;
+    // A page that failed, or a scan cut short, takes the whole contents with it.
+    if (!contents.fetch.Succeeded() || run.scan != ScanStatus::Complete) contents.chapters = TextTable();
     return contents;
 }
 

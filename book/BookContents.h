@@ -6,6 +6,7 @@
 
 #include "net/FetchResult.h"
 #include "net/HostScheduler.h"
+#include "reader/Source.h"
 #include "runtime/core/TextTable.h"
 
 namespace novel {
@@ -15,6 +16,9 @@ namespace novel {
 // the wait within about a fifth of a second and the request with it.
 FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
                         const std::atomic<bool>* cancel = nullptr);
+// The same with a source's extra request lines.
+FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
+                        std::string_view headers, const std::atomic<bool>* cancel);
 
 // A book's contents page cut into its chapters: absolute addresses in
 // column 1, titles in column 2.
@@ -26,8 +30,12 @@ struct FetchedContents {
     FetchResult fetch;  // without its body
 };
 
-// The book's contents fetched again through the scheduler, and cut.
+// The book's contents fetched again through the scheduler, and cut, as
+// `source` says (null: the built-in source): every page of a contents the
+// site splits is fetched through the scheduler and the pages joined. A
+// contents not cut to its end is empty.
 FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
-                                    std::string_view bookAddress, const std::atomic<bool>* cancel = nullptr);
+                                    std::string_view bookAddress, const std::atomic<bool>* cancel = nullptr,
+                                    const Source* source = nullptr);
 
 }  // namespace novel

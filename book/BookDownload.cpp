@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "book/BookContents.h"
+#include "store/QueuedPages.h"
 #include "store/StoredReading.h"
 
 namespace novel {
@@ -50,7 +51,7 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
     const std::string group = "download\n" + std::string(request.book) + "\n" +
                               std::to_string(reinterpret_cast<std::uintptr_t>(shared.get()));
 
-    FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel);
+    FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel, request.source);
     if (cancel != nullptr && cancel->load()) {
         summary.outcome = DownloadOutcome::Cancelled;
         return summary;
@@ -111,32 +112,40 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         }
         onProgress(progress);
     };
+    // The calling thread waits for every chapter it queued, so the chains
+    // may use the caller's source without a copy.
+    const std::shared_ptr<const Source> source =
+        request.source != nullptr ? std::shared_ptr<const Source>(std::shared_ptr<const Source>(), request.source)
+                                  : SharedSource(nullptr);
     const auto enqueue = [&](std::size_t row) {
         const Text& address = contents.At(row, 1);
-        scheduler.Enqueue(group, address,
-                          [shared, &store, &rules, row, address, book = request.book,
-                           title = contents.At(row, 2)](FetchResult result) {
-                              Ended ended;
-                              ended.row = row;
-                              if (result.Succeeded()) {
-                                  CutResult cut = CutFetchedChapter(result.body, rules);
-                                  if (cut.placeholder) {
-                                      ended.reason = "a stand-in page (not stored)";
-                                  } else {
-                                      ended.storeProblem = store.PutChapter(StoredChapter{
-                                          address, book, title, std::move(cut.text), SecondsNow()});
-                                      ended.stored = ended.storeProblem.Ok();
-                                      if (!ended.stored) ended.reason = ended.storeProblem.message;
-                                  }
-                              } else if (result.outcome == FetchOutcome::Cancelled && shared->stopping) {
-                                  ended.cancelled = true;
-                              } else {
-                                  ended.reason = ReasonOf(result, shared->stopping);
-                              }
-                              std::lock_guard lock(shared->mutex);
-                              shared->ended.push_back(std::move(ended));
-                              shared->changed.notify_all();
-                          });
+        EnqueueChapter(
+            scheduler, group, source, address,
+            [shared, &store, &rules, row, address, book = request.book,
+             title = contents.At(row, 2)](SourceChapterText chapter) {
+                Ended ended;
+                ended.row = row;
+                FetchResult result = std::move(chapter.fetch);
+                if (result.Succeeded()) {
+                    CutResult cut = KeepableChapter(std::move(chapter), rules);
+                    if (cut.placeholder) {
+                        ended.reason = "a stand-in page (not stored)";
+                    } else {
+                        ended.storeProblem =
+                            store.PutChapter(StoredChapter{address, book, title, std::move(cut.text), SecondsNow()});
+                        ended.stored = ended.storeProblem.Ok();
+                        if (!ended.stored) ended.reason = ended.storeProblem.message;
+                    }
+                } else if (result.outcome == FetchOutcome::Cancelled && shared->stopping) {
+                    ended.cancelled = true;
+                } else {
+                    ended.reason = ReasonOf(result, shared->stopping);
+                }
+                std::lock_guard lock(shared->mutex);
+                shared->ended.push_back(std::move(ended));
+                shared->changed.notify_all();
+            },
+            [shared] { return shared->stopping.load(); });
     };
 
     report();

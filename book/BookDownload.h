@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/HostScheduler.h"
+#include "reader/Source.h"
 #include "runtime/core/TextTable.h"
 #include "store/ChapterStore.h"
 #include "store/Placeholder.h"
@@ -17,6 +18,9 @@ namespace novel {
 // What to download: the book's chapters from..to that are not stored yet.
 struct DownloadRequest {
     Text book;  // the absolute address of its contents page
+    // The book's source: how its contents and chapters are fetched (pages
+    // joined) and cut. Null: the built-in source. It must outlive the call.
+    const Source* source = nullptr;
     // Recorded in the store when not empty; empty keeps what the store has.
     Text name;
     Text author;

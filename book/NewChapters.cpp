@@ -7,6 +7,8 @@
 #include <set>
 
 #include "book/BookContents.h"
+#include "reader/SiteReader.h"
+#include "store/QueuedPages.h"
 
 namespace novel {
 
@@ -26,19 +28,38 @@ std::vector<BookUpdate> CheckForNewChapters(HostScheduler& scheduler, ChapterSto
         std::mutex mutex;
         std::condition_variable changed;
         std::vector<FetchResult> results;
+        std::vector<TextTable> contents;
         std::size_t left = 0;
     };
     auto shared = std::make_shared<Shared>();
     shared->results.resize(books.size());
+    shared->contents.resize(books.size());
     shared->left = books.size();
     const std::string group = "updates\n" + std::to_string(reinterpret_cast<std::uintptr_t>(shared.get()));
-    for (std::size_t i = 0; i < books.size(); ++i)
-        scheduler.Enqueue(group, books[i].address, [shared, i](FetchResult result) {
-            std::lock_guard lock(shared->mutex);
-            shared->results[i] = std::move(result);
-            --shared->left;
-            shared->changed.notify_all();
-        });
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        // This call waits for every chain, so they may use the caller's source.
+        const Source* site = books[i].source != nullptr ? books[i].source : &BuiltInSource();
+        auto source = std::shared_ptr<const Source>(std::shared_ptr<const Source>(), site);
+        // Cut on the scheduler's thread as each page arrives; each book's
+        // pages come one after the other, so its table has one writer.
+        EnqueueJoinedPages(
+            scheduler, group, source, site->contents.next, GetRequest(books[i].address),
+            [shared, site, i, address = books[i].address, cancel](const SitePage& page) {
+                return CutContents(*site, page, address, shared->contents[i], cancel);
+            },
+            [shared, i](PagesResult run) {
+                std::lock_guard lock(shared->mutex);
+                if (run.fetch.Succeeded() && run.scan != ScanStatus::Complete) {
+                    // A scan cut short is no contents.
+                    shared->contents[i] = TextTable();
+                    if (run.scan == ScanStatus::Stopped) run.fetch.outcome = FetchOutcome::Cancelled;
+                }
+                shared->results[i] = std::move(run.fetch);
+                --shared->left;
+                shared->changed.notify_all();
+            },
+            [cancel] { return cancel != nullptr && cancel->load(); });
+    }
     {
         std::unique_lock lock(shared->mutex);
         bool cancelled = false;
@@ -65,8 +86,7 @@ std::vector<BookUpdate> CheckForNewChapters(HostScheduler& scheduler, ChapterSto
             updates.push_back(std::move(update));
             continue;
         }
-        const TextTable fresh = ContentsOfPage(fetch.body, books[i].address, cancel);
-        fetch.body.clear();
+        const TextTable fresh = std::move(shared->contents[i]);
         // An empty list is a broken page, not a book without chapters: the
         // known contents stay, or the next check would call them all new.
         if (fresh.Rows() == 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/HostScheduler.h"
+#include "reader/Source.h"
 #include "runtime/core/TextTable.h"
 #include "store/ChapterStore.h"
 
@@ -20,6 +21,8 @@ std::vector<std::size_t> NewChapterRows(const TextTable& known, const TextTable&
 struct ShelfBook {
     Text name;
     Text address;  // absolute
+    // The book's source (null: the built-in one); it must outlive the check.
+    const Source* source = nullptr;
 };
 
 struct BookUpdate {
@@ -34,7 +37,8 @@ struct BookUpdate {
 };
 
 // Fetches the contents of every book again through the scheduler (all
-// queued at once: the per-host limits decide the pace), compares each with
+// queued at once: the per-host limits decide the pace; a contents split
+// over pages queues each next page once the one before is read), compares each with
 // the contents the store had, records the fresh contents and adds what was
 // found to the book's mark. Returns one entry per book, in order; `cancel`
 // ends it within about a second (the books not checked say so).

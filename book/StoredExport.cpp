@@ -67,10 +67,11 @@ BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std:
 StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
                                     const PlaceholderRules& rules, const BookInfo& book, const Path& out,
                                     ExportOptions options, const std::atomic<bool>* cancel,
-                                    const DownloadProgressListener& onDownload) {
+                                    const DownloadProgressListener& onDownload, const Source* source) {
     StoredExportResult result;
     DownloadRequest request;
     request.book = book.address;
+    request.source = source;
     result.download = DownloadBook(scheduler, store, rules, request, cancel, onDownload);
     if (result.download.outcome == DownloadOutcome::Cancelled) {
         result.exported.outcome = ExportOutcome::Cancelled;

@@ -45,10 +45,12 @@ struct StoredExportResult {
 // first (through the scheduler, `onDownload` telling how it goes), then
 // every chapter of the contents is written in order; those that still
 // cannot be had are listed as missing with their reasons. `options.progress`
-// tells the export's own progress. `cancel` ends either step.
+// tells the export's own progress. `cancel` ends either step. `source` is
+// the book's (null: the built-in one; see DownloadRequest).
 StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
                                     const PlaceholderRules& rules, const BookInfo& book, const Path& out,
                                     ExportOptions options, const std::atomic<bool>* cancel = nullptr,
-                                    const DownloadProgressListener& onDownload = {});
+                                    const DownloadProgressListener& onDownload = {},
+                                    const Source* source = nullptr);
 
 }  // namespace novel

@@ -62,6 +62,7 @@ int RunStoredChapter(CliContext& context) {
     if (book.empty() && store) book = store->BookOfChapter(address).value_or(std::string());
     if (book.empty()) book = BookOfChapter(address);
     ChapterShowing showing;
+    showing.source = &context.SourceFor(address);
     showing.store = store.get();
     showing.placeholder = CliPlaceholderRules(context);
     showing.options = context.Fetching();
@@ -173,6 +174,7 @@ int RunDownload(CliContext& context) {
     if (!CommandPolicy(context, args, "download", policy)) return kExitFailed;
     request.book = context.Absolute(args.Positional()[0]);
     if (request.book.empty()) return kExitFailed;
+    request.source = &context.SourceFor(request.book);
     request.name = args.Value("--name").value_or(std::string());
     request.author = args.Value("--author").value_or(std::string());
     request.window = std::max<std::size_t>(16, static_cast<std::size_t>(policy.perHost) * 4);
@@ -211,6 +213,7 @@ int RunStoredExport(CliContext& context) {
     // The chapters not stored are fetched first; then the export runs over the store.
     DownloadRequest fetchFirst;
     fetchFirst.book = address;
+    fetchFirst.source = &context.SourceFor(address);
     const DownloadSummary download = DownloadBook(scheduler, *opened.store, CliPlaceholderRules(context),
                                                   fetchFirst, nullptr, DownloadProgressTo(downloading));
     downloading.End();
@@ -236,7 +239,10 @@ int RunUpdates(CliContext& context) {
         std::string address = context.Absolute(shelf->At(row, 2));
         if (address.empty()) return kExitFailed;
         // A book added twice is checked once.
-        if (seen.insert(address).second) books.push_back(ShelfBook{shelf->At(row, 1), std::move(address)});
+        if (seen.insert(address).second) {
+            const Source* source = &context.SourceFor(address);
+            books.push_back(ShelfBook{shelf->At(row, 1), std::move(address), source});
+        }
     }
     StoreOpenResult opened = ChapterStore::Open(context.storeFile);
     if (!opened.store) return Fail(opened.status.message);

@@ -14,6 +14,14 @@ FetchResult CancelledResult(std::string detail) {
     return result;
 }
 
+// A GET with a source's extra request lines, or the plain one without any.
+FetchResult FetchWithHeaders(std::string_view url, std::string_view headers, const FetchOptions& options) {
+    if (headers.empty()) return Fetch(url, options);
+    Text method = "GET";
+    Text lines(headers);
+    return Fetch(url, method, lines, {}, options);
+}
+
 bool TransportFailed(const FetchResult& result) {
     switch (result.outcome) {
         case FetchOutcome::Refused:
@@ -45,8 +53,13 @@ HostScheduler::HostScheduler(SchedulerPolicy policy, FetchOptions options, Pause
 HostScheduler::~HostScheduler() { Stop(); }
 
 void HostScheduler::Enqueue(std::string group, Text url, Done done) {
+    Enqueue(std::move(group), std::move(url), Text(), std::move(done));
+}
+
+void HostScheduler::Enqueue(std::string group, Text url, Text headers, Done done) {
     auto job = std::make_shared<Job>();
     job->group = std::move(group);
+    job->headers = std::move(headers);
     job->host = HostKey(url);
     job->url = std::move(url);
     job->done = std::move(done);
@@ -59,6 +72,11 @@ void HostScheduler::Enqueue(std::string group, Text url, Done done) {
 }
 
 FetchResult HostScheduler::FetchNow(std::string_view url, const std::atomic<bool>* cancel) {
+    return FetchNow(url, {}, cancel);
+}
+
+FetchResult HostScheduler::FetchNow(std::string_view url, std::string_view headers,
+                                    const std::atomic<bool>* cancel) {
     const Text key = HostKey(url);
     {
         std::lock_guard lock(mutex_);
@@ -68,7 +86,7 @@ FetchResult HostScheduler::FetchNow(std::string_view url, const std::atomic<bool
     }
     FetchOptions options = options_;
     options.cancel = cancel;
-    FetchResult result = Fetch(url, options);
+    FetchResult result = FetchWithHeaders(url, headers, options);
     HostEvent event;
     bool tell = false;
     {
@@ -218,7 +236,7 @@ void HostScheduler::Work() {
         lock.unlock();
         FetchOptions options = options_;
         options.cancel = job->stop.get();
-        FetchResult result = Fetch(job->url, options);
+        FetchResult result = FetchWithHeaders(job->url, job->headers, options);
         lock.lock();
         running_.erase(std::find(running_.begin(), running_.end(), job));
         Host& after = hosts_[job->host];

@@ -73,10 +73,14 @@ public:
 
     // Queues a background GET of `url` for `group` (the book it is for).
     void Enqueue(std::string group, Text url, Done done);
+    // The same with extra request lines (a site source's headers, each
+    // ending CR LF); empty sends what the one above sends.
+    void Enqueue(std::string group, Text url, Text headers, Done done);
 
     // A foreground GET, now, on the caller's thread. A 403 pauses the host's
     // background work; a success resumes a paused host.
     FetchResult FetchNow(std::string_view url, const std::atomic<bool>* cancel = nullptr);
+    FetchResult FetchNow(std::string_view url, std::string_view headers, const std::atomic<bool>* cancel);
 
     // Ends the group's work: queued requests end as cancelled at once, running
     // ones see their stop flag (a fetch ends within about a second). Returns
@@ -98,6 +102,7 @@ private:
     struct Job {
         std::string group;
         Text url;
+        Text headers;  // extra request lines; empty for none
         Text host;
         Done done;
         int tries = 0;

@@ -233,22 +233,39 @@ bool IsPlaceholderPage(const Source& source, std::string_view page) {
     return false;
 }
 
+ScanStatus JoinedChapter::Add(const Source& source, const SitePage& page) {
+    if (pages == 0 && IsPlaceholderPage(source, page.text)) placeholder = true;
+    ++pages;
+    text += CutSourceChapterText(source, page.text);
+    return ScanStatus::Complete;
+}
+
+SourceChapterText FetchSourceChapterText(const Source& source, std::string_view chapterAddress,
+                                         const PageFetch& fetch, const std::atomic<bool>* stop) {
+    SourceChapterText result;
+    JoinedChapter joined;
+    const PagesResult run =
+        FetchJoinedPages(source, GetRequest(Text(chapterAddress)), source.chapter.next, fetch, stop,
+                         [&](const SitePage& page) { return joined.Add(source, page); });
+    result.fetch = run.fetch;
+    result.placeholder = joined.placeholder;
+    if (result.fetch.Succeeded()) result.text = ToProgramText(source, joined.text);
+    return result;
+}
+
+Text SourceChapterPage(const Source& source, std::string_view chapterTitle, std::string_view text) {
+    return DeclaringCharset(source, BuildChapterPage(chapterTitle, text));
+}
+
 ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const FetchOptions& options) {
     ChapterResult result;
-    Text text;
-    bool first = true;
-    const PagesResult run = FetchJoinedPages(source, GetRequest(Text(chapterAddress)), source.chapter.next,
-                                             options, [&](const SitePage& page) {
-                                                 if (first && IsPlaceholderPage(source, page.text))
-                                                     result.placeholder = true;
-                                                 first = false;
-                                                 text += CutSourceChapterText(source, page.text);
-                                                 return ScanStatus::Complete;
-                                             });
-    result.fetch = run.fetch;
-    if (result.fetch.Succeeded())
-        result.page = DeclaringCharset(source, BuildChapterPage(chapterTitle, ToProgramText(source, text)));
+    SourceChapterText chapter = FetchSourceChapterText(
+        source, chapterAddress,
+        [&](const PageRequest& request) { return FetchRequest(source, request, options); }, options.cancel);
+    result.fetch = std::move(chapter.fetch);
+    result.placeholder = chapter.placeholder;
+    if (result.fetch.Succeeded()) result.page = SourceChapterPage(source, chapterTitle, chapter.text);
     return result;
 }
 

@@ -106,6 +106,32 @@ Text CutSourceChapterText(const Source& source, std::string_view page);
 // one of the source's `placeholder` patterns).
 bool IsPlaceholderPage(const Source& source, std::string_view page);
 
+// A chapter's pages as they are joined: each page's text cut and appended,
+// the first one looked at for the source's stand-in patterns.
+struct JoinedChapter {
+    Text text;  // in the pages' matching encoding
+    bool placeholder = false;
+    int pages = 0;
+
+    ScanStatus Add(const Source& source, const SitePage& page);
+};
+
+// A chapter's cut text, its pages joined, in the program's encoding.
+struct SourceChapterText {
+    Text text;
+    FetchResult fetch;  // of the last page fetched (or the one that failed), without its body
+    bool placeholder = false;
+};
+
+// Fetches a chapter's pages with `fetch` and cuts its text, as
+// FetchChapterPage does; `stop` ends a scan.
+SourceChapterText FetchSourceChapterText(const Source& source, std::string_view chapterAddress,
+                                         const PageFetch& fetch, const std::atomic<bool>* stop = nullptr);
+
+// The chapter page FetchChapterPage builds around a chapter's text (in the
+// program's encoding): the same bytes for a text from the store.
+Text SourceChapterPage(const Source& source, std::string_view chapterTitle, std::string_view text);
+
 // Where the generated pages go.
 Path HtmlFolder(const Path& programFolder);
 // html/xs_zj.html under `programFolder`.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 #include "net/AddressResolve.h"
 #include "net/RegexExtract.h"
@@ -140,15 +139,20 @@ std::string DeclaredCharset(std::string_view headers, std::string_view body) {
     return {};
 }
 
+FetchResult FetchRequest(const Source& source, const PageRequest& request, const FetchOptions& options) {
+    if (source.headers.empty() && request.method == "GET") return Fetch(request.address, options);
+    Text method = request.method;
+    Text headers = source.headers;
+    return Fetch(request.address, method, headers, request.body, options);
+}
+
 SitePage FetchSitePage(const Source& source, const PageRequest& request, const FetchOptions& options) {
+    return SitePageOf(source, FetchRequest(source, request, options));
+}
+
+SitePage SitePageOf(const Source& source, FetchResult fetched) {
     SitePage page;
-    if (source.headers.empty() && request.method == "GET") {
-        page.fetch = Fetch(request.address, options);
-    } else {
-        Text method = request.method;
-        Text headers = source.headers;
-        page.fetch = Fetch(request.address, method, headers, request.body, options);
-    }
+    page.fetch = std::move(fetched);
     Text body = std::move(page.fetch.body);
     page.fetch.body = Text();
     switch (source.encoding) {
@@ -177,33 +181,43 @@ SitePage FetchSitePage(const Source& source, const PageRequest& request, const F
     return page;
 }
 
+std::optional<PageRequest> PageJoin::Read(const PageRequest& request, const SitePage& page,
+                                          const std::function<ScanStatus(const SitePage&)>& onPage) {
+    result_.fetch = page.fetch;
+    result_.charset = page.charset;
+    if (!page.fetch.Succeeded()) return std::nullopt;
+    ++result_.pages;
+    seen_.insert(request.address);
+    seen_.insert(page.fetch.finalUrl);
+    result_.scan = Worse(result_.scan, onPage(page));
+    if (result_.scan != ScanStatus::Complete || next_.Empty() || result_.pages >= kMaxJoinedPages)
+        return std::nullopt;
+    TextTable found;
+    result_.scan = ExtractWithStatus(page.text, *next_.regex, found, stop_);
+    if (found.IsEmpty() || result_.scan != ScanStatus::Complete) return std::nullopt;
+    const Text address =
+        ResolveAddress(page.fetch.finalUrl, DecodeEntities(found.At(1, 1), source_.MatchesUtf8()));
+    // Only http and https pages, and never one read before (a page that
+    // names itself, or a ring of pages).
+    if (address.empty() || seen_.count(address) != 0) return std::nullopt;
+    return GetRequest(address);
+}
+
+PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
+                             const PageFetch& fetch, const std::atomic<bool>* stop,
+                             const std::function<ScanStatus(const SitePage&)>& onPage) {
+    PageJoin join(source, next, stop);
+    std::optional<PageRequest> request = first;
+    while (request) request = join.Read(*request, SitePageOf(source, fetch(*request)), onPage);
+    return join.Result();
+}
+
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
                              const FetchOptions& options,
                              const std::function<ScanStatus(const SitePage&)>& onPage) {
-    PagesResult result;
-    std::set<Text> seen;
-    PageRequest request = first;
-    while (true) {
-        SitePage page = FetchSitePage(source, request, options);
-        result.fetch = page.fetch;
-        result.charset = page.charset;
-        if (!page.fetch.Succeeded()) return result;
-        ++result.pages;
-        seen.insert(request.address);
-        seen.insert(page.fetch.finalUrl);
-        result.scan = Worse(result.scan, onPage(page));
-        if (result.scan != ScanStatus::Complete || next.Empty() || result.pages >= kMaxJoinedPages)
-            return result;
-        TextTable found;
-        result.scan = ExtractWithStatus(page.text, *next.regex, found, options.cancel);
-        if (found.IsEmpty() || result.scan != ScanStatus::Complete) return result;
-        const Text address =
-            ResolveAddress(page.fetch.finalUrl, DecodeEntities(found.At(1, 1), source.MatchesUtf8()));
-        // Only http and https pages, and never one read before (a page that
-        // names itself, or a ring of pages).
-        if (address.empty() || seen.count(address) != 0) return result;
-        request = GetRequest(address);
-    }
+    return FetchJoinedPages(
+        source, first, next, [&](const PageRequest& request) { return FetchRequest(source, request, options); },
+        options.cancel, onPage);
 }
 
 void AppendRows(TextTable& rows, TextTable more) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,17 @@ inline constexpr int kMaxJoinedPages = 50;
 // in that encoding become U+FFFD.
 SitePage FetchSitePage(const Source& source, const PageRequest& request, const FetchOptions& options);
 
+// How a page is fetched: a request in, the fetch with its body out. The
+// flows fetch directly (FetchRequest); the store and the whole-book download
+// fetch through the host scheduler.
+using PageFetch = std::function<FetchResult(const PageRequest&)>;
+
+// A direct fetch of `request` with the source's header lines.
+FetchResult FetchRequest(const Source& source, const PageRequest& request, const FetchOptions& options);
+
+// A fetched page converted for the patterns, as FetchSitePage does.
+SitePage SitePageOf(const Source& source, FetchResult fetched);
+
 // The charset a page declares: the Content-Type header's, else one a
 // <meta charset=...> or <meta http-equiv="Content-Type" content="...;
 // charset=..."> in its first 4 KB names; lower case, empty when none.
@@ -70,6 +83,33 @@ struct PagesResult {
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
                              const FetchOptions& options,
                              const std::function<ScanStatus(const SitePage&)>& onPage);
+// The same, each page fetched by `fetch`; `stop` ends a scan.
+PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
+                             const PageFetch& fetch, const std::atomic<bool>* stop,
+                             const std::function<ScanStatus(const SitePage&)>& onPage);
+
+// The steps of FetchJoinedPages, for a caller that fetches each page when it
+// can (a chain of queued requests): hand it each page as it arrives; it says
+// which page comes next, if any. `source` and `next` must outlive it.
+class PageJoin {
+public:
+    PageJoin(const Source& source, const SourcePattern& next, const std::atomic<bool>* stop = nullptr)
+        : source_(source), next_(next), stop_(stop) {}
+
+    // `page` arrived for `request`: handed to `onPage` when it succeeded.
+    // Returns the request of the next page, or nothing when the run ended.
+    std::optional<PageRequest> Read(const PageRequest& request, const SitePage& page,
+                                    const std::function<ScanStatus(const SitePage&)>& onPage);
+    // How the run went so far.
+    const PagesResult& Result() const { return result_; }
+
+private:
+    const Source& source_;
+    const SourcePattern& next_;
+    const std::atomic<bool>* stop_;
+    PagesResult result_;
+    std::set<Text> seen_;
+};
 
 // The rows `pattern` cuts from `page`, their columns picked by `fields`,
 // in the program's encoding, cleaned when `clean` is set; the address

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/QueuedPages.h"
 #include "store/StoredReading.h"
 
 namespace novel {
@@ -21,8 +22,9 @@ Prefetcher::~Prefetcher() {
 }
 
 std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, std::string_view shownAddress,
-                              std::size_t count, Listener onEvent) {
+                              std::size_t count, Listener onEvent, const Source* source) {
     if (count == 0 || contents.Columns() < 2) return 0;
+    std::shared_ptr<const Source> site;
     std::size_t first = 1;
     for (std::size_t row = 1; row <= contents.Rows(); ++row)
         if (contents.At(row, 1) == shownAddress) {
@@ -40,23 +42,25 @@ std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, 
             std::lock_guard lock(mutex_);
             if (!onTheWay_.insert(key).second) continue;
         }
-        scheduler_.Enqueue(
-            Text(book), address,
-            [this, book = Text(book), address, title = contents.At(row, 2), onEvent](FetchResult result) {
-                Ended(book, address, title, std::move(result), onEvent);
-            });
+        if (!site) site = SharedSource(source);  // one copy for the book's chapters
+        EnqueueChapter(scheduler_, Text(book), site, address,
+                       [this, book = Text(book), address, title = contents.At(row, 2),
+                        onEvent](SourceChapterText chapter) {
+                           Ended(book, address, title, std::move(chapter), onEvent);
+                       });
         ++queued;
     }
     return queued;
 }
 
-void Prefetcher::Ended(const Text& book, const Text& address, const Text& title, FetchResult result,
+void Prefetcher::Ended(const Text& book, const Text& address, const Text& title, SourceChapterText chapter,
                        const Listener& onEvent) {
     PrefetchEvent event{book, address, PrefetchOutcome::Failed, {}};
+    FetchResult result = std::move(chapter.fetch);
     if (result.outcome == FetchOutcome::Cancelled) {
         event.outcome = PrefetchOutcome::Cancelled;
     } else if (result.Succeeded()) {
-        CutResult cut = CutFetchedChapter(result.body, rules_);
+        CutResult cut = KeepableChapter(std::move(chapter), rules_);
         event.outcome = cut.placeholder ? PrefetchOutcome::Placeholder : PrefetchOutcome::Stored;
         if (!cut.placeholder && keep_)
             keep_(StoredChapter{address, book, title, std::move(cut.text), SecondsNow()});

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "net/HostScheduler.h"
+#include "reader/SiteReader.h"
+#include "reader/Source.h"
 #include "runtime/core/TextTable.h"
 #include "store/ChapterStore.h"
 #include "store/Placeholder.h"
@@ -44,16 +46,17 @@ public:
     // Queues up to `count` chapters of `contents` (addresses in column 1,
     // titles in column 2) after `shownAddress` that are not stored; `count`
     // 0 queues nothing. A shown address not in the contents queues from the
-    // start. Returns how many were queued.
+    // start. Returns how many were queued. The chapters are fetched and cut
+    // as `source` says (null: the built-in source), their pages joined.
     std::size_t Start(std::string_view book, const TextTable& contents, std::string_view shownAddress,
-                      std::size_t count, Listener onEvent = {});
+                      std::size_t count, Listener onEvent = {}, const Source* source = nullptr);
     // Ends the book's work (a book closed).
     void Cancel(std::string_view book);
     // Chapters queued and not ended.
     std::size_t Pending() const;
 
 private:
-    void Ended(const Text& book, const Text& address, const Text& title, FetchResult result,
+    void Ended(const Text& book, const Text& address, const Text& title, SourceChapterText chapter,
                const Listener& onEvent);
 
     HostScheduler& scheduler_;

@@ -47,8 +47,10 @@ void ReadingStore::Stop() {
     writer_.reset();  // writes what is queued
 }
 
-ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refetch) const {
+ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refetch,
+                                     const Source* source) const {
     ChapterShowing showing;
+    showing.source = source;
     showing.store = reads_.get();
     showing.writer = writer_.get();
     showing.scheduler = scheduler_.get();
@@ -61,14 +63,14 @@ ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refet
 
 ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view chapterAddress,
                                        std::string_view title, const Path& programFolder,
-                                       const std::atomic<bool>* cancel, bool refetch) {
-    return novel::ShowChapter(Showing(cancel, refetch), book, chapterAddress, title, programFolder);
+                                       const std::atomic<bool>* cancel, bool refetch, const Source* source) {
+    return novel::ShowChapter(Showing(cancel, refetch, source), book, chapterAddress, title, programFolder);
 }
 
 ShownChapter ReadingStore::ReadChapter(std::string_view book, std::string_view chapterAddress,
                                        std::string_view title, const std::atomic<bool>* cancel,
-                                       bool refetch) {
-    return novel::ReadChapter(Showing(cancel, refetch), book, chapterAddress, title);
+                                       bool refetch, const Source* source) {
+    return novel::ReadChapter(Showing(cancel, refetch, source), book, chapterAddress, title);
 }
 
 std::optional<ReadingPosition> ReadingStore::Position(std::string_view book) {
@@ -103,12 +105,15 @@ void ReadingStore::ClearNewChapters(Text book) {
     if (writer_) writer_->ClearNewChapters(std::move(book));
 }
 
-void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress) {
+void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+                            const Source* source) {
     if (!prefetcher_ || prefetchCount_ <= 0) return;
-    prefetcher_->Start(book, contents, shownAddress, static_cast<std::size_t>(prefetchCount_),
-                       [this](const PrefetchEvent& event) {
-                           if (events_.prefetched) events_.prefetched(event);
-                       });
+    prefetcher_->Start(
+        book, contents, shownAddress, static_cast<std::size_t>(prefetchCount_),
+        [this](const PrefetchEvent& event) {
+            if (events_.prefetched) events_.prefetched(event);
+        },
+        source);
 }
 
 void ReadingStore::CloseBook(std::string_view book) {

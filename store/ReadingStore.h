@@ -47,12 +47,14 @@ public:
     // On a chapter worker: the chapter from the store, else fetched now (never
     // behind background work), written to the chapter page and stored unless
     // it is a stand-in. `refetch` fetches even a stored chapter (reload).
+    // `source` is the book's (null: the built-in one).
     ShownChapter ShowChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
                              const Path& programFolder, const std::atomic<bool>* cancel,
-                             bool refetch = false);
+                             bool refetch = false, const Source* source = nullptr);
     // The same without writing the page (the worker writes it itself).
     ShownChapter ReadChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
-                             const std::atomic<bool>* cancel, bool refetch = false);
+                             const std::atomic<bool>* cancel, bool refetch = false,
+                             const Source* source = nullptr);
 
     // Quick reads, fine on the UI thread (microseconds, never behind a write).
     std::optional<ReadingPosition> Position(std::string_view book);
@@ -77,8 +79,10 @@ public:
     // The store's file; empty when there is no usable store.
     const Path& StoreFile() const { return storeFile_; }
 
-    // Fetches the `prefetch=` chapters after `shownAddress` ahead.
-    void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress);
+    // Fetches the `prefetch=` chapters after `shownAddress` ahead, as the
+    // book's `source` cuts them (null: the built-in one).
+    void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+                  const Source* source = nullptr);
     // The book was closed: its work ends (queued at once, running within about a second).
     void CloseBook(std::string_view book);
     // At exit, once the chapter workers have ended: background work
@@ -87,7 +91,7 @@ public:
     void Stop();
 
 private:
-    ChapterShowing Showing(const std::atomic<bool>* cancel, bool refetch) const;
+    ChapterShowing Showing(const std::atomic<bool>* cancel, bool refetch, const Source* source) const;
 
     int prefetchCount_;
     FetchOptions options_;  // of a reader's own fetch (its limits)

@@ -4,6 +4,7 @@
 
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
+#include "reader/SourcePages.h"
 
 namespace novel {
 
@@ -20,29 +21,39 @@ CutResult CutFetchedChapter(std::string_view page, const PlaceholderRules& rules
     return cut;
 }
 
+CutResult KeepableChapter(SourceChapterText chapter, const PlaceholderRules& rules) {
+    CutResult cut;
+    cut.placeholder = chapter.placeholder || IsPlaceholder(chapter.text, rules);
+    cut.text = std::move(chapter.text);
+    return cut;
+}
+
 ShownChapter ReadChapter(const ChapterShowing& showing, std::string_view bookAddress,
                          std::string_view chapterAddress, std::string_view chapterTitle) {
     ShownChapter shown;
+    const Source& source = showing.source != nullptr ? *showing.source : BuiltInSource();
     if (showing.store != nullptr && !showing.refetch) {
         if (auto stored = showing.store->Chapter(chapterAddress)) {
             shown.fromStore = true;
             shown.fetch.outcome = FetchOutcome::Ok;
             shown.fetch.status = 200;
             shown.fetch.finalUrl = Text(chapterAddress);
-            shown.page = BuildChapterPage(chapterTitle, stored->text);
+            shown.page = SourceChapterPage(source, chapterTitle, stored->text);
             return shown;
         }
     }
-    shown.fetch = showing.scheduler != nullptr
-                      ? showing.scheduler->FetchNow(chapterAddress, showing.options.cancel)
-                      : Fetch(chapterAddress, showing.options);
-    if (!shown.fetch.Succeeded()) {
-        shown.fetch.body.clear();
-        return shown;
-    }
-    CutResult cut = CutFetchedChapter(shown.fetch.body, showing.placeholder);
-    shown.fetch.body.clear();
-    shown.page = BuildChapterPage(chapterTitle, cut.text);
+    // Every page of the chapter is a reader's request: fetched now, never
+    // behind background work.
+    const PageFetch fetch = [&](const PageRequest& request) {
+        return showing.scheduler != nullptr
+                   ? showing.scheduler->FetchNow(request.address, source.headers, showing.options.cancel)
+                   : FetchRequest(source, request, showing.options);
+    };
+    SourceChapterText fetched = FetchSourceChapterText(source, chapterAddress, fetch, showing.options.cancel);
+    shown.fetch = std::move(fetched.fetch);
+    if (!shown.fetch.Succeeded()) return shown;
+    CutResult cut = KeepableChapter(std::move(fetched), showing.placeholder);
+    shown.page = SourceChapterPage(source, chapterTitle, cut.text);
     shown.placeholder = cut.placeholder;
     if (cut.placeholder || (showing.store == nullptr && showing.writer == nullptr)) return shown;
     StoredChapter chapter{Text(chapterAddress), Text(bookAddress), Text(chapterTitle), std::move(cut.text),

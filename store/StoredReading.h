@@ -6,6 +6,8 @@
 #include "net/FetchResult.h"
 #include "net/HostScheduler.h"
 #include "net/HttpFetch.h"
+#include "reader/SiteReader.h"
+#include "reader/Source.h"
 #include "runtime/core/Files.h"
 #include "store/ChapterStore.h"
 #include "store/Placeholder.h"
@@ -16,8 +18,12 @@ namespace novel {
 // What showing a chapter through the store needs. Every pointer may be
 // null: without a store every chapter is fetched as it always was; without
 // a writer chapters are written to the store on the caller's thread; without
-// a scheduler the fetch is a plain one.
+// a scheduler the fetch is a plain one; without a source the chapter is the
+// built-in source's.
 struct ChapterShowing {
+    // The book's source: how its chapters are fetched (their pages joined)
+    // and cut, and the page built around them.
+    const Source* source = nullptr;
     ChapterStore* store = nullptr;
     StoreWriter* writer = nullptr;
     HostScheduler* scheduler = nullptr;
@@ -55,7 +61,11 @@ struct CutResult {
     Text text;
     bool placeholder = false;
 };
+// A page of the built-in source.
 CutResult CutFetchedChapter(std::string_view page, const PlaceholderRules& rules);
+// A chapter of any source, its pages joined: a stand-in by the source's own
+// patterns (on its first page) or by the built-in rules (on its text).
+CutResult KeepableChapter(SourceChapterText chapter, const PlaceholderRules& rules);
 
 // Seconds since the epoch, for StoredChapter::fetchedAt.
 std::int64_t SecondsNow();

@@ -1,0 +1,78 @@
+#include "store/QueuedPages.h"
+
+namespace novel {
+namespace {
+
+struct Chain {
+    Chain(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
+          const SourcePattern& next)
+        : scheduler(scheduler), group(std::move(group)), source(std::move(source)), join(*this->source, next) {}
+
+    HostScheduler& scheduler;
+    std::string group;
+    std::shared_ptr<const Source> source;  // kept alive for `join`
+    PageJoin join;
+    std::function<ScanStatus(const SitePage&)> onPage;
+    std::function<void(PagesResult)> done;
+    ChainStopped stopped;
+};
+
+void Queue(const std::shared_ptr<Chain>& chain, PageRequest request) {
+    Text address = request.address;
+    chain->scheduler.Enqueue(
+        chain->group, std::move(address), chain->source->headers,
+        [chain, request = std::move(request)](FetchResult fetched) {
+            const SitePage page = SitePageOf(*chain->source, std::move(fetched));
+            std::optional<PageRequest> next = chain->join.Read(request, page, chain->onPage);
+            if (!next) {
+                chain->done(chain->join.Result());
+                return;
+            }
+            if (chain->stopped && chain->stopped()) {
+                // Half a chapter is not a chapter.
+                PagesResult result = chain->join.Result();
+                result.fetch.outcome = FetchOutcome::Cancelled;
+                result.fetch.status = 0;
+                chain->done(std::move(result));
+                return;
+            }
+            Queue(chain, std::move(*next));
+        });
+}
+
+}  // namespace
+
+std::shared_ptr<const Source> SharedSource(const Source* source) {
+    if (source == nullptr) return std::shared_ptr<const Source>(std::shared_ptr<const Source>(), &BuiltInSource());
+    return std::make_shared<const Source>(*source);
+}
+
+void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
+                        const SourcePattern& next, PageRequest first,
+                        std::function<ScanStatus(const SitePage&)> onPage,
+                        std::function<void(PagesResult)> done, ChainStopped stopped) {
+    auto chain = std::make_shared<Chain>(scheduler, std::move(group), std::move(source), next);
+    chain->onPage = std::move(onPage);
+    chain->done = std::move(done);
+    chain->stopped = std::move(stopped);
+    Queue(chain, std::move(first));
+}
+
+void EnqueueChapter(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
+                    Text address, std::function<void(SourceChapterText)> done, ChainStopped stopped) {
+    auto joined = std::make_shared<JoinedChapter>();
+    const Source& site = *source;
+    EnqueueJoinedPages(
+        scheduler, std::move(group), source, site.chapter.next, GetRequest(std::move(address)),
+        [joined, &site](const SitePage& page) { return joined->Add(site, page); },
+        [joined, source, done = std::move(done)](PagesResult run) {
+            SourceChapterText chapter;
+            chapter.fetch = std::move(run.fetch);
+            chapter.placeholder = joined->placeholder;
+            if (chapter.fetch.Succeeded()) chapter.text = ToProgramText(*source, joined->text);
+            done(std::move(chapter));
+        },
+        std::move(stopped));
+}
+
+}  // namespace novel
