@@ -65,8 +65,13 @@ FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string&
     FetchedContents contents;
     const PagesResult run = FetchJoinedPages(
         site, GetRequest(Text(bookAddress)), site.contents.next,
-        [&](const PageRequest& request) { return FetchQueued(scheduler, group, request.address, site.headers, cancel); },
-        cancel, [&](const SitePage& page) { return CutContents(site, page, bookAddress, contents.chapters, cancel); });
+        [&](const PageRequest& request) {
+            return FetchQueued(scheduler, group, request.address, site.headers, cancel);
+        },
+        cancel,
+        [&](const SitePage& page) {
+            return CutContents(site, page, bookAddress, contents.chapters, cancel);
+        });
     contents.fetch = run.fetch;
     // A page that failed, or a scan cut short, takes the whole contents with it.
     if (!contents.fetch.Succeeded() || run.scan != ScanStatus::Complete) contents.chapters = TextTable();

@@ -115,8 +115,9 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
     // The calling thread waits for every chapter it queued, so the chains
     // may use the caller's source without a copy.
     const std::shared_ptr<const Source> source =
-        request.source != nullptr ? std::shared_ptr<const Source>(std::shared_ptr<const Source>(), request.source)
-                                  : SharedSource(nullptr);
+        request.source != nullptr
+            ? std::shared_ptr<const Source>(std::shared_ptr<const Source>(), request.source)
+            : SharedSource(nullptr);
     const auto enqueue = [&](std::size_t row) {
         const Text& address = contents.At(row, 1);
         EnqueueChapter(
@@ -131,8 +132,8 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
                     if (cut.placeholder) {
                         ended.reason = "a stand-in page (not stored)";
                     } else {
-                        ended.storeProblem =
-                            store.PutChapter(StoredChapter{address, book, title, std::move(cut.text), SecondsNow()});
+                        ended.storeProblem = store.PutChapter(
+                            StoredChapter{address, book, title, std::move(cut.text), SecondsNow()});
                         ended.stored = ended.storeProblem.Ok();
                         if (!ended.stored) ended.reason = ended.storeProblem.message;
                     }

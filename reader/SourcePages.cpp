@@ -216,8 +216,9 @@ PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, con
                              const FetchOptions& options,
                              const std::function<ScanStatus(const SitePage&)>& onPage) {
     return FetchJoinedPages(
-        source, first, next, [&](const PageRequest& request) { return FetchRequest(source, request, options); },
-        options.cancel, onPage);
+        source, first, next,
+        [&](const PageRequest& request) { return FetchRequest(source, request, options); }, options.cancel,
+        onPage);
 }
 
 void AppendRows(TextTable& rows, TextTable more) {

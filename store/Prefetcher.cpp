@@ -43,11 +43,10 @@ std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, 
             if (!onTheWay_.insert(key).second) continue;
         }
         if (!site) site = SharedSource(source);  // one copy for the book's chapters
-        EnqueueChapter(scheduler_, Text(book), site, address,
-                       [this, book = Text(book), address, title = contents.At(row, 2),
-                        onEvent](SourceChapterText chapter) {
-                           Ended(book, address, title, std::move(chapter), onEvent);
-                       });
+        EnqueueChapter(
+            scheduler_, Text(book), site, address,
+            [this, book = Text(book), address, title = contents.At(row, 2), onEvent](
+                SourceChapterText chapter) { Ended(book, address, title, std::move(chapter), onEvent); });
         ++queued;
     }
     return queued;

@@ -6,7 +6,10 @@ namespace {
 struct Chain {
     Chain(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
           const SourcePattern& next)
-        : scheduler(scheduler), group(std::move(group)), source(std::move(source)), join(*this->source, next) {}
+        : scheduler(scheduler),
+          group(std::move(group)),
+          source(std::move(source)),
+          join(*this->source, next) {}
 
     HostScheduler& scheduler;
     std::string group;
@@ -19,31 +22,32 @@ struct Chain {
 
 void Queue(const std::shared_ptr<Chain>& chain, PageRequest request) {
     Text address = request.address;
-    chain->scheduler.Enqueue(
-        chain->group, std::move(address), chain->source->headers,
-        [chain, request = std::move(request)](FetchResult fetched) {
-            const SitePage page = SitePageOf(*chain->source, std::move(fetched));
-            std::optional<PageRequest> next = chain->join.Read(request, page, chain->onPage);
-            if (!next) {
-                chain->done(chain->join.Result());
-                return;
-            }
-            if (chain->stopped && chain->stopped()) {
-                // Half a chapter is not a chapter.
-                PagesResult result = chain->join.Result();
-                result.fetch.outcome = FetchOutcome::Cancelled;
-                result.fetch.status = 0;
-                chain->done(std::move(result));
-                return;
-            }
-            Queue(chain, std::move(*next));
-        });
+    chain->scheduler.Enqueue(chain->group, std::move(address), chain->source->headers,
+                             [chain, request = std::move(request)](FetchResult fetched) {
+                                 const SitePage page = SitePageOf(*chain->source, std::move(fetched));
+                                 std::optional<PageRequest> next =
+                                     chain->join.Read(request, page, chain->onPage);
+                                 if (!next) {
+                                     chain->done(chain->join.Result());
+                                     return;
+                                 }
+                                 if (chain->stopped && chain->stopped()) {
+                                     // Half a chapter is not a chapter.
+                                     PagesResult result = chain->join.Result();
+                                     result.fetch.outcome = FetchOutcome::Cancelled;
+                                     result.fetch.status = 0;
+                                     chain->done(std::move(result));
+                                     return;
+                                 }
+                                 Queue(chain, std::move(*next));
+                             });
 }
 
 }  // namespace
 
 std::shared_ptr<const Source> SharedSource(const Source* source) {
-    if (source == nullptr) return std::shared_ptr<const Source>(std::shared_ptr<const Source>(), &BuiltInSource());
+    if (source == nullptr)
+        return std::shared_ptr<const Source>(std::shared_ptr<const Source>(), &BuiltInSource());
     return std::make_shared<const Source>(*source);
 }
 

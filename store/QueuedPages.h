@@ -6,8 +6,8 @@
 
 #include "net/HostScheduler.h"
 #include "reader/SiteReader.h"
-#include "reader/SourcePages.h"
 #include "reader/Source.h"
+#include "reader/SourcePages.h"
 
 namespace novel {
 

@@ -68,8 +68,8 @@ ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view c
 }
 
 ShownChapter ReadingStore::ReadChapter(std::string_view book, std::string_view chapterAddress,
-                                       std::string_view title, const std::atomic<bool>* cancel,
-                                       bool refetch, const Source* source) {
+                                       std::string_view title, const std::atomic<bool>* cancel, bool refetch,
+                                       const Source* source) {
     return novel::ReadChapter(Showing(cancel, refetch, source), book, chapterAddress, title);
 }
 

@@ -49,8 +49,8 @@ public:
     // it is a stand-in. `refetch` fetches even a stored chapter (reload).
     // `source` is the book's (null: the built-in one).
     ShownChapter ShowChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
-                             const Path& programFolder, const std::atomic<bool>* cancel,
-                             bool refetch = false, const Source* source = nullptr);
+                             const Path& programFolder, const std::atomic<bool>* cancel, bool refetch = false,
+                             const Source* source = nullptr);
     // The same without writing the page (the worker writes it itself).
     ShownChapter ReadChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
                              const std::atomic<bool>* cancel, bool refetch = false,
