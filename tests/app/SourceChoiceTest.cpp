@@ -10,6 +10,8 @@
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/LocalPages.h"
+#include "store/ChapterStore.h"
+#include "store/ReadingStore.h"
 #include "tests/app/MainWindowFixture.h"
 
 // The choice of site source in the window, on the demo library's two sites:
@@ -145,6 +147,63 @@ TEST_F(SourceChoiceTest, ABookOfTheSecondSiteOpensWithItsSourceAndKeepsEveryChar
                                          "2026")),
               std::string::npos);
     EXPECT_EQ(chapter.find(Utf8ToGb18030("www.yunge.test")), std::string::npos);
+    reader->close();
+}
+
+// The chapter store keeps a second-site book's chapters as its own source
+// cuts them: the chapter read, and those fetched ahead, joined from their
+// two pages; a stored chapter is shown as the same bytes.
+TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
+    StartWithSource("yunge");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(P().store && P().store->HasStore());
+    ClickTab(2);
+    ASSERT_TRUE(WaitForWorkers());
+    ASSERT_GT(List().RowCount(), 0);
+    List().SetSelectedRow(0);
+    OpenSelectedBook(P());
+    ReaderWindow* reader = P().readerWindow.data();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return P().state.ChapterList.Rows() > 4; }, kPaneDeadlineMs));
+    const TextTable chapters = P().state.ChapterList;
+    const Path html = HtmlFolder(Folder());
+    const auto show = [&](int k) {
+        ASSERT_TRUE(WriteWholeFile(JoinPath(html, kChapterPageName), "stale"));
+        reader->Pane()->Navigate(gui::LocalFolderAddress() + "12345678" + Text(kChapterLinkMarker) +
+                                 std::to_string(k));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ReadWholeFile(JoinPath(html, kChapterPageName)).value_or("stale") != "stale"; },
+            kPaneDeadlineMs));
+    };
+    show(1);
+    ASSERT_FALSE(HasFatalFailure());
+    const Text first = ReadWholeFile(JoinPath(html, kChapterPageName)).value_or("");
+
+    StoreOpenResult opened = ChapterStore::Open(JoinPath(Folder(), kStoreFileName));
+    ASSERT_TRUE(opened.store) << opened.status.message;
+    ChapterStore& store = *opened.store;
+    const Text ji = Utf8ToGb18030(
+        "\xF0\xA0\xAE\xB7\xF0\xAA\x9A\xA5"
+        "2026");
+    const auto joined = [&](std::size_t row) {
+        const auto stored = store.Chapter(chapters.At(row, 1));
+        if (!stored) return false;
+        const Text& text = stored->text;
+        return text.find(ji) != Text::npos && text.find(ji, text.find(ji) + 1) != Text::npos &&
+               text.find(Utf8ToGb18030("www.yunge.test")) == Text::npos;
+    };
+    // Chapter 1 as it was shown, and the three after it fetched ahead.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return joined(1) && joined(2) && joined(3) && joined(4); }, kPaneDeadlineMs));
+    EXPECT_EQ(
+        SourceChapterPage(P().state.bookSource, chapters.At(1, 2), store.Chapter(chapters.At(1, 1))->text),
+        first);
+
+    // Chapter 2 from the store: the page a fetch builds.
+    show(2);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ReadWholeFile(JoinPath(html, kChapterPageName)).value_or(""),
+              FetchChapterPage(P().state.bookSource, chapters.At(2, 1), chapters.At(2, 2)).page);
     reader->close();
 }
 

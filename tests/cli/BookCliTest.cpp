@@ -5,8 +5,13 @@
 #include <regex>
 
 #include "CliRunner.h"
+#include "demo/DemoSecondSite.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
+#include "reader/SiteReader.h"
+#include "reader/SourceCatalog.h"
+#include "reader/SourceFile.h"
+#include "runtime/core/Gbk.h"
 #include "store/ChapterStore.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -28,6 +33,24 @@ protected:
     CliResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--folder", dir, "--site", base, "--store", Path("library.db")});
         return CliRunner(dir).Run(args);
+    }
+    // The same against the second demo site, read with its own source.
+    CliResult RunSecond(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--folder", dir, "--source", "yunge", "--site", site->SecondBaseAddress(),
+                                   "--store", Path("library.db")});
+        return CliRunner(dir).Run(args);
+    }
+    // A second-site book whose title carries 𠮷, with contents over more
+    // than one page.
+    const demo::DemoBook& SecondSiteBook() const {
+        for (const demo::DemoBook& book : site->Site().Catalog().Books())
+            if (book.id % 3 == 0 && book.chapterCount > demo::DemoSecondSite::kChaptersPerPage &&
+                book.chapterCount <= 80)
+                return book;
+        return site->Site().Catalog().Books().front();
+    }
+    std::string SecondSiteAddress(const demo::DemoBook& book) const {
+        return site->SecondBaseAddress() + demo::DemoSecondSite::BookPath(book);
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
     std::unique_ptr<ChapterStore> Store() const {
@@ -127,20 +150,92 @@ TEST_F(BookCliTest, DownloadArgumentsThatMakeNoSenseAreRefused) {
 TEST_F(BookCliTest, ExportedEpubsPassEpubcheck) {
     if (std::string(NOVEL_EPUBCHECK).empty()) GTEST_SKIP() << "epubcheck is not installed";
     ASSERT_EQ(Run({"download", "/book/1002/index.html", "--gap", "0", "--to", "4"}).exitCode, 0);
+    const auto epubcheck = [&](const std::string& what, const std::string& out) {
+        const std::string report = Path("report.txt");
+        const int status = std::system(
+            (std::string(NOVEL_EPUBCHECK) + " --failonwarnings " + out + " >" + report + " 2>&1").c_str());
+        const std::string said = ReadFile(report);
+        EXPECT_EQ(status, 0) << what << ": " << said;
+        EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+        EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    };
     for (const int id : {1001, 1002}) {
         const std::string out = Path("book.epub");
         const CliResult r =
             Run({"--request-gap", "0", "export", "/book/" + std::to_string(id) + "/index.html", "--format",
                  "epub", "--name", "Book", "--author", "Writer", "--out", out});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::string report = Path("report.txt");
-        const int status = std::system(
-            (std::string(NOVEL_EPUBCHECK) + " --failonwarnings " + out + " >" + report + " 2>&1").c_str());
-        const std::string said = ReadFile(report);
-        EXPECT_EQ(status, 0) << id << ": " << said;
-        EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
-        EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+        epubcheck(std::to_string(id), out);
     }
+    // A book of the second site: its chapters joined from two pages, its
+    // title and text with characters GBK lacks.
+    const demo::DemoBook& book = SecondSiteBook();
+    const std::string out = Path("second.epub");
+    const CliResult r =
+        RunSecond({"--request-gap", "0", "export", SecondSiteAddress(book), "--format", "epub", "--name",
+                   Utf8ToGbk(demo::DemoSecondSite::Title(book)), "--out", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    epubcheck(SecondSiteAddress(book), out);
+}
+
+// A second-site book through every store command, read with the source its
+// address names: the chapter shown from the store is the fetched page, the
+// whole book is kept and exported, and its new chapters are found.
+TEST_F(BookCliTest, ASecondSiteBookIsKeptExportedAndCheckedWithItsOwnSource) {
+    const SourceLoad load = ParseSource(SecondDemoSourceJson(), "yunge.json");
+    ASSERT_TRUE(load.Ok());
+    const Source& source = *load.source;
+    const demo::DemoBook& book = SecondSiteBook();
+    const std::string address = SecondSiteAddress(book);
+    const std::string chapter = site->SecondBaseAddress() + demo::DemoSecondSite::BookPath(book) +
+                                std::to_string(book.firstChapterId + 1) + ".html";
+    const Text page = FetchChapterPage(source, chapter, "T").page;
+    ASSERT_NE(page.find(Utf8ToGbk("𠮷𪚥2026")), std::string::npos);
+
+    CliResult r = RunSecond({"chapter", "T", chapter});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(Path("html/xs_zj.html")), page);
+    r = RunSecond({"download", address, "--gap", "0", "--name", "N"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(
+        r.err.find("stored " + std::to_string(book.chapterCount - 1) + " chapters, 1 were stored before"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(Store()->Contents(address).Rows(), static_cast<std::size_t>(book.chapterCount));
+
+    // On the shelf, with its last chapter not yet known.
+    ASSERT_EQ(CliRunner(dir)
+                  .Run({"--folder", dir, "shelf", "add", "Second", address, "L", "A", "1", "2", "3"})
+                  .exitCode,
+              0);
+    {
+        auto store = Store();
+        TextTable all = store->Contents(address);
+        TextTable known(all.Rows() - 1, 2);
+        for (std::size_t row = 1; row <= known.Rows(); ++row) {
+            known.At(row, 1) = all.At(row, 1);
+            known.At(row, 2) = all.At(row, 2);
+        }
+        ASSERT_TRUE(store->PutContents(address, known).Ok());
+        r = RunSecond({"updates", "--gap", "0"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "Second\t1\t" + all.At(all.Rows(), 2) + "\n");
+    }
+
+    // The site gone: the chapter and the whole book come from the store.
+    site.reset();
+    std::filesystem::remove(Path("html/xs_zj.html"));
+    r = RunSecond({"chapter", "T", chapter});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(Path("html/xs_zj.html")), page);
+    r = RunSecond({"export", address, "--format", "txt", "--out", Path("second.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = ReadFile(Path("second.txt"));
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("𠮷𪚥2026"); at != std::string::npos; at = text.find("𠮷𪚥2026", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u * static_cast<std::size_t>(book.chapterCount));
+    EXPECT_EQ(text.find("云阁书苑"), std::string::npos);
 }
 
 // Name and author: the store's when the options do not say; without the
