@@ -27,6 +27,7 @@ protected:
         dir = pattern;
         ASSERT_TRUE(site->Ok());
         base = site->BaseAddress();
+        second = site->SecondBaseAddress();
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -36,8 +37,8 @@ protected:
     }
     // The same against the second demo site, read with its own source.
     CliResult RunSecond(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--folder", dir, "--source", "yunge", "--site", site->SecondBaseAddress(),
-                                   "--store", Path("library.db")});
+        args.insert(args.begin(),
+                    {"--folder", dir, "--source", "yunge", "--site", second, "--store", Path("library.db")});
         return CliRunner(dir).Run(args);
     }
     // A second-site book whose title carries 𠮷, with contents over more
@@ -63,6 +64,7 @@ protected:
     std::string dir;
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
     std::string base;
+    std::string second;
 };
 
 TEST_F(BookCliTest, DownloadStoresTheRangeThenTheRestWithProgressOnStandardError) {
@@ -169,7 +171,7 @@ TEST_F(BookCliTest, ExportedEpubsPassEpubcheck) {
     }
     // A book of the second site: its chapters joined from two pages, its
     // title and text with characters GBK lacks.
-    const demo::DemoBook& book = SecondSiteBook();
+    const demo::DemoBook book = SecondSiteBook();  // a copy: the site goes away
     const std::string out = Path("second.epub");
     const CliResult r =
         RunSecond({"--request-gap", "0", "export", SecondSiteAddress(book), "--format", "epub", "--name",
@@ -185,7 +187,7 @@ TEST_F(BookCliTest, ASecondSiteBookIsKeptExportedAndCheckedWithItsOwnSource) {
     const SourceLoad load = ParseSource(SecondDemoSourceJson(), "yunge.json");
     ASSERT_TRUE(load.Ok());
     const Source& source = *load.source;
-    const demo::DemoBook& book = SecondSiteBook();
+    const demo::DemoBook book = SecondSiteBook();  // a copy: the site goes away
     const std::string address = SecondSiteAddress(book);
     const std::string chapter = site->SecondBaseAddress() + demo::DemoSecondSite::BookPath(book) +
                                 std::to_string(book.firstChapterId + 1) + ".html";
