@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/SourceChoice.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/BrowserPane.h"
@@ -73,7 +74,11 @@ void RememberBook(Program& program, const Text& name, const Text& address, const
     program.state.openBook = address;
     ReadingStore* store = UsableStore(program);
     if (store == nullptr) return;
-    store->SaveBook(StoredBook{address, program.state.siteBase, name, author});
+    // The site of the book's own source.
+    const ProgramState& state = program.state;
+    const Text site =
+        state.bookSource.name == state.source.name ? state.siteBase : BaseOf(program, state.bookSource);
+    store->SaveBook(StoredBook{address, site, name, author});
     store->SaveContents(address, program.state.ChapterList);
 }
 
