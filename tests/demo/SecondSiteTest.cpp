@@ -98,6 +98,34 @@ TEST_F(SecondSiteTest, ContentsOverSeveralPagesAndAChapterInTwoHalvesAreJoined) 
     std::filesystem::remove_all(folder);
 }
 
+// The fetch a caller gives (the host scheduler, for the store) is the one
+// every page of a chapter goes through, and the text it joins is the one
+// the chapter page is built around.
+TEST_F(SecondSiteTest, EveryPageOfAChapterGoesThroughTheFetchGiven) {
+    const demo::DemoBook& book = Book(1);
+    const Text address =
+        Base() + demo::DemoSecondSite::BookPath(book) + std::to_string(book.firstChapterId + 2) + ".html";
+    std::vector<Text> asked;
+    const SourceChapterText chapter =
+        FetchSourceChapterText(source_, address, [&](const PageRequest& request) {
+            asked.push_back(request.address);
+            return FetchRequest(source_, request, {});
+        });
+    ASSERT_TRUE(chapter.fetch.Succeeded());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], address);
+    EXPECT_EQ(asked[1], address.substr(0, address.size() - 5) + "_2.html");
+    EXPECT_FALSE(chapter.placeholder);
+    EXPECT_EQ(SourceChapterPage(source_, "c", chapter.text), FetchChapterPage(source_, address, "c").page);
+
+    // A page that fails fails the chapter: no half is kept.
+    const SourceChapterText half = FetchSourceChapterText(source_, address, [&](const PageRequest& request) {
+        return FetchRequest(source_, request.address == address ? request : GetRequest(Base() + "/gone"), {});
+    });
+    EXPECT_FALSE(half.fetch.Succeeded());
+    EXPECT_TRUE(half.text.empty());
+}
+
 TEST(JoinedPages, APageThatNamesItselfOrAnEarlierOneEndsTheRun) {
     httplib::Server site;
     std::atomic<int> served{0};
