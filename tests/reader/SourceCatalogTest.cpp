@@ -125,16 +125,23 @@ TEST_F(SourceCatalogTest, ThreadsReadingASourceAtOnceShareOneReading) {
     const SourceCatalog catalog = LoadSourceCatalog({Folder("none")});
     const Source* second = catalog.Find("yunge");
     ASSERT_NE(second, nullptr);
+    // Each thread keeps what it was given: one reading, one compiled pattern.
     std::vector<const SourceLoad*> seen(8, nullptr);
+    std::vector<const Regex*> patterns(seen.size(), nullptr);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&, i] { seen[i] = &catalog.Load(*second); });
+        threads.emplace_back([&, i] {
+            seen[i] = &catalog.Load(*second);
+            if (seen[i]->Ok()) patterns[i] = seen[i]->source->list.pattern.regex.get();
+        });
     for (std::thread& thread : threads) thread.join();
-    for (const SourceLoad* load : seen) {
-        EXPECT_EQ(load, seen[0]);
-        ASSERT_TRUE(load->Ok());
-        EXPECT_EQ(load->source->list.pattern.regex, seen[0]->source->list.pattern.regex);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], seen[0]);
+        ASSERT_TRUE(seen[i]->Ok());
+        EXPECT_NE(patterns[i], nullptr);
+        EXPECT_EQ(patterns[i], patterns[0]);
     }
+    EXPECT_EQ(catalog.Load(*second).source->list.pattern.regex.get(), patterns[0]);
 }
 
 }  // namespace
