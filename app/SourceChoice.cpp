@@ -76,7 +76,12 @@ const Source& SourceForBook(const Program& program, std::string_view address) {
     chosen.base = state.siteBase;
     const Source& found = SourceForAddress(candidates, address, chosen);
     if (&found == &chosen) return state.source;
-    return state.sources.sources[static_cast<std::size_t>(&found - candidates.data())];
+    // Read whole on its first use; one that cannot be read leaves the book
+    // to the chosen source.
+    const SourceLoad& load = state.sources.Load(static_cast<std::size_t>(&found - candidates.data()));
+    if (load.Ok()) return *load.source;
+    std::fprintf(stderr, "novel-reader: source skipped: %s\n", load.error.Message().c_str());
+    return state.source;
 }
 
 void ShowSourceMenu(Program& program, QPoint at) {
@@ -103,7 +108,15 @@ void ShowSourceMenu(Program& program, QPoint at) {
 void SwitchSource(Program& program, std::size_t index) {
     ProgramState& state = program.state;
     if (index >= state.sources.sources.size() || !program.mainWindow) return;
-    const Source& chosen = state.sources.sources[index];
+    // Read whole on its first use; one that cannot be read is told and the
+    // current source stays.
+    const SourceLoad& load = state.sources.Load(index);
+    if (!load.Ok()) {
+        std::fprintf(stderr, "novel-reader: source skipped: %s\n", load.error.Message().c_str());
+        ShowMessage(program, Text(texts::kSourcesNotRead) + "\r\n" + load.error.Message(), false);
+        return;
+    }
+    const Source& chosen = *load.source;
     state.source = chosen;
     state.siteBase = BaseOf(program, state.source);
     MainWindow& window = *program.mainWindow;

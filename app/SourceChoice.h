@@ -19,8 +19,10 @@ struct Program;
 
 // Reads the sources (sources/ in the program folder, then those in
 // `installedFolder`, then the built-in ones) and takes the one the settings
-// name. Files that cannot be used, and a setting that names no usable
-// source, are told on stderr now and in one message box once the main
+// name. Only the chosen source is read whole now; the others are listed by
+// their summaries and read whole when first used. Files that cannot be
+// listed, and a setting that names no usable source (or one that cannot be
+// read whole), are told on stderr now and in one message box once the main
 // window is shown (Program::unreadSources); the program goes on with the
 // other sources, and with the built-in source in place of a chosen one it
 // cannot use.
@@ -38,7 +40,8 @@ Text SourceLinkText(const Source& source);
 Text BaseOf(const Program& program, const Source& source);
 
 // The source a book at `address` is read with: the one whose base (as
-// BaseOf gives it) has the address's host and port, else the chosen one.
+// BaseOf gives it) has the address's host and port (read whole), else the
+// chosen one, which also stands in for one that cannot be read whole.
 const Source& SourceForBook(const Program& program, std::string_view address);
 
 // Pops up the installed sources at `at` (global), the chosen one checked;
@@ -48,7 +51,8 @@ void ShowSourceMenu(Program& program, QPoint at);
 // Makes source `index` of the catalog the chosen one: the tabs show its
 // captions, the source link its name, the window returns to the home page,
 // and "source=" in settings.ini names it (a failed write goes to the status
-// strip; the choice holds for this run all the same).
+// strip; the choice holds for this run all the same). A source that cannot
+// be read whole is told in a message box and the current one stays.
 void SwitchSource(Program& program, std::size_t index);
 
 }  // namespace novel::app

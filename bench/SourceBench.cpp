@@ -1,7 +1,8 @@
-// Site sources: reading the source files at start-up (50 of them, the most
-// a user is likely to keep; the target is 2 ms in all), and cutting a page
-// with a source's compiled patterns beside the constants the program used
-// before sources (RegexBench's "Extract" figures are the same loop).
+// Site sources: listing the source files at start-up (50 of them, the most
+// a user is likely to keep; the target is 2 ms in all), reading one source
+// whole as its first use does, and cutting a page with a source's compiled
+// patterns beside the constants the program used before sources
+// (RegexBench's "Extract" figures are the same loop).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "net/RegexExtract.h"
 #include "reader/SitePatterns.h"
 #include "reader/SourceCatalog.h"
+#include "reader/SourceFile.h"
 #include "reader/SourcePages.h"
 #include "runtime/core/Files.h"
 
@@ -50,6 +52,18 @@ void BM_ReadFiftySourceFiles(benchmark::State& state) {
     state.counters["sources"] = static_cast<double>(read);
 }
 BENCHMARK(BM_ReadFiftySourceFiles)->Unit(benchmark::kMillisecond);
+
+// The first use of a source: the second site's file read whole, every
+// field checked and its 11 patterns compiled (the JIT waits for a pattern's
+// first scan).
+void BM_ReadOneSourceWhole(benchmark::State& state) {
+    for (auto _ : state) {
+        SourceLoad load = ParseSource(SecondDemoSourceJson(), "yunge.json");
+        if (!load.Ok()) state.SkipWithError("the second site's source does not load");
+        benchmark::DoNotOptimize(load);
+    }
+}
+BENCHMARK(BM_ReadOneSourceWhole)->Unit(benchmark::kMicrosecond);
 
 // A category page cut with the constant pattern compiled once, as before.
 void BM_CutListWithConstants(benchmark::State& state) {

@@ -70,8 +70,15 @@ const Source& CliContext::SourceFor(std::string_view address) {
         chosen.demoSite != 0 && !demo && settings.siteBase.empty() ? std::string() : BaseOf(chosen);
     const Source& found = SourceForAddress(candidates, address, withBase);
     if (&found == &withBase) return chosen;
-    for (const Source& source : Sources().sources)
-        if (source.name == found.name) return source;
+    for (const Source& source : Sources().sources) {
+        if (source.name != found.name) continue;
+        // Read whole on its first use; one that cannot be read leaves the
+        // book to the chosen source.
+        const SourceLoad& load = Sources().Load(source);
+        if (load.Ok()) return *load.source;
+        Fail("source skipped: " + load.error.Message(), 0);
+        break;
+    }
     return chosen;
 }
 

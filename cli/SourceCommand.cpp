@@ -11,10 +11,19 @@
 namespace novel::cli {
 namespace {
 
-// source list: each source's name (a program text) and the file it came from.
+// source list: each source's name (a program text) and the file it came
+// from. Every source is read whole here, so that each file that cannot be
+// used is named with its error.
 int ListSources(CliContext& context) {
-    for (const Source& source : context.Sources().sources)
+    const SourceCatalog& catalog = context.Sources();
+    for (const Source& source : catalog.sources) {
+        const SourceLoad& load = catalog.Load(source);
+        if (!load.Ok()) {
+            Fail("source skipped: " + load.error.Message(), 0);
+            continue;
+        }
         WriteOut(source.name + "\t" + (source.file.empty() ? std::string("(built in)") : source.file) + "\n");
+    }
     return kExitOk;
 }
 

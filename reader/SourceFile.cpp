@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "net/AddressResolve.h"
+#include "reader/SourceSummary.h"
 #include "runtime/core/Gbk.h"
 
 namespace novel {
@@ -175,24 +176,10 @@ private:
     SourceError& error_;
 };
 
-std::optional<SourceEncoding> EncodingNamed(const std::string& name, bool allowAuto) {
-    const Text lower = ToLowerAscii(name);
-    if (lower == "gbk") return SourceEncoding::Gbk;
-    if (lower == "gb18030") return SourceEncoding::Gb18030;
-    if (lower == "utf-8" || lower == "utf8") return SourceEncoding::Utf8;
-    if (allowAuto && lower == "auto") return SourceEncoding::Auto;
-    return std::nullopt;
-}
-
 // A text of the file (UTF-8) as the site's pages are matched: GBK bytes for
 // a GBK site, UTF-8 otherwise.
 Text InMatchingEncoding(const Source& source, const std::string& text) {
     return source.MatchesUtf8() ? Text(text) : Utf8ToGbk(text);
-}
-
-// A path of the site: "/..." on the base, or a whole http(s) address.
-bool IsSitePath(const std::string& path) {
-    return (!path.empty() && path.front() == '/') || IsWebAddress(path);
 }
 
 void ReadTop(FieldReader& in, const Json& top, Source& source) {
@@ -207,7 +194,7 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
         while (!source.base.empty() && source.base.back() == '/') source.base.pop_back();
     }
     if (const auto encoding = in.String(top, "", "encoding", false)) {
-        const auto known = EncodingNamed(*encoding, true);
+        const auto known = SourceEncodingNamed(*encoding, true);
         if (!known) in.Fail("encoding", "must be gbk, gb18030, utf-8 or auto, not \"" + *encoding + "\"");
         source.encoding = known.value_or(SourceEncoding::Gbk);
     }
@@ -230,9 +217,7 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
                 break;
             }
             const std::string text = line.get<std::string>();
-            const auto colon = text.find(':');
-            if (colon == std::string::npos || colon == 0 || text.find_first_of("\r\n") != std::string::npos)
-                in.Fail(field, "must be one \"Name: value\" line");
+            if (!IsHeaderLine(text)) in.Fail(field, "must be one \"Name: value\" line");
             source.headers += text + "\r\n";
         }
     }
@@ -251,7 +236,7 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
             SourceCategory category;
             category.caption = Utf8ToGbk(in.String(item, path, "caption", true).value_or(""));
             category.path = in.String(item, path, "path", true).value_or("");
-            if (!in.Failed() && !IsSitePath(category.path))
+            if (!in.Failed() && !IsSourcePath(category.path))
                 in.Fail(path + ".path", "must start with \"/\" or be an http:// or https:// address");
             source.categories.push_back(std::move(category));
         }
@@ -272,7 +257,7 @@ void ReadSearch(FieldReader& in, const Json& top, Source& source) {
     if (search == nullptr) return;
     SourceSearch& out = source.search;
     out.path = in.String(*search, "search", "path", true).value_or("");
-    if (!in.Failed() && !IsSitePath(out.path))
+    if (!in.Failed() && !IsSourcePath(out.path))
         in.Fail("search.path", "must start with \"/\" or be an http:// or https:// address");
     if (const auto method = in.String(*search, "search", "method", false)) {
         out.method = ToUpperAscii(*method);
@@ -288,7 +273,7 @@ void ReadSearch(FieldReader& in, const Json& top, Source& source) {
     out.keyEncoding = source.encoding == SourceEncoding::Gbk ? SourceEncoding::Gbk : SourceEncoding::Utf8;
     if (source.encoding == SourceEncoding::Gb18030) out.keyEncoding = SourceEncoding::Gb18030;
     if (const auto key = in.String(*search, "search", "keyEncoding", false)) {
-        const auto known = EncodingNamed(*key, false);
+        const auto known = SourceEncodingNamed(*key, false);
         if (!known) in.Fail("search.keyEncoding", "must be gbk, gb18030 or utf-8, not \"" + *key + "\"");
         out.keyEncoding = known.value_or(SourceEncoding::Gbk);
     }
@@ -359,10 +344,7 @@ SourceLoad ParseSource(std::string_view json, const Path& file) {
     }
     Source source;
     source.file = file;
-    std::string_view stem = file;
-    if (const auto slash = stem.rfind('/'); slash != std::string_view::npos) stem.remove_prefix(slash + 1);
-    if (stem.size() > 5 && stem.substr(stem.size() - 5) == ".json") stem.remove_suffix(5);
-    source.stem = Text(stem);
+    source.stem = SourceStem(file);
     FieldReader in(source, load.error);
     ReadTop(in, top, source);
     ReadList(in, top, source);

@@ -227,5 +227,32 @@ TEST_F(SourceChoiceTest, ABadSourceFileIsReportedOnceAndTheBuiltInSourceRead) {
     EXPECT_GT(P().state.ResultRows.Rows(), 1u);
 }
 
+TEST_F(SourceChoiceTest, ASourceThatCannotBeReadWholeIsToldWhenPickedAndTheCurrentOneStays) {
+    // Its name and tabs read, so it is listed; its list pattern does not
+    // compile, which is found when it is first used.
+    std::string json(SecondDemoSourceJson());
+    json.replace(json.find("云阁书苑"), std::string_view("云阁书苑").size(), "坏书源");
+    json.replace(json.find("<div class=\\\"book-title\\\">"), 1, "(");
+    const Path sources = UserSourcesFolder(Folder());
+    ASSERT_TRUE(MakeFolders(sources));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(sources, "half.json"), json));
+    StartWithSource("");
+    ASSERT_FALSE(HasFatalFailure());
+    const SourceCatalog& catalog = P().state.sources;
+    ASSERT_TRUE(catalog.errors.empty());
+    const Source* listed = catalog.Find("half");
+    ASSERT_NE(listed, nullptr);
+
+    SwitchSource(P(), static_cast<std::size_t>(listed - catalog.sources.data()));
+    ASSERT_EQ(messages_.size(), 1u);
+    const Text& text = messages_.front().text;
+    EXPECT_EQ(text.rfind(texts::kSourcesNotRead, 0), 0u);
+    EXPECT_NE(text.find("half.json: list.pattern: the pattern does not compile"), std::string::npos) << text;
+    EXPECT_EQ(P().state.source.name, BuiltInSource().name);
+    EXPECT_EQ(P().mainWindow->skin.categoryTabs[1]->GetCaption(), texts::kCaptionFantasy);
+    EXPECT_EQ(ReadWholeFile(JoinPath(Folder(), kSettingsFileName)).value_or("").find("source="),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace novel::app::maintest

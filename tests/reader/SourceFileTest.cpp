@@ -2,33 +2,13 @@
 
 #include <string>
 
+#include "SourceCases.h"
 #include "reader/SourceCatalog.h"
 #include "reader/SourceFile.h"
 #include "runtime/core/Gbk.h"
 
 namespace novel {
 namespace {
-
-// A valid UTF-8 source; each case below breaks one thing in it.
-std::string GoodSource() {
-    return R"({
-  "name": "测试站", "base": "https://novel.example", "encoding": "utf-8",
-  "headers": ["Referer: https://novel.example/"],
-  "categories": [ { "caption": "玄幻", "path": "/sort/1/" } ],
-  "list": { "pattern": "<a href=\"(.*?)\">(.*?)</a>", "fields": [2, 1, 0, 0, 0, 0, 0] },
-  "search": { "path": "/s?q={key}", "pattern": "<b href=\"(.*?)\">(.*?)</b>", "fields": [2, 1, 0, 0, 0, 0, 0],
-              "single": { "pattern": "<h1>(.*?)</h1>", "name": 1 } },
-  "contents": { "pattern": "<dd><a href=\"(.*?)\">(.*?)</a></dd>" },
-  "chapter": { "pattern": "<div id=\"txt\">(.*?)</div>", "remove": ["<p class=\"ad\">.*?</p>"] }
-})";
-}
-
-std::string Replace(std::string text, const std::string& what, const std::string& with) {
-    const auto at = text.find(what);
-    EXPECT_NE(at, std::string::npos) << what;
-    if (at != std::string::npos) text.replace(at, what.size(), with);
-    return text;
-}
 
 TEST(SourceFile, AGoodFileLoadsWithItsPatternsCompiledOnce) {
     const SourceLoad load = ParseSource(GoodSource(), "/x/good.json");
@@ -48,60 +28,7 @@ TEST(SourceFile, AGoodFileLoadsWithItsPatternsCompiledOnce) {
 }
 
 TEST(SourceFile, EveryBadKindNamesTheFileTheFieldAndTheReason) {
-    struct Case {
-        const char* what;
-        std::string json;
-        std::string field;
-        std::string reason;  // a part of the reason
-    };
-    const std::string good = GoodSource();
-    const Case cases[] = {
-        {"bad JSON", Replace(good, "\"name\": \"测试站\",", "\"name\": \"测试站\""), "",
-         "bad JSON: parse error at line 2"},
-        {"not an object", "[1, 2]", "", "one object"},
-        {"missing name", Replace(good, "\"name\": \"测试站\",", ""), "name", "missing"},
-        {"missing list", Replace(good, "\"list\":", "\"lists\":"), "list", "missing"},
-        {"missing contents pattern", Replace(good, "\"contents\": { \"pattern\"", "\"contents\": { \"p\""),
-         "contents.pattern", "missing"},
-        {"wrong kind", Replace(good, "\"name\": \"测试站\"", "\"name\": 5"), "name", "must be a string"},
-        {"pattern does not compile", Replace(good, "\"<h1>(.*?)</h1>\"", "\"<h1>(.*?</h1>\""),
-         "search.single.pattern", "missing closing parenthesis at offset 13"},
-        {"group the pattern lacks",
-         Replace(good, "\"fields\": [2, 1, 0, 0, 0, 0, 0] },", "\"fields\": [3, 1, 0, 0, 0, 0, 0] },"),
-         "list.fields[0]", "group 3 is not in the pattern, which has 2 groups"},
-        {"contents group", Replace(good, "(.*?)</a></dd>\" }", "(.*?)</a></dd>\", \"title\": 4 }"),
-         "contents.title", "group 4"},
-        {"seven fields", Replace(good, "[2, 1, 0, 0, 0, 0, 0] },\n  \"search\"", "[2, 1] },\n  \"search\""),
-         "list.fields", "seven"},
-        {"search path without key", Replace(good, "/s?q={key}", "/s?q="), "search.path",
-         "does not hold {key}"},
-        {"POST without key",
-         Replace(good, "\"path\": \"/s?q={key}\",",
-                 "\"path\": \"/s\", \"method\": \"POST\", \"body\": \"q=\","),
-         "search.body", "neither the path nor the body holds {key}"},
-        {"base not http",
-         Replace(good, "https://novel.example\", \"encoding", "ftp://novel.example\", \"encoding"), "base",
-         "http:// or https://"},
-        {"category path not http", Replace(good, "\"/sort/1/\"", "\"javascript:go()\""), "categories[0].path",
-         "must start with"},
-        {"unknown encoding", Replace(good, "\"utf-8\"", "\"latin-1\""), "encoding",
-         "gbk, gb18030, utf-8 or auto"},
-        {"unknown method",
-         Replace(good, "\"path\": \"/s?q={key}\",", "\"path\": \"/s?q={key}\", \"method\": \"PUT\","),
-         "search.method", "GET or POST"},
-        {"header line", Replace(good, "\"Referer: https://novel.example/\"", "\"Referer\""), "headers[0]",
-         "Name: value"},
-        {"chapter without a way to cut",
-         Replace(good, "\"pattern\": \"<div id=\\\"txt\\\">(.*?)</div>\", ", ""), "chapter",
-         "start and end, or a pattern"},
-        {"bad remove pattern", Replace(good, "<p class=\\\"ad\\\">.*?</p>", "[ad"), "chapter.remove[0]",
-         "does not compile"},
-        {"next without a group",
-         Replace(good, "\"fields\": [2, 1, 0, 0, 0, 0, 0] },",
-                 "\"fields\": [2, 1, 0, 0, 0, 0, 0], \"next\": \"next\" },"),
-         "list.next", "at least 1 group"},
-    };
-    for (const Case& c : cases) {
+    for (const BadSourceCase& c : BadSourceCases()) {
         const SourceLoad load = ParseSource(c.json, "/srv/sources/bad.json");
         ASSERT_FALSE(load.Ok()) << c.what;
         EXPECT_EQ(load.error.field, c.field) << c.what << ": " << load.error.Message();
