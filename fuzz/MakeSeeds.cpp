@@ -6,6 +6,8 @@
 #include "demo/DemoNotice.h"
 #include "demo/DemoPages.h"
 #include "library/Bookshelf.h"
+#include "reader/Source.h"
+#include "reader/SourceCatalog.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Settings.h"
 
@@ -118,5 +120,8 @@ int main(int argc, char** argv) {
     Seed(out, "fuzz_pages", "markup",
          "<b>name</b>\xff<script>x</script>\xff<div id=\"content\">a<center><div id=\xff"
          "1.html");
+
+    Seed(out, "fuzz_source_summary", "builtin", novel::BuiltInSourceJson());
+    Seed(out, "fuzz_source_summary", "second", novel::SecondDemoSourceJson());
     return 0;
 }
