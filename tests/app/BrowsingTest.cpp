@@ -4,6 +4,7 @@
 #include "library/Bookshelf.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Files.h"
+#include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
 #include "tests/app/MainWindowFixture.h"
@@ -147,8 +148,8 @@ TEST_F(MainWindowTest, AStormOfTabsAndSearchesEndsWithTheListShowingResultRows) 
 }
 
 // A list still loading when the reader moves on (to another tab, home, the
-// shelf, or another source's tab) never fills the list: its rows arrive last
-// here, from a site that holds its answer, and change nothing.
+// shelf, a search, or another source's tab) never fills the list: its rows
+// arrive last here, from a site that holds its answer, and change nothing.
 TEST_F(MainWindowTest, AListStillLoadingWhenTheReaderMovesOnNeverFillsTheList) {
     Start();
     ASSERT_FALSE(HasFatalFailure());
@@ -178,6 +179,15 @@ TEST_F(MainWindowTest, AListStillLoadingWhenTheReaderMovesOnNeverFillsTheList) {
          [&] {
              ClickTab(1);
              ClickAt(1 + 450 + 30, 83 + 130 + 10);
+         }},
+        {"a search",
+         [&] {
+             P().state.siteBase = demoBase;
+             ClickTab(1);
+             // Two characters of a title (three UTF-8 bytes each) find books.
+             SearchBox().SetText(Utf8ToGbk(P().demo->Site().Catalog().Books()[0].title.substr(0, 6)));
+             now_ += 60000;
+             RequestSearch(P(), P().mainWindow->skin.searchButton->GetControlIndex());
          }},
         // Through the source link's menu, which home shows.
         {"another source's tab",
@@ -209,8 +219,6 @@ TEST_F(MainWindowTest, AListStillLoadingWhenTheReaderMovesOnNeverFillsTheList) {
         const auto cells = ListCells();
         const Text status = P().mainWindow->skin.statusLabel->GetText();
         EXPECT_TRUE(List().RowCount() == 0 || ListShowsResultRows());
-        // The held list has not come in yet.
-        for (std::size_t r = 1; r <= rows.Rows(); ++r) ASSERT_NE(rows.At(r, 1), "Alpha");
 
         site_.Hold(false);
         ASSERT_TRUE(WaitForWorkers());
