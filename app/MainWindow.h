@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
+#include "app/Browsing.h"
 #include "app/MainWindowResource.h"
 #include "app/MainWindowSkin.h"
 #include "library/RemoteNotice.h"
@@ -24,7 +26,8 @@ class MainWindowRoutines;
 // its two faces. The flows change what it shows through its members; it
 // reaches the flows only through the events it is wired to (its controls'
 // events here, the skin's click routines and window procedure in
-// MainWindowRoutines). Everything runs on the UI thread.
+// MainWindowRoutines). A list worker hands its rows straight to it
+// (TakeListFetch). Everything runs on the UI thread.
 //
 // A new ordinary control goes into MainWindowResource and MainWindowControls,
 // its events into WireControls; a new skin object into MainWindowSkin and
@@ -67,6 +70,16 @@ public:
 
     // The list shows `rows` (NovelRow columns), numbered from 1.
     void ShowRows(const TextTable& rows);
+    // Goes up with every face asked for (EnterHomeMode, EnterListMode): a
+    // list worker takes it when it starts (Browsing.h StartListWorker).
+    std::uint64_t ListRequest() const { return listRequest_; }
+    // The list worker that took `request` has handed its rows over:
+    // `work.ended` runs, and the loading indicator goes down with the last
+    // list worker out. Unless another face was asked for since the worker
+    // started, the rows go into ResultRows and the list, and how the fetch
+    // went into the status strip (Problems.h) and the list's empty area; an
+    // older list's rows are dropped.
+    void TakeListFetch(std::uint64_t request, const ListWork& work, RowsResult result);
     // What the list says while it has no row (GBK).
     void SetListEmptyText(const Text& text);
     // The row the reader selected, -1 when none.
@@ -93,6 +106,7 @@ private:
     void WireControls();
 
     Program& program_;
+    std::uint64_t listRequest_ = 0;
     // The bound entries the skin objects and the window call back through.
     std::unique_ptr<MainWindowRoutines> routines_;
     std::unique_ptr<platform::PlatformWindow> window_;

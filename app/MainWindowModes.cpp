@@ -1,5 +1,8 @@
 // The main window's faces and what the flows show in it.
 #include "app/MainWindow.h"
+#include "app/Problems.h"
+#include "app/Program.h"
+#include "runtime/core/Texts.h"
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
@@ -26,6 +29,7 @@ void ForEachAdPane(const MainWindowControls& controls, const RemoteNotice& notic
 }  // namespace
 
 void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
+    ++listRequest_;
     SetShown(controls.resultList, false);
     SetShown(controls.searchBox, true);
     // Before the notice has arrived its slots are empty texts, which are not
@@ -37,6 +41,7 @@ void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
 }
 
 void MainWindow::EnterListMode() {
+    ++listRequest_;
     SetShown(controls.resultList, true);
     SetShown(controls.searchBox, false);
     ForEachAdPane(controls, RemoteNotice(),
@@ -59,6 +64,24 @@ void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
 
 void MainWindow::ShowRows(const TextTable& rows) {
     if (controls.resultList != nullptr) controls.resultList->SetRowsFromTable(rows, kListSourceColumns);
+}
+
+void MainWindow::TakeListFetch(std::uint64_t request, const ListWork& work, RowsResult result) {
+    ProgramState& state = program_.state;
+    if (state.listWorkersInFlight > 0) --state.listWorkersInFlight;
+    if (state.listWorkersInFlight == 0) ShowLoading(false);
+    if (work.ended) work.ended();
+    if (request != listRequest_) return;
+    state.ResultRows = std::move(result.rows);
+    ShowRows(state.ResultRows);
+    const FetchResult& fetch = result.fetch;
+    if (!fetch.Succeeded()) {
+        ReportFetchProblem(program_, texts::kListFailedPrefix, fetch.finalUrl, fetch);
+        SetListEmptyText(FetchFailureMessage(fetch));
+        return;
+    }
+    ClearProblem(program_);
+    SetListEmptyText(work.nothingFound);
 }
 
 void MainWindow::SetListEmptyText(const Text& text) {

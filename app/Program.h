@@ -26,7 +26,7 @@ class ReaderWindow;
 // One run of the reader: the program-wide state, the workers and the
 // windows. Made by the entry; every member function runs on the UI thread.
 // The flows that act on it each have a header of their own (Browsing.h,
-// Search.h, BookshelfFlows.h, NoticeFlow.h, Reading.h, ListWorker.h).
+// Search.h, BookshelfFlows.h, NoticeFlow.h, Reading.h).
 struct Program {
     Program();
     // Stops the workers, then closes the windows while the state they use

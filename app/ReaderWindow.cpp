@@ -32,7 +32,10 @@ constexpr int kRefetchHeight = 20;
 }  // namespace
 
 ReaderWindow::ReaderWindow(Program& program)
-    : QWidget(nullptr), program_(program), localFolder_(gui::LocalFolderAddress()) {
+    : QWidget(nullptr),
+      program_(program),
+      localFolder_(gui::LocalFolderAddress()),
+      store_(UsableStore(program)) {
     setAttribute(Qt::WA_DeleteOnClose);
     gui::ApplyWindowFrame(*this, ReaderWindowResource());
     setWindowIcon(assets::WindowIcon());
@@ -64,7 +67,7 @@ void ReaderWindow::LinkInterceptor(const Text& target) {
         InterceptLink(target, localFolder_, program_.state.currentChapter, program_.state.ChapterList.Rows());
     if (step == ReaderStep::None) return;
     // The reader moved to another chapter: it is where they are now.
-    if (step == ReaderStep::ShowChapter) SaveReadingPosition(program_, false);
+    if (step == ReaderStep::ShowChapter && store_ != nullptr) SaveReadingPosition(program_, false);
     ShowChapterOrContents(step);
 }
 
@@ -165,7 +168,7 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
     options.limits = FetchLimitsFrom(program_.state.settings);
     // With a store the chapter is read through it: a stored chapter makes no
     // request, and its page is the same bytes a fetch would have built.
-    ReadingStore* store = UsableStore(program_);
+    ReadingStore* store = store_;
     Program& program = program_;
 
     workers.Start([address = std::move(address), title = std::move(title), html, window, &requests, &workers,
@@ -188,10 +191,10 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
             fetched ? chapter.page : BuildChapterErrorPage(title, FetchFailureMessage(chapter.fetch), k);
         requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(JoinPath(html, shown), page); });
         // A newer chapter is on its way: the pane keeps the waiting page.
-        workers.ToUi().Post([window, &requests, request, shown, fetched, address, &program] {
+        workers.ToUi().Post([window, &requests, request, shown, fetched, address, store, &program] {
             if (!window || !requests.IsNewest(request)) return;
             window->ShowPage(shown);
-            if (fetched) PrefetchAfter(program, address);
+            if (fetched && store != nullptr) PrefetchAfter(program, address);
         });
     });
 }

@@ -7,6 +7,10 @@
 #include "reader/LinkNavigation.h"
 #include "runtime/core/Text.h"
 
+namespace novel {
+class ReadingStore;
+}
+
 namespace novel::gui {
 class BrowserPane;
 }
@@ -68,6 +72,10 @@ private:
     // The address of the html folder's pages, read once: every link is
     // compared with it and every page shown is named under it.
     const Text localFolder_;
+    // The store the book is read through (UsableStore), taken once: the
+    // store and the book's source do not change while the window is open.
+    // None: every chapter is fetched and no position is kept.
+    ReadingStore* const store_;
     gui::BrowserPane* pane_ = nullptr;
     // The refetch link; only with a store, where a chapter is not fetched
     // anew each time it is shown.

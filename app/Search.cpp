@@ -1,6 +1,6 @@
 #include "app/Search.h"
 
-#include "app/ListWorker.h"
+#include "app/Browsing.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "reader/SiteReader.h"
@@ -23,8 +23,8 @@ bool TooSoon(const Program& program) {
 }
 
 // The search itself: the window switches to list mode at once, the site is
-// asked on a worker, and the rows come back in one call that stores them,
-// stamps the search's end and fills the list.
+// asked on a worker, and the rows come back in one call that stamps the
+// search's end and, unless the reader has moved on, fills the list.
 void StartSearchWorker(Program& program, const Text& keyword) {
     program.mainWindow->UnselectHomeTab();
     program.mainWindow->EnterListMode();
@@ -33,7 +33,7 @@ void StartSearchWorker(Program& program, const Text& keyword) {
                                    siteBase = program.state.siteBase](const FetchOptions& options) {
                                       return FetchSearchRows(source, siteBase, keyword, options);
                                   },
-                              .stored = [&program] { program.state.lastSearchTime = CurrentTick(program); },
+                              .ended = [&program] { program.state.lastSearchTime = CurrentTick(program); },
                               .nothingFound = Text(texts::kSearchNothingFound)});
 }
 

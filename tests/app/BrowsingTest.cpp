@@ -1,4 +1,10 @@
+#include <QAction>
+
+#include "demo/DemoServer.h"
+#include "library/Bookshelf.h"
 #include "reader/SiteReader.h"
+#include "runtime/core/Files.h"
+#include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
 #include "tests/app/MainWindowFixture.h"
@@ -139,6 +145,92 @@ TEST_F(MainWindowTest, AStormOfTabsAndSearchesEndsWithTheListShowingResultRows) 
     EXPECT_TRUE(ListShowsResultRows());
     EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_TRUE(messages_.empty());
+}
+
+// A list still loading when the reader moves on (to another tab, home, the
+// shelf, a search, or another source's tab) never fills the list: its rows
+// arrive last here, from a site that holds its answer, and change nothing.
+TEST_F(MainWindowTest, AListStillLoadingWhenTheReaderMovesOnNeverFillsTheList) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForWorkers());  // the notice request
+    const std::string demoBase = P().state.siteBase;
+    site_.Serve("/book/sort1/0/1.htm", CategoryPage(kHandMadeRows));
+    ASSERT_TRUE(AppendBookRecord(JoinPath(Folder(), kBookshelfFileName),
+                                 {"Shelved", "/book/9/index.html", "c", "a", "1", "d", "s"}));
+    const auto secondSite = [&] {
+        const auto& sources = P().state.sources.sources;
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            if (sources[i].demoSite == 2) return static_cast<qsizetype>(i);
+        return qsizetype{-1};
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> moveOn;
+    };
+    const std::vector<Case> cases = {
+        {"another tab",
+         [&] {
+             P().state.siteBase = demoBase;
+             ClickTab(3);
+         }},
+        {"home", [&] { ClickTab(1); }},
+        {"the shelf",
+         [&] {
+             ClickTab(1);
+             ClickAt(1 + 450 + 30, 83 + 130 + 10);
+         }},
+        {"a search",
+         [&] {
+             P().state.siteBase = demoBase;
+             ClickTab(1);
+             // Two characters of a title (three UTF-8 bytes each) find books.
+             SearchBox().SetText(Utf8ToGbk(P().demo->Site().Catalog().Books()[0].title.substr(0, 6)));
+             now_ += 60000;
+             RequestSearch(P(), P().mainWindow->skin.searchButton->GetControlIndex());
+         }},
+        // Through the source link's menu, which home shows.
+        {"another source's tab",
+         [&] {
+             ClickTab(1);
+             ClickAt(1 + 450 + 30, 83 + 152 + 10);
+             auto* menu = Window().findChild<gui::PopupMenu*>(QStringLiteral("sourceMenu"));
+             ASSERT_NE(menu, nullptr);
+             ASSERT_GE(secondSite(), 0);
+             menu->actions().at(secondSite())->trigger();
+             menu->hide();
+             ClickTab(2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Tab 2 of the built-in source, from the site that holds its answer.
+        P().state.siteBase = site_.Base();
+        site_.Hold(true);
+        const std::size_t asked = site_.Log().size();
+        ClickTab(2);
+        ASSERT_TRUE(WaitFor([&] { return site_.Log().size() > asked; }));
+        c.moveOn();
+        ASSERT_FALSE(HasFatalFailure());
+        // Whatever the reader moved on to has arrived; only the held list is out.
+        ASSERT_TRUE(
+            WaitFor([&] { return P().state.listWorkersInFlight == 1 && P().workers.Running() == 1; }));
+        const TextTable rows = P().state.ResultRows;
+        const auto cells = ListCells();
+        const Text status = P().mainWindow->skin.statusLabel->GetText();
+        EXPECT_TRUE(List().RowCount() == 0 || ListShowsResultRows());
+
+        site_.Hold(false);
+        ASSERT_TRUE(WaitForWorkers());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(P().state.ResultRows, rows);
+        EXPECT_EQ(ListCells(), cells);
+        EXPECT_EQ(P().mainWindow->skin.statusLabel->GetText(), status);
+        EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
+    }
+    // The last case ends on the second site's list.
+    EXPECT_GT(List().RowCount(), 1);
+    EXPECT_NE(P().state.ResultRows.At(1, 2).find(P().demo->SecondBaseAddress()), std::string::npos);
 }
 
 }  // namespace
