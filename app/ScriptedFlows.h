@@ -21,7 +21,8 @@ struct ScriptedFlow {
     std::function<QWidget*()> window;
 };
 
-// The flow called `name` (home, category, contents, chapter, bookshelf; and
+// The flow called `name` (home, category, contents, chapter, bookshelf,
+// download: a whole book downloading from the category list; and
 // second-category, second-contents, second-chapter on the demo library's
 // second site, a book whose name holds a character GBK lacks), performed
 // through the same functions the clicks run; an empty flow (no window) for
