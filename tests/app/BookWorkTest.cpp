@@ -228,7 +228,10 @@ TEST_F(BookWorkTest, TheCancelLinkStopsADownloadAndClosingTheProgramStopsTheRest
     EXPECT_EQ(messages_.back(), Text(texts::kBookWorkAlreadyRunning));
     seenMessages_ = messages_.size();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return books_.Served("/slow/1.html") > 0; }, kDeadlineMs));
+    // Both are under way; the site's two connections may go to either book
+    // (the per-host limit holds across both), so the first may still be queued.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return books_.Served("/slow/1.html") + books_.Served("/slow2/1.html") > 0; }, kDeadlineMs));
     CancelBookJob(program_, 0);
     EXPECT_TRUE(Holds(program_.mainWindow->JobLines()[0].text, texts::kJobCancelling));
     const Text said = NextMessage();
@@ -275,6 +278,20 @@ TEST_F(BookWorkTest, TheUpdateCheckMarksAShelfBookAndOpeningItClearsTheMark) {
     EXPECT_EQ(list.CellText(0, 1), "Grow");
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return program_.store->NewChapters(books_.Book("grow")) == 0; }, kDeadlineMs));
+    delete program_.readerWindow.data();
+
+    // Marked again, then downloaded whole: the mark goes as well.
+    books_.GrowTo(8);
+    Menu(main_window::kMenuItemCheckUpdates);
+    NextMessage();
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(list.CellText(0, 1),
+              "Grow" + Text(texts::kNewChaptersPrefix) + "2" + Text(texts::kNewChaptersSuffix));
+    list.SetSelectedRow(0);
+    Menu(main_window::kMenuItemDownload);
+    EXPECT_TRUE(Holds(NextMessage(), texts::kDownloadDone));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(list.CellText(0, 1), "Grow");
 }
 
 TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChaptersItLacks) {
