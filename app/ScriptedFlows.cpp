@@ -35,7 +35,7 @@ bool DownloadUnderWay(const Program& program) {
     const auto& jobs = program.bookWork.jobs;
     if (jobs.empty() || !jobs.front().contentsRead) return false;
     const DownloadProgress& progress = jobs.front().progress;
-    return progress.done >= 5 && progress.left.count() >= 0 && progress.done < progress.all;
+    return progress.done >= 30 && progress.left.count() >= 0 && progress.done < progress.all;
 }
 
 // The reader window shows `page` and has taken its title.
@@ -136,6 +136,7 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
                               }});
         flow.steps.push_back({[&program] { return DownloadUnderWay(program); }, [] {}});
         flow.window = mainWindow;
+        flow.keepsWorking = true;
     } else if (name == "contents") {
         AddContentsSteps(program, flow.steps, mark);
         flow.window = readerWindow;

@@ -19,6 +19,9 @@ struct ScriptStep {
 struct ScriptedFlow {
     std::vector<ScriptStep> steps;
     std::function<QWidget*()> window;
+    // Its workers go on while it is pictured (a download under way): the
+    // window counts as settled without waiting for them.
+    bool keepsWorking = false;
 };
 
 // The flow called `name` (home, category, contents, chapter, bookshelf,
