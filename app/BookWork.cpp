@@ -307,8 +307,10 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     };
     const ExportSummary exported = ExportBook(info, chapters, what.out, options);
     Text message = head + ExportSummaryText(exported);
-    if (exported.outcome == ExportOutcome::Done)
-        message += "\n" + Text(texts::kExportSavedTo) + FileForMessage(what.out);
+    if (exported.outcome == ExportOutcome::Done) {
+        if (!message.empty() && message.back() != '\n') message += '\n';
+        message += Text(texts::kExportSavedTo) + FileForMessage(what.out);
+    }
     end(std::move(message), exported.outcome == ExportOutcome::Done && exported.missing.empty());
 }
 
