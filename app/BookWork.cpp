@@ -216,7 +216,7 @@ void AppendFailures(Text& text, const DownloadSummary& summary) {
     }
 }
 
-// The window's words for the book layer's reasons, keyed by the start of each.
+// Why each chapter the download gave up on failed, in the window's words, by address.
 std::map<Text, std::string, std::less<>> WindowReasons(const DownloadSummary& summary) {
     std::map<Text, std::string, std::less<>> reasons;
     for (const DownloadFailure& failure : summary.failures)
