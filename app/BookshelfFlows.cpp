@@ -1,5 +1,6 @@
 #include "app/BookshelfFlows.h"
 
+#include "app/BookWork.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "library/Bookshelf.h"
@@ -37,11 +38,14 @@ void LoadBookshelf(Program& program) {
     MainWindow& window = *program.mainWindow;
     window.UnselectHomeTab();
     window.EnterListMode();
+    window.SetShowsShelf(true);
     // No file: the list stays empty and ResultRows keeps its rows.
     std::optional<TextTable> records = ReadBookshelf(BookshelfFile(program));
     if (!records) return;
     program.state.ResultRows = std::move(*records);
     window.ShowRows(program.state.ResultRows);
+    // The books a check for updates found new chapters of say how many.
+    ShowShelfMarks(program);
 }
 
 }  // namespace novel::app

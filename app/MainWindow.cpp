@@ -1,5 +1,8 @@
 #include "app/MainWindow.h"
 
+#include <QAction>
+
+#include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/MainWindowRoutines.h"
 #include "app/Program.h"
@@ -66,17 +69,29 @@ MainWindow::~MainWindow() { window_.reset(); }
 void MainWindow::WireControls() {
     Program& program = program_;
     if (controls.resultList != nullptr) {
-        controls.resultList->onItemDoubleClicked = [&program](int) { OpenSelectedBook(program); };
+        controls.resultList->onItemDoubleClicked = [&program](int) {
+            OpenSelectedBook(program);
+            BookOpenedFromList(program);
+        };
         controls.resultList->onItemRightClicked = [this](int, QPoint at) {
-            if (controls.resultList->SelectedRow() != -1 && controls.menu != nullptr)
-                controls.menu->PopupAt(at);
+            if (controls.resultList->SelectedRow() == -1 || controls.menu == nullptr) return;
+            // The check for updates is the bookshelf's own item.
+            controls.menu->actions().at(main_window::kMenuItemCheckUpdates)->setVisible(showsShelf_);
+            controls.menu->PopupAt(at);
         };
     }
     if (controls.menu != nullptr) {
+        controls.menu->actions().at(main_window::kMenuItemCheckUpdates)->setVisible(false);
         controls.menu->onItemClicked = [&program](int item) {
             if (item == main_window::kMenuItemRead) OpenSelectedBook(program);
             if (item == main_window::kMenuItemAddToShelf) AddToBookshelf(program);
             if (item == main_window::kMenuItemContinue) ContinueSelectedBook(program);
+            if (item == main_window::kMenuItemRead || item == main_window::kMenuItemContinue)
+                BookOpenedFromList(program);
+            if (item == main_window::kMenuItemDownload) DownloadSelectedBook(program);
+            if (item == main_window::kMenuItemExportEpub) ExportSelectedBook(program, ExportFormat::Epub);
+            if (item == main_window::kMenuItemExportTxt) ExportSelectedBook(program, ExportFormat::Txt);
+            if (item == main_window::kMenuItemCheckUpdates) CheckShelfForUpdates(program);
         };
     }
     if (controls.searchBox != nullptr) {

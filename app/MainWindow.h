@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/Browsing.h"
 #include "app/MainWindowResource.h"
@@ -94,6 +95,24 @@ public:
     // on the home face, shown. A "flase" slot changes nothing.
     void ShowAd(std::size_t k, const Text& address);
 
+    // --- The job strip (MainWindowJobs.cpp) ---------------------------------------
+    // One row per whole-book job, stacked over the bottom line in the
+    // window's own colours: its line of text, a bar `fraction` full (none
+    // when negative) and a cancel link. The list gives up the rows' height;
+    // on the home face the text ad strip steps aside while rows show.
+    struct JobLine {
+        Text text;  // GBK
+        double fraction = -1;
+    };
+    void ShowJobs(const std::vector<JobLine>& jobs);
+    // The lines the strip shows now (what ShowJobs was last given).
+    const std::vector<JobLine>& JobLines() const { return jobLines_; }
+
+    // Whether the list shows the bookshelf (LoadBookshelf sets it; entering
+    // the list face for anything else clears it).
+    bool ShowsShelf() const { return showsShelf_; }
+    void SetShowsShelf(bool shelf) { showsShelf_ = shelf; }
+
     // The search box's hint goes when it takes the focus, and comes back
     // when it is left empty.
     void SearchBoxFocused();
@@ -104,12 +123,15 @@ public:
 
 private:
     void WireControls();
+    void MakeJobRow(std::size_t k);
 
     Program& program_;
     std::uint64_t listRequest_ = 0;
     // The bound entries the skin objects and the window call back through.
     std::unique_ptr<MainWindowRoutines> routines_;
     std::unique_ptr<platform::PlatformWindow> window_;
+    std::vector<JobLine> jobLines_;
+    bool showsShelf_ = false;
 };
 
 }  // namespace novel::app

@@ -1,4 +1,6 @@
 // The main window's faces and what the flows show in it.
+#include <algorithm>
+
 #include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
@@ -38,10 +40,13 @@ void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
         if (SlotFilled(slot)) SetShown(pane, true);
     });
     if (skin.homePanel) skin.homePanel->SetVisible(true);
+    // The job strip's rows stand where the text ad strip would.
+    if (!jobLines_.empty()) SetShown(controls.textAdStrip, false);
 }
 
 void MainWindow::EnterListMode() {
     ++listRequest_;
+    showsShelf_ = false;
     SetShown(controls.resultList, true);
     SetShown(controls.searchBox, false);
     ForEachAdPane(controls, RemoteNotice(),
@@ -94,8 +99,10 @@ int MainWindow::SelectedRow() const {
 
 void MainWindow::PlaceList() {
     using namespace main_window;
+    // The job strip's rows take their height from the list's foot.
+    const int rows = static_cast<int>(std::min(jobLines_.size(), skin.jobRows.size()));
     if (controls.resultList != nullptr)
-        controls.resultList->Move(kListLeft, kListTop, kListWidth, kListHeight);
+        controls.resultList->Move(kListLeft, kListTop, kListWidth, kListHeight - kJobRowHeight * rows);
 }
 
 void MainWindow::ShowLoading(bool shown) { SetShown(controls.loadingIndicator, shown); }
@@ -110,7 +117,7 @@ void MainWindow::ShowAd(std::size_t k, const Text& address) {
     if (!SlotFilled(address) || k > 3) return;
     gui::PictureBox* pane = k < 3 ? controls.adPanes[k] : controls.textAdStrip;
     gui::BrowserPane* browser = k < 3 ? controls.adBrowsers[k] : controls.textAdBrowser;
-    if (pane != nullptr && OnHomePage()) pane->SetVisible(true);
+    if (pane != nullptr && OnHomePage() && (k < 3 || jobLines_.empty())) pane->SetVisible(true);
     // The pane refuses anything but http and https addresses: the notice
     // comes from the network and must not open local files or other schemes.
     if (browser != nullptr) browser->Navigate(address);

@@ -29,7 +29,9 @@ constexpr ListColumn kColumns[] = {
     {texts::kColumnStatus, 60},
 };
 
-constexpr std::string_view kMenuItems[] = {texts::kMenuRead, texts::kMenuAddToShelf, texts::kMenuContinue};
+constexpr std::string_view kMenuItems[] = {
+    texts::kMenuRead,       texts::kMenuAddToShelf, texts::kMenuContinue,    texts::kMenuDownload,
+    texts::kMenuExportEpub, texts::kMenuExportTxt,  texts::kMenuCheckUpdates};
 
 // The ad panes take their addresses from the downloaded notice: web
 // addresses only, and no context menu.

@@ -33,9 +33,16 @@ inline constexpr std::string_view kMenu = "menu";
 inline constexpr int kMenuItemRead = 0;
 inline constexpr int kMenuItemAddToShelf = 1;
 inline constexpr int kMenuItemContinue = 2;
+inline constexpr int kMenuItemDownload = 3;
+inline constexpr int kMenuItemExportEpub = 4;
+inline constexpr int kMenuItemExportTxt = 5;
+// Shown only while the list is the bookshelf.
+inline constexpr int kMenuItemCheckUpdates = 6;
 
 // Where the list goes on every size change of the window.
 inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;
+// The height of a row of the job strip, which the list gives up while it shows.
+inline constexpr int kJobRowHeight = 22;
 
 // The grey of the search box's hint.
 inline constexpr gui::ColourRef kHintColour = gui::Rgb(128, 128, 128);

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <iterator>
 
+#include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
 #include "app/MainWindow.h"
@@ -22,14 +23,18 @@ using R = MainWindowRoutines;
 
 constexpr platform::MethodSlot kMethods[] = {
     MethodOf<R, &R::TabClicked>,      MethodOf<R, &R::SearchClicked>,   MethodOf<R, &R::BookshelfLinkEvent>,
-    MethodOf<R, &R::WindowProcedure>, MethodOf<R, &R::SourceLinkEvent>,
+    MethodOf<R, &R::WindowProcedure>, MethodOf<R, &R::SourceLinkEvent>, MethodOf<R, &R::CancelJob1Event>,
+    MethodOf<R, &R::CancelJob2Event>, MethodOf<R, &R::CancelJob3Event>,
 };
-static_assert(std::size(kMethods) == R::kSourceLinkEvent);
+static_assert(std::size(kMethods) == R::kCancelJob3Event);
 static_assert(SlotHolds(kMethods, R::kTabClicked, MethodOf<R, &R::TabClicked>));
 static_assert(SlotHolds(kMethods, R::kSearchClicked, MethodOf<R, &R::SearchClicked>));
 static_assert(SlotHolds(kMethods, R::kBookshelfLinkEvent, MethodOf<R, &R::BookshelfLinkEvent>));
 static_assert(SlotHolds(kMethods, R::kWindowProcedure, MethodOf<R, &R::WindowProcedure>));
 static_assert(SlotHolds(kMethods, R::kSourceLinkEvent, MethodOf<R, &R::SourceLinkEvent>));
+static_assert(SlotHolds(kMethods, R::kCancelJob1Event, MethodOf<R, &R::CancelJob1Event>));
+static_assert(SlotHolds(kMethods, R::kCancelJob2Event, MethodOf<R, &R::CancelJob2Event>));
+static_assert(SlotHolds(kMethods, R::kCancelJob3Event, MethodOf<R, &R::CancelJob3Event>));
 }  // namespace
 
 std::span<const platform::MethodSlot> MainWindowRoutines::Methods() { return kMethods; }
@@ -40,6 +45,9 @@ MainWindowRoutines::MainWindowRoutines(Program& program) : program_(program) {
     bookshelfHook = platform::BindMethod(this, kBookshelfLinkEvent, 3);
     windowProcedure = platform::BindMethod(this, kWindowProcedure, 4);
     sourceHook = platform::BindMethod(this, kSourceLinkEvent, 3);
+    cancelJobHooks = {platform::BindMethod(this, kCancelJob1Event, 3),
+                      platform::BindMethod(this, kCancelJob2Event, 3),
+                      platform::BindMethod(this, kCancelJob3Event, 3)};
 }
 
 std::int32_t MainWindowRoutines::TabClicked(std::int32_t controlIndex) {
@@ -59,6 +67,21 @@ std::int32_t MainWindowRoutines::BookshelfLinkEvent(std::int32_t event, std::int
 
 std::int32_t MainWindowRoutines::SourceLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) ShowSourceMenu(program_, QCursor::pos());
+    return 0;
+}
+
+std::int32_t MainWindowRoutines::CancelJob1Event(std::int32_t event, std::int32_t, std::int32_t) {
+    if (event == skin::kEventClick) CancelBookJob(program_, 0);
+    return 0;
+}
+
+std::int32_t MainWindowRoutines::CancelJob2Event(std::int32_t event, std::int32_t, std::int32_t) {
+    if (event == skin::kEventClick) CancelBookJob(program_, 1);
+    return 0;
+}
+
+std::int32_t MainWindowRoutines::CancelJob3Event(std::int32_t event, std::int32_t, std::int32_t) {
+    if (event == skin::kEventClick) CancelBookJob(program_, 2);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -21,7 +22,10 @@ public:
         kSearchClicked,
         kBookshelfLinkEvent,
         kWindowProcedure,
-        kSourceLinkEvent
+        kSourceLinkEvent,
+        kCancelJob1Event,
+        kCancelJob2Event,
+        kCancelJob3Event
     };
 
     explicit MainWindowRoutines(Program& program);
@@ -38,6 +42,11 @@ public:
     // The source link's event hook: a click pops up the sources; 0, as the
     // bookshelf link's.
     std::int32_t SourceLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
+    // The cancel links of the job strip's three rows: a click cancels the
+    // row's job; 0, as the bookshelf link's.
+    std::int32_t CancelJob1Event(std::int32_t event, std::int32_t x, std::int32_t y);
+    std::int32_t CancelJob2Event(std::int32_t event, std::int32_t x, std::int32_t y);
+    std::int32_t CancelJob3Event(std::int32_t event, std::int32_t x, std::int32_t y);
     platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);
 
@@ -46,6 +55,7 @@ public:
     platform::CodeAddress bookshelfHook = 0;
     platform::CodeAddress windowProcedure = 0;
     platform::CodeAddress sourceHook = 0;
+    std::array<platform::CodeAddress, 3> cancelJobHooks{};
 
     static std::span<const platform::MethodSlot> Methods();
 

@@ -21,6 +21,13 @@ void MainWindowSkin::Release() {
     qzoneLink.reset();
     bookshelfLink.reset();
     sourceLink.reset();
+    for (JobRow& row : jobRows) {
+        row.band.reset();
+        row.line.reset();
+        row.fill.reset();
+        row.track.reset();
+        row.cancel.reset();
+    }
 }
 
 }  // namespace novel::app

@@ -29,8 +29,21 @@ struct MainWindowSkin {
     std::unique_ptr<skin::LinkLabel> bookshelfLink = std::make_unique<skin::LinkLabel>();
     std::unique_ptr<skin::LinkLabel> sourceLink = std::make_unique<skin::LinkLabel>();
 
+    // A strip row of a whole-book job (MainWindowJobs.cpp), made the first
+    // time a job runs: a band over the window, the job's line, a progress
+    // bar (a track with a fill) and a cancel link.
+    struct JobRow {
+        std::unique_ptr<skin::SkinPanel> band = std::make_unique<skin::SkinPanel>();
+        std::unique_ptr<skin::SkinLabel> line = std::make_unique<skin::SkinLabel>();
+        std::unique_ptr<skin::SkinPanel> track = std::make_unique<skin::SkinPanel>();
+        std::unique_ptr<skin::SkinPanel> fill = std::make_unique<skin::SkinPanel>();
+        std::unique_ptr<skin::LinkLabel> cancel = std::make_unique<skin::LinkLabel>();
+    };
+    std::array<JobRow, 3> jobRows;
+
     // Releases the objects in their fixed order: the window first, then each
-    // tab, the tab faces, the panel, the labels, the button and the links.
+    // tab, the tab faces, the panel, the labels, the button, the links and
+    // the job strip's rows.
     void Release();
 
 private:

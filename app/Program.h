@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "app/BookWork.h"
 #include "app/ChapterRequests.h"
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
@@ -47,6 +48,9 @@ struct Program {
     // What the reader has been told about the store and the hosts, once each.
     std::set<std::string> toldProblems;
 
+    // The whole-book downloads, exports and shelf checks running (BookWork.h).
+    BookWork bookWork;
+
     // The embedded demo library, when no site or notice server is configured.
     std::unique_ptr<demo::DemoServer> demo;
 
@@ -68,6 +72,9 @@ struct Program {
     // waits for a box to be closed then runs right after the record).
     std::function<std::uint32_t()> tickCount;
     std::function<void(const Text& text, bool informationIcon)> showMessage;
+    // The file an export of the book `name` (GBK) goes to, in place of the
+    // file dialog; empty as when the dialog is cancelled.
+    std::function<Path(const Text& name, ExportFormat format)> chooseExportFile;
 
     // Releases the state at exit, in its fixed order: the tables, the
     // captions, the main window's skin objects, the notice.

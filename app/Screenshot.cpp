@@ -78,7 +78,8 @@ private:
     }
 
     bool Settled(QWidget* window) const {
-        return Exposed(window) && program_.workers.Running() == 0 && PanesLoaded(*window);
+        return Exposed(window) && (flow_.keepsWorking || program_.workers.Running() == 0) &&
+               PanesLoaded(*window);
     }
 
     bool TimedOut() const { return clock_.elapsed() > giveUp_.count(); }

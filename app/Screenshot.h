@@ -14,7 +14,7 @@ struct Program;
 // picture was saved, 1 otherwise. Call it before the loop runs.
 //
 // With NOVEL_SCRIPT naming a flow in the environment (home, category,
-// contents, chapter, bookshelf), the flow is performed first, through the
+// contents, chapter, bookshelf, download), the flow is performed first, through the
 // functions the clicks run, and the window it ends in is pictured instead.
 // False, and nothing scheduled, when there is no main window, no file name
 // or an unknown flow. A flow that has not reached its window after `giveUp`

@@ -1,5 +1,6 @@
 #include "app/ScriptedFlows.h"
 
+#include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
 #include "app/MainWindow.h"
@@ -27,6 +28,14 @@ bool ListFilled(const Program& program) {
     const gui::ListView* list = program.mainWindow ? program.mainWindow->controls.resultList : nullptr;
     return NoWorkerRunning(program) && list != nullptr && list->RowCount() > 0 &&
            static_cast<std::size_t>(list->RowCount()) == program.state.ResultRows.Rows();
+}
+
+// A download shows in the strip with a few chapters done and more to come.
+bool DownloadUnderWay(const Program& program) {
+    const auto& jobs = program.bookWork.jobs;
+    if (jobs.empty() || !jobs.front().contentsRead) return false;
+    const DownloadProgress& progress = jobs.front().progress;
+    return progress.done >= 30 && progress.left.count() >= 0 && progress.done < progress.all;
 }
 
 // The reader window shows `page` and has taken its title.
@@ -115,6 +124,19 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
                               }});
         flow.steps.push_back({[&program] { return ListFilled(program); }, [] {}});
         flow.window = mainWindow;
+    } else if (name == "download") {
+        // A whole book downloading from the category list, pictured once a
+        // few of its chapters are stored; the end's message is not part of it.
+        program.showMessage = [](const Text&, bool) {};
+        AddCategorySteps(program, flow.steps);
+        flow.steps.push_back({[&program] { return ListFilled(program); },
+                              [&program] {
+                                  program.mainWindow->controls.resultList->SetSelectedRow(0);
+                                  DownloadSelectedBook(program);
+                              }});
+        flow.steps.push_back({[&program] { return DownloadUnderWay(program); }, [] {}});
+        flow.window = mainWindow;
+        flow.keepsWorking = true;
     } else if (name == "contents") {
         AddContentsSteps(program, flow.steps, mark);
         flow.window = readerWindow;

@@ -19,9 +19,13 @@ struct ScriptStep {
 struct ScriptedFlow {
     std::vector<ScriptStep> steps;
     std::function<QWidget*()> window;
+    // Its workers go on while it is pictured (a download under way): the
+    // window counts as settled without waiting for them.
+    bool keepsWorking = false;
 };
 
-// The flow called `name` (home, category, contents, chapter, bookshelf; and
+// The flow called `name` (home, category, contents, chapter, bookshelf,
+// download: a whole book downloading from the category list; and
 // second-category, second-contents, second-chapter on the demo library's
 // second site, a book whose name holds a character GBK lacks), performed
 // through the same functions the clicks run; an empty flow (no window) for

@@ -27,11 +27,12 @@ const QString kJi = QString::fromUtf8("\xF0\xA0\xAE\xB7");  // 𠮷
 class SourceChoiceTest : public MainWindowTest {
 protected:
     // The program with `source` chosen, as settings.ini or --source chooses it.
-    void StartWithSource(const std::string& source) {
+    void StartWithSource(const std::string& source, bool noGap = false) {
         ASSERT_TRUE(folder_.isValid());
         Settings settings;
         settings.programFolder = Folder();
         settings.source = source;
+        if (noGap) settings.requestGapLowMs = settings.requestGapHighMs = 0;
         settings.noticeHost = "127.0.0.1";
         settings.noticePort = site_.Port();
         program_ = std::make_unique<Program>();
@@ -205,6 +206,38 @@ TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
     EXPECT_EQ(ReadWholeFile(JoinPath(html, kChapterPageName)).value_or(""),
               FetchChapterPage(P().state.bookSource, chapters.At(2, 1), chapters.At(2, 2)).page);
     reader->close();
+}
+
+// "下载全书" on a second-site row keeps every chapter the way that site
+// splits it: both halves joined, ad lines cut, characters GBK lacks kept.
+TEST_F(SourceChoiceTest, ASecondSiteBookDownloadsWholeFromTheListMenu) {
+    StartWithSource("yunge", true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(P().store && P().store->HasStore());
+    ClickTab(2);
+    ASSERT_TRUE(WaitForWorkers());
+    ASSERT_GT(List().RowCount(), 0);
+    List().SetSelectedRow(0);
+    messages_.clear();
+    P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemDownload);
+    ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }, kPaneDeadlineMs));
+    EXPECT_NE(messages_.back().text.find(texts::kDownloadDone), Text::npos) << messages_.back().text;
+    ASSERT_TRUE(WaitFor([&] { return P().bookWork.jobs.empty() && P().workers.Running() == 0; }));
+
+    StoreOpenResult opened = ChapterStore::Open(JoinPath(Folder(), kStoreFileName));
+    ASSERT_TRUE(opened.store) << opened.status.message;
+    const Text book = P().state.ResultRows.At(1, 2);
+    const TextTable contents = opened.store->Contents(book);
+    ASSERT_GT(contents.Rows(), 4u);
+    const Text ji = Utf8ToGb18030("\xF0\xA0\xAE\xB7");
+    for (std::size_t r = 1; r <= contents.Rows(); ++r) {
+        const auto stored = opened.store->Chapter(contents.At(r, 1));
+        ASSERT_TRUE(stored) << r;
+        const Text& text = stored->text;
+        EXPECT_NE(text.find(ji), Text::npos) << r;
+        EXPECT_NE(text.find(ji, text.find(ji) + 1), Text::npos) << r << ": the second half is missing";
+        EXPECT_EQ(text.find(Utf8ToGb18030("www.yunge.test")), Text::npos) << r;
+    }
 }
 
 TEST_F(SourceChoiceTest, ABadSourceFileIsReportedOnceAndTheBuiltInSourceRead) {

@@ -90,11 +90,18 @@ TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
     EXPECT_EQ(c.loadingIndicator->FrameCount(), 2);
 
     ASSERT_NE(c.menu, nullptr);
-    ASSERT_EQ(c.menu->ItemCount(), 3);
+    ASSERT_EQ(c.menu->ItemCount(), 7);
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemRead)->text(), ToDisplay(texts::kMenuRead));
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemAddToShelf)->text(),
               ToDisplay(texts::kMenuAddToShelf));
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemContinue)->text(), ToDisplay(texts::kMenuContinue));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemDownload)->text(), ToDisplay(texts::kMenuDownload));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemExportEpub)->text(),
+              ToDisplay(texts::kMenuExportEpub));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemExportTxt)->text(),
+              ToDisplay(texts::kMenuExportTxt));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemCheckUpdates)->text(),
+              ToDisplay(texts::kMenuCheckUpdates));
     EXPECT_FALSE(c.menu->isVisible());
 
     // Shown, the window shows the search box and none of the hidden controls.

@@ -1,0 +1,530 @@
+#include "app/BookWork.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "app/MainWindow.h"
+#include "app/Program.h"
+#include "app/ReaderWindow.h"
+#include "app/SourceChoice.h"
+#include "book/NewChapters.h"
+#include "book/StoredExport.h"
+#include "library/Bookshelf.h"
+#include "net/FetchResult.h"
+#include "platform/PlatformWindow.h"
+#include "runtime/core/Gbk.h"
+#include "runtime/core/Texts.h"
+#include "runtime/gui/DisplayText.h"
+#include "runtime/gui/ListView.h"
+#include "store/ChapterStore.h"
+#include "store/ReadingStore.h"
+
+namespace novel::app {
+namespace {
+
+using Kind = BookJob::Kind;
+
+// The failures a summary lists one by one; the rest are counted.
+constexpr std::size_t kFailuresListed = 15;
+
+struct ListedBook {
+    Text name;
+    Text address;  // absolute
+    Text author;
+};
+
+// A listed address as the store keys it: absolute, against the site the
+// list came from.
+Text Absolute(const Program& program, const Text& address) {
+    if (!address.empty() && address.front() == '/') return program.state.siteBase + address;
+    return address;
+}
+
+Path BookshelfFile(const Program& program) {
+    return JoinPath(program.state.settings.programFolder, kBookshelfFileName);
+}
+
+std::optional<ListedBook> SelectedBook(const Program& program) {
+    if (!program.mainWindow) return std::nullopt;
+    const int selected = program.mainWindow->SelectedRow();
+    const TextTable& rows = program.state.ResultRows;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < 2)
+        return std::nullopt;
+    const auto r = static_cast<std::size_t>(selected) + 1;
+    return ListedBook{rows.At(r, 1), Absolute(program, rows.At(r, 2)),
+                      rows.Columns() >= 4 ? rows.At(r, 4) : Text()};
+}
+
+// The reading store whole-book work goes through; without a usable one the
+// reader is told why nothing can happen.
+ReadingStore* StoreForBookWork(Program& program) {
+    if (program.store && program.store->HasStore()) return program.store.get();
+    const bool off = !program.state.settings.storeEnabled;
+    ShowMessage(program, Text(off ? texts::kBookWorkStoreOff : texts::kBookWorkStoreUnusable), false);
+    return nullptr;
+}
+
+Text Count(std::size_t n) { return IntToText(static_cast<std::int64_t>(n)); }
+
+std::string Clock(std::chrono::seconds left) {
+    if (left.count() < 0) return "--:--";
+    const long long s = left.count();
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%02lld:%02lld", s / 60, s % 60);
+    return text;
+}
+
+Text BookTitle(const Text& name) { return Text(texts::kBookOpen) + name + Text(texts::kBookClose); }
+
+// "下载《书名》 12/340 · 3.2 章/秒 · 剩余 01:40"
+Text JobText(const BookJob& job) {
+    if (job.kind == Kind::ShelfCheck) {
+        Text text = Text(texts::kJobChecking) + Count(job.shelfBooks) + Text(texts::kJobCheckingSuffix);
+        return job.cancelling ? text + "  " + Text(texts::kJobCancelling) : text;
+    }
+    Text text = Text(job.kind == Kind::Download ? texts::kJobDownload : texts::kJobExport) +
+                BookTitle(job.name) + " ";
+    if (job.cancelling) return text + Text(texts::kJobCancelling);
+    if (job.toWrite > 0)
+        return text + Text(texts::kJobWriting) + Count(job.written) + "/" + Count(job.toWrite);
+    if (!job.contentsRead) return text + Text(texts::kJobContents);
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.1f", job.progress.perSecond);
+    return text + Count(job.progress.done) + "/" + Count(job.progress.all) + Text(texts::kJobSeparator) +
+           rate + Text(texts::kJobRate) + Text(texts::kJobSeparator) + Text(texts::kJobLeft) +
+           Clock(job.progress.left);
+}
+
+double JobFraction(const BookJob& job) {
+    if (job.toWrite > 0) return static_cast<double>(job.written) / static_cast<double>(job.toWrite);
+    if (job.contentsRead && job.progress.all > 0)
+        return static_cast<double>(job.progress.done) / static_cast<double>(job.progress.all);
+    return -1;
+}
+
+void ShowStrip(Program& program) {
+    if (!program.mainWindow) return;
+    std::vector<MainWindow::JobLine> lines;
+    for (const BookJob& job : program.bookWork.jobs) lines.push_back({JobText(job), JobFraction(job)});
+    program.mainWindow->ShowJobs(lines);
+}
+
+BookJob* FindJob(Program& program, int id) {
+    for (BookJob& job : program.bookWork.jobs)
+        if (job.id == id) return &job;
+    return nullptr;
+}
+
+void EndJob(Program& program, int id) {
+    auto& jobs = program.bookWork.jobs;
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [id](const BookJob& job) { return job.id == id; }),
+               jobs.end());
+    ShowStrip(program);
+}
+
+// A new job in the strip, or null (the reader told why) when the book is
+// already at work or as many jobs as the strip holds are running.
+BookJob* StartJob(Program& program, Kind kind, const ListedBook& book) {
+    BookWork& work = program.bookWork;
+    for (const BookJob& job : work.jobs) {
+        if (kind == Kind::ShelfCheck ? job.kind == Kind::ShelfCheck
+                                     : job.kind != Kind::ShelfCheck && job.address == book.address) {
+            ShowMessage(
+                program,
+                Text(kind == Kind::ShelfCheck ? texts::kShelfCheckRunning : texts::kBookWorkAlreadyRunning),
+                false);
+            return nullptr;
+        }
+    }
+    if (work.jobs.size() >= BookWork::kMostAtOnce) {
+        ShowMessage(program, Text(texts::kBookWorkTooMany), false);
+        return nullptr;
+    }
+    BookJob job;
+    job.id = work.nextId++;
+    job.kind = kind;
+    job.name = book.name;
+    job.address = book.address;
+    work.jobs.push_back(std::move(job));
+    ShowStrip(program);
+    return &work.jobs.back();
+}
+
+// A job's worker runs inside a book-layer call that watches one cancel
+// flag; closing the program sets it through this small watcher, so the
+// job ends within about a second like every other worker.
+void CancelWhenClosing(Program& program, std::shared_ptr<std::atomic<bool>> cancel,
+                       std::shared_ptr<std::atomic<bool>> finished) {
+    program.workers.Start(
+        [cancel = std::move(cancel), finished = std::move(finished)](const std::atomic<bool>& stop) {
+            while (!finished->load()) {
+                if (stop.load()) {
+                    cancel->store(true);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+}
+
+// Progress reaches the strip through the hand-over.
+DownloadProgressListener ProgressToStrip(Program& program, int id) {
+    return [&program, id](const DownloadProgress& progress) {
+        program.workers.ToUi().Post([&program, id, progress] {
+            if (BookJob* job = FindJob(program, id)) {
+                job->contentsRead = true;
+                job->progress = progress;
+                ShowStrip(program);
+            }
+        });
+    };
+}
+
+void AppendFailures(Text& text, const DownloadSummary& summary) {
+    if (summary.failures.empty()) return;
+    text += "\n\n" + Text(texts::kDownloadFailedHeadPrefix) + Count(summary.failures.size()) +
+            Text(texts::kDownloadFailedHeadSuffix);
+    std::size_t listed = 0;
+    for (const DownloadFailure& failure : summary.failures) {
+        if (listed++ == kFailuresListed) {
+            text += "\n" + Text(texts::kDownloadMoreFailedPrefix) +
+                    Count(summary.failures.size() - kFailuresListed) + Text(texts::kExportUntitledSuffix);
+            break;
+        }
+        text += "\n" + Text(texts::kChapterNumberPrefix) + Count(failure.number) +
+                Text(texts::kChapterNumberSuffix) + failure.title +
+                Text(texts::kExportMissingReasonSeparator) + DownloadReasonText(failure.reason);
+    }
+}
+
+// Why each chapter the download gave up on failed, in the window's words, by address.
+std::map<Text, std::string, std::less<>> WindowReasons(const DownloadSummary& summary) {
+    std::map<Text, std::string, std::less<>> reasons;
+    for (const DownloadFailure& failure : summary.failures)
+        reasons[failure.address] = DownloadReasonText(failure.reason);
+    return reasons;
+}
+
+Text FileForMessage(const Path& file) { return Utf8ToGb18030(file); }
+
+// --- What runs on the workers ---------------------------------------------------
+
+struct StoreAccess {
+    HostScheduler* scheduler = nullptr;
+    PlaceholderRules rules;
+    Path file;
+};
+
+StoreAccess AccessOf(ReadingStore& store) {
+    return {&store.Scheduler(), store.Placeholders(), store.StoreFile()};
+}
+
+void RunDownload(Program& program, int id, const StoreAccess& access, const DownloadRequest& request,
+                 std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<std::atomic<bool>> finished) {
+    DownloadSummary summary;
+    StoreOpenResult opened = ChapterStore::Open(access.file);
+    if (!opened.store) {
+        summary.outcome = DownloadOutcome::StoreFailed;
+        summary.error = opened.status.message;
+    } else {
+        summary = DownloadBook(*access.scheduler, *opened.store, access.rules, request, cancel.get(),
+                               ProgressToStrip(program, id));
+    }
+    finished->store(true);
+    program.workers.ToUi().Post([&program, id, name = request.name, summary = std::move(summary)] {
+        EndJob(program, id);
+        ShowMessage(program, DownloadSummaryText(name, summary), summary.outcome == DownloadOutcome::Done);
+        ShowShelfMarks(program);
+    });
+}
+
+struct ExportJob {
+    ListedBook book;
+    ExportFormat format = ExportFormat::Epub;
+    Path out;
+    Source source;  // the book's own, copied: the reader may choose another meanwhile
+};
+
+void RunExport(Program& program, int id, const StoreAccess& access, const ExportJob& what,
+               std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<std::atomic<bool>> finished) {
+    auto end = [&program, id, &finished](Text message, bool done) {
+        finished->store(true);
+        program.workers.ToUi().Post([&program, id, message = std::move(message), done] {
+            EndJob(program, id);
+            ShowMessage(program, message, done);
+        });
+    };
+    const Text head = Text(texts::kJobExport) + BookTitle(what.book.name) + "\n";
+    StoreOpenResult opened = ChapterStore::Open(access.file);
+    if (!opened.store) return end(head + Text(texts::kBookWorkStoreUnusable), false);
+    ChapterStore& store = *opened.store;
+    const BookInfo info = ExportBookInfo(
+        store, what.book.address, what.book.name.empty() ? std::nullopt : std::optional<Text>(what.book.name),
+        what.book.author.empty() ? std::nullopt : std::optional<Text>(what.book.author),
+        BookshelfFile(program));
+
+    // The chapters not stored yet are fetched first, with progress.
+    DownloadRequest request;
+    request.book = what.book.address;
+    request.name = what.book.name;
+    request.author = what.book.author;
+    request.source = &what.source;
+    const DownloadSummary download = DownloadBook(*access.scheduler, store, access.rules, request,
+                                                  cancel.get(), ProgressToStrip(program, id));
+    if (cancel->load()) return end(head + Text(texts::kExportCancelled), false);
+    if (download.contents.Rows() == 0)
+        return end(head + Text(texts::kExportNoContentsPrefix) + DownloadReasonText(download.error), false);
+
+    StoredChapterSequence chapters(store, download.contents, WindowReasons(download));
+    ExportOptions options;
+    options.format = what.format;
+    options.progress = [&program, id, &cancel](std::size_t done, std::size_t all) {
+        program.workers.ToUi().Post([&program, id, done, all] {
+            if (BookJob* job = FindJob(program, id)) {
+                job->written = done;
+                job->toWrite = all;
+                ShowStrip(program);
+            }
+        });
+        return !cancel->load();
+    };
+    const ExportSummary exported = ExportBook(info, chapters, what.out, options);
+    Text message = head + ExportSummaryText(exported);
+    if (exported.outcome == ExportOutcome::Done) {
+        if (!message.empty() && message.back() != '\n') message += '\n';
+        message += Text(texts::kExportSavedTo) + FileForMessage(what.out);
+    }
+    end(std::move(message), exported.outcome == ExportOutcome::Done && exported.missing.empty());
+}
+
+Path ChooseExportFile(Program& program, const Text& name, ExportFormat format) {
+    if (program.chooseExportFile) return program.chooseExportFile(name, format);
+    const bool epub = format == ExportFormat::Epub;
+    const QString suffix = epub ? QStringLiteral(".epub") : QStringLiteral(".txt");
+    QString suggested = gui::ToDisplay(name.empty() ? Text(texts::kExportUntitledBook) : name);
+    suggested.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QWidget* owner = program.mainWindow ? &program.mainWindow->Window() : nullptr;
+    QString file = QFileDialog::getSaveFileName(
+        owner, gui::ToDisplay(epub ? texts::kMenuExportEpub : texts::kMenuExportTxt),
+        QDir::home().filePath(suggested + suffix),
+        gui::ToDisplay(epub ? texts::kExportEpubFilter : texts::kExportTxtFilter));
+    if (file.isEmpty()) return {};
+    if (!file.endsWith(suffix, Qt::CaseInsensitive)) file += suffix;
+    return QFile::encodeName(file).toStdString();
+}
+
+void SetShelfRowName(Program& program, std::size_t r, std::int64_t unseen) {
+    gui::ListView* list = program.mainWindow->controls.resultList;
+    Text name = program.state.ResultRows.At(r, 1);
+    if (unseen > 0)
+        name += Text(texts::kNewChaptersPrefix) + IntToText(unseen) + Text(texts::kNewChaptersSuffix);
+    if (list->CellText(static_cast<int>(r - 1), 1) != name)
+        list->SetCellText(static_cast<int>(r - 1), 1, name);
+}
+
+bool ListShowsShelf(const Program& program) {
+    return program.mainWindow && program.mainWindow->ShowsShelf() &&
+           program.mainWindow->controls.resultList != nullptr && program.state.ResultRows.Columns() >= 2 &&
+           static_cast<std::size_t>(program.mainWindow->controls.resultList->RowCount()) ==
+               program.state.ResultRows.Rows();
+}
+
+}  // namespace
+
+// --- The flows ----------------------------------------------------------------
+
+void DownloadSelectedBook(Program& program) {
+    const std::optional<ListedBook> book = SelectedBook(program);
+    if (!book) return;
+    ReadingStore* store = StoreForBookWork(program);
+    if (store == nullptr) return;
+    BookJob* job = StartJob(program, Kind::Download, *book);
+    if (job == nullptr) return;
+    DownloadRequest request;
+    request.book = book->address;
+    request.name = book->name;
+    request.author = book->author;
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    CancelWhenClosing(program, job->cancel, finished);
+    // The worker keeps its own copy of the book's source: the reader may
+    // choose another source while the book downloads.
+    program.workers.Start([&program, id = job->id, access = AccessOf(*store), request,
+                           source = SourceForBook(program, book->address), cancel = job->cancel,
+                           finished](const std::atomic<bool>&) mutable {
+        request.source = &source;
+        RunDownload(program, id, access, request, cancel, finished);
+    });
+}
+
+void ExportSelectedBook(Program& program, ExportFormat format) {
+    const std::optional<ListedBook> book = SelectedBook(program);
+    if (!book) return;
+    ReadingStore* store = StoreForBookWork(program);
+    if (store == nullptr) return;
+    const Path out = ChooseExportFile(program, book->name, format);
+    if (out.empty()) return;  // the dialog was cancelled
+    BookJob* job = StartJob(program, Kind::Export, *book);
+    if (job == nullptr) return;
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    CancelWhenClosing(program, job->cancel, finished);
+    program.workers.Start(
+        [&program, id = job->id, access = AccessOf(*store),
+         what = ExportJob{*book, format, out, SourceForBook(program, book->address)}, cancel = job->cancel,
+         finished](const std::atomic<bool>&) { RunExport(program, id, access, what, cancel, finished); });
+}
+
+void CheckShelfForUpdates(Program& program) {
+    ReadingStore* store = StoreForBookWork(program);
+    if (store == nullptr) return;
+    std::vector<ShelfBook> books;
+    std::vector<Source> sources;  // each book's own, copied for the worker
+    std::set<Text> seen;
+    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program));
+    for (std::size_t r = 1; shelf && shelf->Columns() >= 2 && r <= shelf->Rows(); ++r) {
+        Text address = Absolute(program, shelf->At(r, 2));
+        // A book added twice is checked once.
+        if (!address.empty() && seen.insert(address).second)
+            books.push_back(ShelfBook{shelf->At(r, 1), address});
+        sources.push_back(SourceForBook(program, address));
+    }
+    if (books.empty()) {
+        ShowMessage(program, Text(texts::kShelfCheckEmpty), true);
+        return;
+    }
+    BookJob* job = StartJob(program, Kind::ShelfCheck, {});
+    if (job == nullptr) return;
+    job->shelfBooks = books.size();
+    ShowStrip(program);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    CancelWhenClosing(program, job->cancel, finished);
+    program.workers.Start([&program, id = job->id, access = AccessOf(*store), books,
+                           sources = std::move(sources), cancel = job->cancel,
+                           finished](const std::atomic<bool>&) mutable {
+        for (std::size_t i = 0; i < books.size(); ++i) books[i].source = &sources[i];
+        std::vector<BookUpdate> updates;
+        StoreOpenResult opened = ChapterStore::Open(access.file);
+        if (opened.store)
+            updates = CheckForNewChapters(*access.scheduler, *opened.store, books, cancel.get());
+        finished->store(true);
+        const bool cancelled = cancel->load();
+        const bool noStore = !opened.store;
+        program.workers.ToUi().Post([&program, id, updates = std::move(updates), cancelled, noStore] {
+            EndJob(program, id);
+            Text message;
+            if (noStore) {
+                message = Text(texts::kBookWorkStoreUnusable);
+            } else if (cancelled) {
+                message = Text(texts::kShelfCheckCancelled);
+            } else {
+                std::size_t withNew = 0, found = 0;
+                Text failed;
+                for (const BookUpdate& update : updates) {
+                    if (!update.checked) {
+                        failed += "\n" + BookTitle(update.book.name) +
+                                  Text(texts::kExportMissingReasonSeparator) +
+                                  DownloadReasonText(update.error);
+                        continue;
+                    }
+                    withNew += update.found > 0 ? 1 : 0;
+                    found += update.found;
+                }
+                message = found == 0 ? Text(texts::kShelfCheckNone)
+                                     : Text(texts::kShelfCheckDonePrefix) + Count(withNew) +
+                                           Text(texts::kShelfCheckDoneMiddle) + Count(found) +
+                                           Text(texts::kExportUntitledSuffix);
+                if (!failed.empty()) message += "\n\n" + Text(texts::kShelfCheckFailedHead) + failed;
+            }
+            ShowShelfMarks(program);
+            ShowMessage(program, message, !noStore && !cancelled);
+        });
+    });
+}
+
+void CancelBookJob(Program& program, std::size_t row) {
+    auto& jobs = program.bookWork.jobs;
+    if (row >= jobs.size() || jobs[row].cancelling) return;
+    jobs[row].cancel->store(true);
+    jobs[row].cancelling = true;
+    ShowStrip(program);
+}
+
+void BookOpenedFromList(Program& program) {
+    if (!program.readerWindow || program.state.openBook.empty() || !program.store ||
+        !program.store->HasStore())
+        return;
+    const Text address = Absolute(program, program.state.openBook);
+    if (program.store->NewChapters(address) > 0) program.store->ClearNewChapters(address);
+    if (!ListShowsShelf(program)) return;
+    const TextTable& rows = program.state.ResultRows;
+    for (std::size_t r = 1; r <= rows.Rows(); ++r)
+        if (Absolute(program, rows.At(r, 2)) == address) SetShelfRowName(program, r, 0);
+}
+
+void ShowShelfMarks(Program& program) {
+    if (!ListShowsShelf(program) || !program.store || !program.store->HasStore()) return;
+    const TextTable& rows = program.state.ResultRows;
+    for (std::size_t r = 1; r <= rows.Rows(); ++r)
+        SetShelfRowName(program, r, program.store->NewChapters(Absolute(program, rows.At(r, 2))));
+}
+
+Text DownloadReasonText(const std::string& reason) {
+    if (reason.starts_with("a stand-in page")) return Text(texts::kReasonStandIn);
+    if (reason.starts_with("the site is paused")) return Text(texts::kReasonHostPaused);
+    if (reason.starts_with("HTTP ")) {
+        const std::size_t digits = reason.find_first_not_of("0123456789", 5);
+        return Text(texts::kFetchHttpErrorPrefix) +
+               reason.substr(5, digits == std::string::npos ? digits : digits - 5);
+    }
+    // A fetch's own words: the window's words for the same outcome.
+    for (FetchOutcome outcome :
+         {FetchOutcome::BadAddress, FetchOutcome::CannotResolve, FetchOutcome::Refused,
+          FetchOutcome::TimedOut, FetchOutcome::DeadlineExceeded, FetchOutcome::TlsFailed,
+          FetchOutcome::BodyTooLarge, FetchOutcome::HeadersTooLarge, FetchOutcome::TooManyRedirects,
+          FetchOutcome::Cancelled}) {
+        FetchResult result;
+        result.outcome = outcome;
+        if (reason.starts_with(FetchFailureReason(result))) return FetchFailureMessage(result);
+    }
+    if (reason.starts_with("network error")) return Text(texts::kFetchFailed);
+    // Anything else (a store's own message) as it came: plain ASCII.
+    return Text(reason);
+}
+
+Text DownloadSummaryText(const Text& name, const DownloadSummary& summary) {
+    std::string_view verdict = texts::kDownloadDone;
+    switch (summary.outcome) {
+        case DownloadOutcome::Done:
+            break;
+        case DownloadOutcome::Incomplete:
+            verdict = texts::kDownloadIncomplete;
+            break;
+        case DownloadOutcome::Cancelled:
+            verdict = texts::kDownloadCancelled;
+            break;
+        case DownloadOutcome::StoreFailed:
+            verdict = texts::kDownloadStoreFailed;
+            break;
+        case DownloadOutcome::NoContents:
+            return BookTitle(name) + Text(texts::kDownloadNoContents) + DownloadReasonText(summary.error);
+    }
+    Text text = BookTitle(name) + Text(verdict) + "\n" + Text(texts::kDownloadStoredPrefix) +
+                Count(summary.stored) + Text(texts::kDownloadStoredSuffix) +
+                Text(texts::kDownloadBeforePrefix) + Count(summary.alreadyStored) +
+                Text(texts::kDownloadStoredSuffix) + Text(texts::kDownloadAllPrefix) + Count(summary.all) +
+                Text(texts::kDownloadStoredSuffix);
+    AppendFailures(text, summary);
+    return text;
+}
+
+}  // namespace novel::app

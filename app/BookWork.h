@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "book/BookDownload.h"
+#include "export/BookExport.h"
+#include "runtime/core/Text.h"
+
+namespace novel::app {
+
+struct Program;
+
+// Whole-book work started from the main window's list pop-up: downloading a
+// book into the chapter store, exporting it to EPUB or TXT, and checking the
+// bookshelf for new chapters. Each runs on a worker through the reading
+// store's one scheduler, so its per-host limits hold across all of them and
+// the reader's own fetching; the main window shows a strip per job while it
+// runs, with a cancel link, and a message box when it ends. Closing the
+// program cancels every job within about a second. UI thread.
+
+// What one running job shows.
+struct BookJob {
+    enum class Kind { Download, Export, ShelfCheck };
+    int id = 0;
+    Kind kind = Kind::Download;
+    Text name;     // the book's, GBK (empty for a shelf check)
+    Text address;  // the book's absolute address (empty for a shelf check)
+    bool contentsRead = false;
+    bool cancelling = false;  // its cancel link was clicked
+    DownloadProgress progress;
+    // Export: chapters written of all, once writing has begun.
+    std::size_t written = 0, toWrite = 0;
+    std::size_t shelfBooks = 0;  // shelf check: books being checked
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+};
+
+// The jobs running, in the order they started (the strip's rows).
+struct BookWork {
+    static constexpr std::size_t kMostAtOnce = 3;
+    std::vector<BookJob> jobs;
+    int nextId = 1;
+};
+
+// The list pop-up's "下载全书": every chapter of the selected book that is
+// not stored yet is downloaded. Run again, it fetches only what is missing.
+void DownloadSelectedBook(Program& program);
+// "导出 EPUB" / "导出 TXT": a file dialog (or the test seam) names the file;
+// chapters not stored are fetched first, those that still cannot be had are
+// listed as missing in the book and in the summary.
+void ExportSelectedBook(Program& program, ExportFormat format);
+// "检查书库更新": the contents of every bookshelf book fetched again; the
+// list marks each book with the new chapters found.
+void CheckShelfForUpdates(Program& program);
+// The cancel link of strip row `row` (0 = the first job) was clicked.
+void CancelBookJob(Program& program, std::size_t row);
+
+// A book was opened from the list: its new-chapter mark goes.
+void BookOpenedFromList(Program& program);
+// The list shows the bookshelf: each book's name carries its new-chapter
+// count when the last check found some.
+void ShowShelfMarks(Program& program);
+
+// A download failure's reason for the window (GBK), from the book layer's
+// English one.
+Text DownloadReasonText(const std::string& reason);
+// What the message box says when a download ended.
+Text DownloadSummaryText(const Text& name, const DownloadSummary& summary);
+
+}  // namespace novel::app

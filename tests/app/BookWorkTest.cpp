@@ -1,0 +1,351 @@
+#include <QAction>
+#include <QMenu>
+
+#include "app/BookWork.h"
+#include "app/BookshelfFlows.h"
+#include "app/ReadingMemory.h"
+#include "library/Bookshelf.h"
+#include "runtime/core/Texts.h"
+#include "runtime/gui/PopupMenu.h"
+#include "store/ChapterStore.h"
+#include "store/ReadingStore.h"
+#include "tests/app/ReaderFixture.h"
+
+// Whole books from the main window's list: downloads, exports and the
+// bookshelf's check for updates, with real widgets off-screen, a real store
+// file and a loopback site.
+namespace novel::app::testing {
+namespace {
+
+constexpr int kChapters = 6;
+
+// Books of long chapters: "whole" has all six; "gap" answers its third with
+// a stand-in page; "slow" holds every chapter back until released; "grow"
+// has as many chapters as the test says.
+class BookSite {
+public:
+    BookSite() {
+        server_.Get(R"(/(\w+)/index.html)",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Count(request.path);
+                        const int count = request.matches[1] == "grow" ? growTo_.load() : kChapters;
+                        response.set_content(TestSite::ContentsPage(count), "text/html");
+                    });
+        server_.Get(R"(/(\w+)/(\d+)\.html)",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        Count(request.path);
+                        const int i = std::stoi(request.matches[2]);
+                        if (std::string(request.matches[1]).starts_with("slow"))
+                            for (int waited = 0; !released_ && waited < 60000; waited += 10)
+                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        const bool standIn = request.matches[1] == "gap" && i == 3;
+                        response.set_content(standIn ? TestSite::ChapterSitePage(i) : Page(i), "text/html");
+                    });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~BookSite() {
+        released_ = true;
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Book(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name + "/index.html";
+    }
+    std::string Chapter(const std::string& name, int i) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name + "/" + std::to_string(i) + ".html";
+    }
+    int Served(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return served_[path];
+    }
+    void GrowTo(int count) { growTo_ = count; }
+    void Release() { released_ = true; }
+
+    static std::string Marker(int i) { return "Line 0 of chapter " + std::to_string(i) + "."; }
+    static std::string Page(int i) {
+        std::string text;
+        for (int line = 0; line < 40; ++line)
+            text += "Line " + std::to_string(line) + " of chapter " + std::to_string(i) + ".<br>";
+        return "<html><title>site</title><body><div id=\"content\">" + text +
+               "</div><center><div id=\"footer\"></div></center>";
+    }
+
+private:
+    void Count(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        ++served_[path];
+    }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> released_{false};
+    std::atomic<int> growTo_{4};
+    std::mutex mutex_;
+    std::map<std::string, int> served_;
+};
+
+class BookWorkTest : public ReaderTest {
+protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        if (HasFatalFailure()) return;
+        storeFile_ = JoinPath(folder_, kStoreFileName);
+    }
+    void TearDown() override {
+        site_.Release();
+        ReaderTest::TearDown();
+    }
+
+    void StartStore() {
+        Settings& settings = program_.state.settings;
+        settings.storeEnabled = true;
+        settings.storeFile = storeFile_;
+        settings.requestGapLowMs = 0;
+        settings.requestGapHighMs = 0;
+        StartReadingStore(program_);
+        ASSERT_TRUE(program_.store->HasStore());
+    }
+    void Menu(int item) { program_.mainWindow->controls.menu->onItemClicked(item); }
+
+    // Waits for the next message box not read yet and gives its text.
+    Text NextMessage() {
+        if (!QTest::qWaitFor([&] { return seenMessages_ < messages_.size(); }, kDeadlineMs))
+            return "(no message)";
+        return messages_[seenMessages_++];
+    }
+    bool Idle() {
+        return QTest::qWaitFor(
+            [&] { return program_.bookWork.jobs.empty() && program_.workers.Running() == 0; }, kDeadlineMs);
+    }
+    std::unique_ptr<ChapterStore> OpenStoreFile() { return std::move(ChapterStore::Open(storeFile_).store); }
+    int StoredOf(const std::string& book) {
+        auto store = OpenStoreFile();
+        int stored = 0;
+        for (int i = 1; i <= kChapters; ++i) stored += store->HasChapter(books_.Chapter(book, i)) ? 1 : 0;
+        return stored;
+    }
+    static bool Holds(const Text& text, std::string_view part) { return text.find(part) != Text::npos; }
+
+    BookSite books_;
+    Path storeFile_;
+    std::size_t seenMessages_ = 0;
+};
+
+TEST_F(BookWorkTest, TheListMenuOffersTheBookItemsAndTheShelfAloneItsCheck) {
+    gui::PopupMenu& menu = *program_.mainWindow->controls.menu;
+    for (int item :
+         {main_window::kMenuItemDownload, main_window::kMenuItemExportEpub, main_window::kMenuItemExportTxt})
+        EXPECT_TRUE(menu.actions().at(item)->isVisible());
+    auto checkShown = [&] {
+        program_.mainWindow->controls.resultList->onItemRightClicked(0, QPoint(100, 100));
+        const bool shown = menu.actions().at(main_window::kMenuItemCheckUpdates)->isVisible();
+        menu.close();
+        return shown;
+    };
+    // A category or search list.
+    ListBook("Whole", books_.Book("whole"));
+    EXPECT_FALSE(checkShown());
+    // The bookshelf.
+    ASSERT_TRUE(AppendBookRecord(JoinPath(folder_, kBookshelfFileName),
+                                 {"Whole", books_.Book("whole"), "", "", "", "", ""}));
+    LoadBookshelf(program_);
+    program_.mainWindow->controls.resultList->SetSelectedRow(0);
+    EXPECT_TRUE(checkShown());
+}
+
+TEST_F(BookWorkTest, WithoutAStoreEveryItemSaysWhyItCannotWork) {
+    // store=off (the fixture's settings).
+    ListBook("Whole", books_.Book("whole"));
+    for (int item : {main_window::kMenuItemDownload, main_window::kMenuItemExportEpub,
+                     main_window::kMenuItemCheckUpdates}) {
+        Menu(item);
+        ASSERT_FALSE(messages_.empty());
+        EXPECT_EQ(messages_.back(), Text(texts::kBookWorkStoreOff));
+        messages_.clear();
+    }
+    EXPECT_TRUE(program_.bookWork.jobs.empty());
+    EXPECT_EQ(books_.Served("/whole/index.html"), 0);
+}
+
+TEST_F(BookWorkTest, ADownloadStoresEveryChapterShowsItsProgressAndSaysWhatItStored) {
+    StartStore();
+    program_.mainWindow->PlaceList();
+    const int fullList = program_.mainWindow->controls.resultList->height();
+    ASSERT_EQ(fullList, main_window::kListHeight);
+    ListBook("Whole", books_.Book("whole"));
+    Menu(main_window::kMenuItemDownload);
+    // The strip shows the job at once, and the list makes room for it.
+    ASSERT_EQ(program_.mainWindow->JobLines().size(), 1u);
+    EXPECT_TRUE(Holds(program_.mainWindow->JobLines()[0].text, "Whole"));
+    EXPECT_EQ(program_.mainWindow->controls.resultList->height(), fullList - main_window::kJobRowHeight);
+
+    const Text said = NextMessage();
+    EXPECT_TRUE(Holds(said, texts::kDownloadDone)) << said;
+    EXPECT_TRUE(Holds(said, Text(texts::kDownloadStoredPrefix) + "6")) << said;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StoredOf("whole"), kChapters);
+    EXPECT_TRUE(program_.mainWindow->JobLines().empty());
+    EXPECT_EQ(program_.mainWindow->controls.resultList->height(), fullList);
+}
+
+TEST_F(BookWorkTest, AStandInPageIsNotStoredIsListedWithItsReasonAndTheNextRunFetchesOnlyIt) {
+    StartStore();
+    ListBook("Gap", books_.Book("gap"));
+    Menu(main_window::kMenuItemDownload);
+    Text said = NextMessage();
+    EXPECT_TRUE(Holds(said, texts::kDownloadIncomplete)) << said;
+    EXPECT_TRUE(Holds(said, Text(texts::kChapterNumberPrefix) + "3" + Text(texts::kChapterNumberSuffix) +
+                                TestSite::ChapterTitle(3) + Text(texts::kExportMissingReasonSeparator) +
+                                Text(texts::kReasonStandIn)))
+        << said;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StoredOf("gap"), kChapters - 1);
+
+    // Run again: only the missing chapter is asked for.
+    Menu(main_window::kMenuItemDownload);
+    said = NextMessage();
+    EXPECT_TRUE(Holds(said, Text(texts::kDownloadBeforePrefix) + "5")) << said;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(books_.Served("/gap/3.html"), 2);
+    EXPECT_EQ(books_.Served("/gap/2.html"), 1);
+}
+
+TEST_F(BookWorkTest, TheCancelLinkStopsADownloadAndClosingTheProgramStopsTheRest) {
+    StartStore();
+    ListBook("Slow", books_.Book("slow"));
+    Menu(main_window::kMenuItemDownload);
+    // Two books at once; the same book twice is refused.
+    ListBook("Whole", books_.Book("slow2"));
+    Menu(main_window::kMenuItemDownload);
+    ASSERT_EQ(program_.bookWork.jobs.size(), 2u);
+    ListBook("Slow", books_.Book("slow"));
+    Menu(main_window::kMenuItemDownload);
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_EQ(messages_.back(), Text(texts::kBookWorkAlreadyRunning));
+    seenMessages_ = messages_.size();
+
+    // Both are under way; the site's two connections may go to either book
+    // (the per-host limit holds across both), so the first may still be queued.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return books_.Served("/slow/1.html") + books_.Served("/slow2/1.html") > 0; }, kDeadlineMs));
+    CancelBookJob(program_, 0);
+    EXPECT_TRUE(Holds(program_.mainWindow->JobLines()[0].text, texts::kJobCancelling));
+    const Text said = NextMessage();
+    EXPECT_TRUE(Holds(said, texts::kDownloadCancelled)) << said;
+    ASSERT_EQ(program_.bookWork.jobs.size(), 1u);
+
+    // The other download is still held by the site: closing ends it.
+    EXPECT_TRUE(program_.workers.StopAll(std::chrono::seconds(10)));
+}
+
+TEST_F(BookWorkTest, TheUpdateCheckMarksAShelfBookAndOpeningItClearsTheMark) {
+    StartStore();
+    const Path shelf = JoinPath(folder_, kBookshelfFileName);
+    ASSERT_TRUE(AppendBookRecord(shelf, {"Grow", books_.Book("grow"), "", "", "", "", ""}));
+    ASSERT_TRUE(AppendBookRecord(shelf, {"Whole", books_.Book("whole"), "", "", "", "", ""}));
+    const Text shelfBytes = ReadWholeFile(shelf).value_or("");
+    LoadBookshelf(program_);
+    program_.mainWindow->controls.resultList->SetSelectedRow(0);
+
+    // The first check keeps the contents; nothing is new yet.
+    Menu(main_window::kMenuItemCheckUpdates);
+    EXPECT_EQ(NextMessage(), Text(texts::kShelfCheckNone));
+    ASSERT_TRUE(Idle());
+    // Two chapters appear: the second check finds them.
+    books_.GrowTo(6);
+    Menu(main_window::kMenuItemCheckUpdates);
+    const Text said = NextMessage();
+    EXPECT_EQ(said, Text(texts::kShelfCheckDonePrefix) + "1" + Text(texts::kShelfCheckDoneMiddle) + "2" +
+                        Text(texts::kExportUntitledSuffix));
+    ASSERT_TRUE(Idle());
+    gui::ListView& list = *program_.mainWindow->controls.resultList;
+    const Text marked = "Grow" + Text(texts::kNewChaptersPrefix) + "2" + Text(texts::kNewChaptersSuffix);
+    EXPECT_EQ(list.CellText(0, 1), marked);
+    EXPECT_EQ(list.CellText(1, 1), "Whole");
+    // Shown again from the file, the mark is still there; the file is as it was.
+    LoadBookshelf(program_);
+    EXPECT_EQ(list.CellText(0, 1), marked);
+    EXPECT_EQ(ReadWholeFile(shelf).value_or(""), shelfBytes);
+
+    // Opened, the book loses its mark, in the list and in the store.
+    list.SetSelectedRow(0);
+    Menu(main_window::kMenuItemRead);
+    ASSERT_NE(program_.readerWindow.data(), nullptr);
+    EXPECT_EQ(list.CellText(0, 1), "Grow");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return program_.store->NewChapters(books_.Book("grow")) == 0; }, kDeadlineMs));
+    delete program_.readerWindow.data();
+
+    // Marked again, then downloaded whole: the mark goes as well.
+    books_.GrowTo(8);
+    Menu(main_window::kMenuItemCheckUpdates);
+    NextMessage();
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(list.CellText(0, 1),
+              "Grow" + Text(texts::kNewChaptersPrefix) + "2" + Text(texts::kNewChaptersSuffix));
+    list.SetSelectedRow(0);
+    Menu(main_window::kMenuItemDownload);
+    EXPECT_TRUE(Holds(NextMessage(), texts::kDownloadDone));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(list.CellText(0, 1), "Grow");
+}
+
+TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChaptersItLacks) {
+    StartStore();
+    const Path out = JoinPath(folder_, "Gap.txt");
+    std::vector<ExportFormat> asked;
+    program_.chooseExportFile = [&](const Text& name, ExportFormat format) {
+        EXPECT_EQ(name, "Gap");
+        asked.push_back(format);
+        return out;
+    };
+    ListBook("Gap", books_.Book("gap"));
+    Menu(main_window::kMenuItemExportTxt);
+    const Text said = NextMessage();
+    ASSERT_EQ(asked, std::vector{ExportFormat::Txt});
+    EXPECT_TRUE(Holds(said, texts::kExportDonePrefix)) << said;
+    EXPECT_TRUE(Holds(said, Text(texts::kExportMissingHeadPrefix) + "1")) << said;
+    EXPECT_TRUE(Holds(said, texts::kReasonStandIn)) << said;
+    ASSERT_TRUE(Idle());
+    const Text file = ReadWholeFile(out).value_or("");
+    EXPECT_TRUE(Holds(file, BookSite::Marker(6))) << file.substr(0, 200);
+    EXPECT_FALSE(Holds(file, BookSite::Marker(3)));
+    EXPECT_EQ(StoredOf("gap"), kChapters - 1);  // fetched first, into the store
+
+    // The dialog cancelled: nothing happens.
+    program_.chooseExportFile = [](const Text&, ExportFormat) { return Path(); };
+    Menu(main_window::kMenuItemExportEpub);
+    EXPECT_TRUE(program_.bookWork.jobs.empty());
+}
+
+TEST_F(BookWorkTest, AnExportThatCannotWriteLeavesNoFileAndSaysWhy) {
+    StartStore();
+    const Path out = JoinPath(JoinPath(folder_, "no-such-folder"), "Whole.epub");
+    program_.chooseExportFile = [&](const Text&, ExportFormat) { return out; };
+    ListBook("Whole", books_.Book("whole"));
+    Menu(main_window::kMenuItemExportEpub);
+    const Text said = NextMessage();
+    EXPECT_TRUE(Holds(said, texts::kExportNoFolder)) << said;
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(ReadWholeFile(out).has_value());
+}
+
+TEST(DownloadReasonText, GivesTheWindowsWordsForTheBookLayersReasons) {
+    const std::pair<std::string, Text> cases[] = {
+        {"a stand-in page (not stored)", Text(texts::kReasonStandIn)},
+        {"the site is paused: it refused the requests or kept failing", Text(texts::kReasonHostPaused)},
+        {"HTTP 404 Not Found", Text(texts::kFetchHttpErrorPrefix) + "404"},
+        {"connection refused: no one listens", Text(texts::kFetchRefused)},
+        {"timed out", Text(texts::kFetchTimedOut)},
+        {"network error", Text(texts::kFetchFailed)},
+        {"disk I/O error", "disk I/O error"},
+    };
+    for (const auto& [reason, text] : cases) EXPECT_EQ(DownloadReasonText(reason), text) << reason;
+}
+
+}  // namespace
+}  // namespace novel::app::testing
