@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "app/Program.h"
@@ -31,6 +32,16 @@
 #include "runtime/gui/GuiRuntime.h"
 #include "store/ChapterStore.h"
 #include "store/ReadingStore.h"
+
+namespace {
+
+qint64 ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace novel;
@@ -91,11 +102,17 @@ int main(int argc, char** argv) {
     qint64 longest = 0;
     qint64 ticks = 0;
     qint64 over16 = 0;
+    // The UI thread's own CPU time within each gap: on a loaded machine a
+    // long gap may be the thread waiting for a core, not working.
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = ThreadCpuNs();
         if (last != 0) {
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
             if (now - last > longest && std::getenv("STALL_TRACE"))
                 std::fprintf(stderr, "stall %.1f ms at %.3f s, %lld stored\n", (now - last) / 1e6, now / 1e9,
                              static_cast<long long>(stored.load()));
@@ -104,6 +121,7 @@ int main(int argc, char** argv) {
             ++ticks;
         }
         last = now;
+        lastCpu = cpu;
     });
     clock.restart();
     tick.start(1);
@@ -129,6 +147,7 @@ int main(int argc, char** argv) {
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     const qint64 busyLongest = longest;
     const qint64 busyTicks = ticks;
+    const qint64 busyCpu = longestCpu;
     // The same timer for a second with the page shown and nothing fetched:
     // what the machine's own scheduling costs the UI thread meanwhile.
     longest = 0;
@@ -142,10 +161,11 @@ int main(int argc, char** argv) {
     auto stall = [](qint64 gap) { return std::max<double>(0, static_cast<double>(gap) / 1e6 - 1.0); };
     std::printf(
         "chapters stored %lld of %d in %.1f s; longest UI-thread stall %.2f ms over %lld ticks "
-        "(%lld over 16 ms); idle afterwards %.2f ms over %lld ticks\n",
+        "(%lld over 16 ms), the most CPU time it used within one gap %.2f ms; idle afterwards %.2f ms "
+        "over %lld ticks\n",
         static_cast<long long>(stored.load()), kAhead + 1, seconds, stall(busyLongest),
-        static_cast<long long>(busyTicks), static_cast<long long>(over16), stall(longest),
-        static_cast<long long>(ticks));
+        static_cast<long long>(busyTicks), static_cast<long long>(over16), static_cast<double>(busyCpu) / 1e6,
+        stall(longest), static_cast<long long>(ticks));
     std::fflush(stdout);
     // The program's own end (app/main.cpp): the workers, then the store
     // with the reading position, then the windows.

@@ -10,6 +10,7 @@
 #include "net/HostScheduler.h"
 #include "runtime/core/Settings.h"
 #include "store/ChapterStore.h"
+#include "store/PrefetchStarts.h"
 #include "store/Prefetcher.h"
 #include "store/StoreWriter.h"
 #include "store/StoredReading.h"
@@ -77,7 +78,8 @@ public:
     // The store's file; empty when there is no usable store.
     const Path& StoreFile() const { return storeFile_; }
 
-    // Fetches the `prefetch=` chapters after `shownAddress` ahead.
+    // Fetches the `prefetch=` chapters after `shownAddress` ahead. Returns at
+    // once: the chapters are looked up and queued on a thread of the store's.
     void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress);
     // The book was closed: its work ends (queued at once, running within about a second).
     void CloseBook(std::string_view book);
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<StoreWriter> writer_;
     std::unique_ptr<HostScheduler> scheduler_;
     std::unique_ptr<Prefetcher> prefetcher_;
+    std::unique_ptr<PrefetchStarts> starts_;
 };
 
 // The scheduler's policy the settings ask for.
