@@ -206,6 +206,72 @@ TEST_F(ReadingStoreTest, ThePositionIsKeptOnEachStepAndOnCloseAndContinueReading
     EXPECT_EQ(long_.Served("/long/3.html"), 1);  // from the store
 }
 
+// How far down the chapter page is, as the page itself measures it: its
+// scroll offset as a share of how far it can scroll.
+double PageFraction(ReaderWindow& reader) {
+    double fraction = -1;
+    bool answered = false;
+    reader.Pane()->RunScript(
+        QStringLiteral(
+            "(function(){var e=document.scrollingElement||document.documentElement;"
+            "var room=e.scrollHeight-window.innerHeight;return room>0?window.scrollY/room:-1;})()"),
+        [&](const QVariant& value) {
+            fraction = value.toDouble();
+            answered = true;
+        });
+    return QTest::qWaitFor([&] { return answered; }, kDeadlineMs) ? fraction : -1;
+}
+
+// Scrolled down a chapter at a text size other than 100% (the view reports
+// its offset with the zoom applied), the place is kept when the window
+// closes and at exit, and "继续阅读" brings the page back there.
+TEST_F(ReadingStoreTest, TheScrollPositionIsKeptOnCloseAndAtExitAndContinueReadingScrollsBackToIt) {
+    program_.state.settings.textSize = 150;
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    auto position = [&] { return program_.store->Position(Book()); };
+    auto loaded = [&] { return QTest::qWaitFor([&] { return !reader_->Pane()->IsLoading(); }, kDeadlineMs); };
+    auto near = [](double a, double b) { return std::abs(a - b) < 0.005; };
+
+    Click("12345678id:3");
+    ASSERT_TRUE(ShowsChapter(3));
+    ASSERT_TRUE(loaded());
+    ASSERT_DOUBLE_EQ(reader_->Pane()->Zoom(), 1.5);
+    reader_->Pane()->ScrollToFraction(0.6);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return near(reader_->Pane()->ScrollState().fraction, 0.6); }, kDeadlineMs))
+        << reader_->Pane()->ScrollState().fraction;
+    EXPECT_NEAR(PageFraction(*reader_), 0.6, 0.005);
+
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position() && position()->fraction > 0; }, kDeadlineMs));
+    EXPECT_EQ(position()->chapter, long_.Base() + "/long/3.html");
+    EXPECT_NEAR(position()->fraction, 0.6, 0.005);
+
+    ListBook("Long", Book());
+    program_.mainWindow->controls.menu->onItemClicked(main_window::kMenuItemContinue);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    ASSERT_TRUE(ShowsChapter(3));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return near(reader_->Pane()->ScrollState().fraction, 0.6); }, kDeadlineMs))
+        << reader_->Pane()->ScrollState().fraction;
+    EXPECT_NEAR(PageFraction(*reader_), 0.6, 0.005);
+
+    // At exit with the window open, the place it shows is kept.
+    reader_->Pane()->ScrollToFraction(0.25);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return near(reader_->Pane()->ScrollState().fraction, 0.25); }, kDeadlineMs));
+    program_.workers.StopAll();
+    StopReadingStore(program_);
+    auto store = OpenStoreFile();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Position(Book()));
+    EXPECT_NEAR(store->Position(Book())->fraction, 0.25, 0.005);
+}
+
 TEST_F(ReadingStoreTest, KeysStepGoBackAndSizeTheTextAsTheLinksDo) {
     StartStore(0);
     ASSERT_NE(Open(), nullptr);
