@@ -8,7 +8,7 @@
 // shown, a timer on the UI thread asks to run every millisecond, and the
 // longest time between two of its runs, less that millisecond, is the stall.
 // The same timer then runs a second with nothing fetched, for comparison.
-// Prints one line.
+// Prints one line; with STALL_TRACE set, also each new longest gap on stderr.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     // long gap may be the thread waiting for a core, not working.
     qint64 lastCpu = 0;
     qint64 longestCpu = 0;
+    const bool trace = std::getenv("STALL_TRACE") != nullptr;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
         const qint64 cpu = ThreadCpuNs();
         if (last != 0) {
             longestCpu = std::max(longestCpu, cpu - lastCpu);
-            if (now - last > longest && std::getenv("STALL_TRACE"))
+            if (now - last > longest && trace)
                 std::fprintf(stderr, "stall %.1f ms at %.3f s, %lld stored\n", (now - last) / 1e6, now / 1e9,
                              static_cast<long long>(stored.load()));
             longest = std::max(longest, now - last);
