@@ -283,6 +283,30 @@ TEST_F(ReadingStoreTest, TheScrollPositionIsKeptOnCloseAndAtExitAndContinueReadi
     EXPECT_NEAR(store->Position(Book())->fraction, 0.25, 0.005);
 }
 
+// "继续阅读" on a chapter that cannot be fetched now: the page says why, and
+// the next chapter the reader picks opens at its top, not at the saved place.
+TEST_F(ReadingStoreTest, ASavedPlaceIsNotCarriedToAnotherChapterWhenItsOwnCannotBeFetched) {
+    StartStore(0);
+    ASSERT_NE(Open("/shut/"), nullptr);
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    program_.store->SavePosition(Book("/shut/"), {long_.Base() + "/shut/3.html", 0.6, 0});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program_.store->Position(Book("/shut/")).has_value(); }, kDeadlineMs));
+
+    ListBook("Long", Book("/shut/"));
+    program_.mainWindow->controls.menu->onItemClicked(main_window::kMenuItemContinue);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    const QString errorPage = QString::fromLatin1(kChapterErrorPageName.data(), kChapterErrorPageName.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == errorPage; }, kDeadlineMs));
+    Click("12345678id:4");
+    ASSERT_TRUE(ShowsChapter(4));
+    // The page stays at its top (a wrong restore comes within a second or so
+    // of the load).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return PageFraction(*reader_) > 0.01; }, 5000));
+}
+
 TEST_F(ReadingStoreTest, KeysStepGoBackAndSizeTheTextAsTheLinksDo) {
     StartStore(0);
     ASSERT_NE(Open(), nullptr);
