@@ -48,8 +48,8 @@ public:
 
     // How far down the page shown is: its scroll offset in the view's pixels
     // (the zoom applied) and that offset as a share of how far it can scroll
-    // (0 top, 1 bottom),
-    // as the view last reported them. Both 0 before the first view.
+    // (0 top, 1 bottom), as the view last reported them. Both 0 before the
+    // first view.
     struct Scroll {
         double offset = 0;
         double fraction = 0;
