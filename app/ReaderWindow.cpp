@@ -66,6 +66,9 @@ void ReaderWindow::LinkInterceptor(const Text& target) {
     const ReaderStep step =
         InterceptLink(target, localFolder_, program_.state.currentChapter, program_.state.ChapterList.Rows());
     if (step == ReaderStep::None) return;
+    // A saved place belongs to the chapter "继续阅读" opened; once the reader
+    // goes elsewhere (that chapter may not even have come), it is dropped.
+    restoreFraction_.reset();
     // The reader moved to another chapter: it is where they are now.
     if (step == ReaderStep::ShowChapter && store_ != nullptr) SaveReadingPosition(program_, false);
     ShowChapterOrContents(step);

@@ -2,27 +2,46 @@
 // chapters ahead: the program made as at start (its reading store in a
 // temporary folder, the gap between requests 0, "prefetch" 1,000) against a
 // demo library whose big book has 1,001 chapters. The reader window shows
-// chapter 1 in its browser pane; the chapters after it are fetched ahead and
-// stored meanwhile. From when the chapter is shown, a timer on the UI thread asks to run every millisecond
-// and the longest time between two of its runs, less that millisecond, is
-// the stall. Prints one line: chapters stored, seconds, longest stall.
+// the contents page first (the browser's start-up is not measured), then
+// chapter 1 is asked for; the chapters after it are fetched ahead and stored
+// meanwhile. From that request until all are stored and the chapter is
+// shown, a timer on the UI thread asks to run every millisecond, and the
+// longest time between two of its runs, less that millisecond, is the stall.
+// The same timer then runs a second with nothing fetched, for comparison.
+// Prints one line; with STALL_TRACE set, also each new longest gap on stderr.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/ReadingMemory.h"
 #include "demo/DemoServer.h"
+#include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
+#include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/GuiRuntime.h"
 #include "store/ChapterStore.h"
 #include "store/ReadingStore.h"
+
+namespace {
+
+qint64 ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace novel;
@@ -59,30 +78,56 @@ int main(int argc, char** argv) {
     }
     program.state.ChapterList = std::move(contents.chapters);
     program.state.openBook = book;
-    app::ReaderWindow* window = app::OpenReaderWindow(program);
-    program.state.currentChapter = 1;
-    window->ShowChapterOrContents(ReaderStep::ShowChapter);
+    // Guarded: the window deletes itself once closed.
+    const QPointer<app::ReaderWindow> window = app::OpenReaderWindow(program);
+    // The browser's own start-up is not what is measured: the contents page
+    // is shown first, as when a reader opens a book, and the clock starts
+    // when chapter 1 is asked for (fetching ahead starts once it is there).
+    const QString contentsPage = QString::fromLatin1(kTocPageName.data(), kTocPageName.size());
+    QElapsedTimer clock;
+    clock.start();
+    while (window && !(window->Pane()->Url().fileName() == contentsPage && !window->Pane()->IsLoading()) &&
+           clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!window || window->Pane()->Url().fileName() != contentsPage) {
+        std::fprintf(stderr, "reader stall: the contents page was not shown\n");
+        return gui.EndProgram(1);
+    }
 
     // A second connection counts what is stored, as another program would.
     auto counter = std::move(ChapterStore::Open(settings.storeFile).store);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    // Measured from when chapter 1 is shown: fetching ahead starts then,
-    // and the browser's own start-up before it is not what is measured.
-    bool shown = false;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (!shown) shown = window->ShowsChapter();
-        if (shown && last != 0) longest = std::max(longest, now - last);
-        if (shown) last = now;
-    });
-    tick.start(1);
     // Counted on a thread of its own, so the count is no part of the stall.
     std::atomic<std::int64_t> stored{0};
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 ticks = 0;
+    qint64 over16 = 0;
+    // The UI thread's own CPU time within each gap: on a loaded machine a
+    // long gap may be the thread waiting for a core, not working.
+    qint64 lastCpu = 0;
+    qint64 longestCpu = 0;
+    const bool trace = std::getenv("STALL_TRACE") != nullptr;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = ThreadCpuNs();
+        if (last != 0) {
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
+            if (now - last > longest && trace)
+                std::fprintf(stderr, "stall %.1f ms at %.3f s, %lld stored\n", (now - last) / 1e6, now / 1e9,
+                             static_cast<long long>(stored.load()));
+            longest = std::max(longest, now - last);
+            over16 += now - last > 17'000'000 ? 1 : 0;
+            ++ticks;
+        }
+        last = now;
+        lastCpu = cpu;
+    });
+    clock.restart();
+    tick.start(1);
+    program.state.currentChapter = 1;
+    window->ShowChapterOrContents(ReaderStep::ShowChapter);
     std::atomic<bool> done{false};
     std::thread countThread([&] {
         while (!done) {
@@ -92,20 +137,42 @@ int main(int argc, char** argv) {
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (stored >= kAhead + 1 || clock.elapsed() > 600000) QCoreApplication::quit();
+        // exit, not quit: quit would first close the reader window, as a
+        // window manager does, and the end below is the program's own.
+        const bool finished = stored >= kAhead + 1 && window && window->ShowsChapter();
+        if (finished || clock.elapsed() > 600000) QCoreApplication::exit(0);
     });
     poll.start(100);
+    QCoreApplication::exec();
+    poll.stop();
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const qint64 busyLongest = longest;
+    const qint64 busyTicks = ticks;
+    const qint64 busyCpu = longestCpu;
+    // The same timer for a second with the page shown and nothing fetched:
+    // what the machine's own scheduling costs the UI thread meanwhile.
+    longest = 0;
+    last = 0;
+    ticks = 0;
+    QTimer::singleShot(1000, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     tick.stop();
     done = true;
     countThread.join();
-    const double stallMs = std::max<double>(0, static_cast<double>(longest) / 1e6 - 1.0);
-    std::printf("chapters stored %lld of %d in %.1f s; longest UI-thread stall %.2f ms\n",
-                static_cast<long long>(stored.load()), kAhead + 1,
-                static_cast<double>(clock.elapsed()) / 1000.0, stallMs);
+    auto stall = [](qint64 gap) { return std::max<double>(0, static_cast<double>(gap) / 1e6 - 1.0); };
+    std::printf(
+        "chapters stored %lld of %d in %.1f s; longest UI-thread stall %.2f ms over %lld ticks "
+        "(%lld over 16 ms), the most CPU time it used within one gap %.2f ms; idle afterwards %.2f ms "
+        "over %lld ticks\n",
+        static_cast<long long>(stored.load()), kAhead + 1, seconds, stall(busyLongest),
+        static_cast<long long>(busyTicks), static_cast<long long>(over16), static_cast<double>(busyCpu) / 1e6,
+        stall(longest), static_cast<long long>(ticks));
     std::fflush(stdout);
+    // The program's own end (app/main.cpp): the workers, then the store
+    // with the reading position, then the windows.
     program.workers.StopAll();
-    program.store.reset();
-    delete window;
+    app::StopReadingStore(program);
+    counter.reset();
+    delete window.data();
     return gui.EndProgram(stored >= kAhead + 1 ? 0 : 1);
 }

@@ -37,11 +37,14 @@ ReadingStore::ReadingStore(const Settings& settings, FetchOptions options, Readi
     prefetcher_ = std::make_unique<Prefetcher>(
         *scheduler_, *reads_, [this](StoredChapter chapter) { writer_->PutChapter(std::move(chapter)); },
         rules_);
+    starts_ = std::make_unique<PrefetchStarts>(*prefetcher_);
 }
 
 ReadingStore::~ReadingStore() { Stop(); }
 
 void ReadingStore::Stop() {
+    // No start may queue behind the scheduler's stop: its jobs would never end.
+    starts_.reset();
     if (scheduler_) scheduler_->Stop();  // every prefetch ends as cancelled
     prefetcher_.reset();
     writer_.reset();  // writes what is queued
@@ -107,9 +110,9 @@ void ReadingStore::ClearNewChapters(Text book) {
 
 void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
                             const Source* source) {
-    if (!prefetcher_ || prefetchCount_ <= 0) return;
-    prefetcher_->Start(
-        book, contents, shownAddress, static_cast<std::size_t>(prefetchCount_),
+    if (!starts_ || prefetchCount_ <= 0) return;
+    starts_->Start(
+        Text(book), contents, Text(shownAddress), static_cast<std::size_t>(prefetchCount_),
         [this](const PrefetchEvent& event) {
             if (events_.prefetched) events_.prefetched(event);
         },
@@ -117,7 +120,7 @@ void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, st
 }
 
 void ReadingStore::CloseBook(std::string_view book) {
-    if (prefetcher_) prefetcher_->Cancel(book);
+    if (starts_) starts_->Cancel(Text(book));
 }
 
 }  // namespace novel

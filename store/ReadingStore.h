@@ -10,6 +10,7 @@
 #include "net/HostScheduler.h"
 #include "runtime/core/Settings.h"
 #include "store/ChapterStore.h"
+#include "store/PrefetchStarts.h"
 #include "store/Prefetcher.h"
 #include "store/StoreWriter.h"
 #include "store/StoredReading.h"
@@ -80,7 +81,8 @@ public:
     const Path& StoreFile() const { return storeFile_; }
 
     // Fetches the `prefetch=` chapters after `shownAddress` ahead, as the
-    // book's `source` cuts them (null: the built-in one).
+    // book's `source` cuts them (null: the built-in one). Returns at once:
+    // the chapters are looked up and queued on a thread of the store's.
     void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
                   const Source* source = nullptr);
     // The book was closed: its work ends (queued at once, running within about a second).
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<StoreWriter> writer_;
     std::unique_ptr<HostScheduler> scheduler_;
     std::unique_ptr<Prefetcher> prefetcher_;
+    std::unique_ptr<PrefetchStarts> starts_;
 };
 
 // The scheduler's policy the settings ask for.

@@ -62,8 +62,9 @@ void BrowserPane::ToPlainText(std::function<void(const QString& text)> done) con
 BrowserPane::Scroll BrowserPane::ScrollState() const {
     if (!view_) return {};
     const double offset = view_->ScrollPosition().y();
-    // The page's height less what the view shows of it, in page pixels.
-    const double room = view_->ContentsSize().height() - height() / zoom_;
+    // The page's height less what the view shows of it. The view reports
+    // both in its own pixels, the zoom applied, as the pane's height is.
+    const double room = view_->ContentsSize().height() - height();
     return {offset, room > 0 ? std::clamp(offset / room, 0.0, 1.0) : 0.0};
 }
 

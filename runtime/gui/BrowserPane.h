@@ -46,9 +46,10 @@ public:
     void ToPlainText(std::function<void(const QString& text)> done) const;
     const BrowserOptions& Options() const { return options_; }
 
-    // How far down the page shown is: its scroll offset in page pixels and
-    // that offset as a share of how far it can scroll (0 top, 1 bottom),
-    // as the view last reported them. Both 0 before the first view.
+    // How far down the page shown is: its scroll offset in the view's pixels
+    // (the zoom applied) and that offset as a share of how far it can scroll
+    // (0 top, 1 bottom), as the view last reported them. Both 0 before the
+    // first view.
     struct Scroll {
         double offset = 0;
         double fraction = 0;

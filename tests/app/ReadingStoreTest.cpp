@@ -1,4 +1,8 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <QKeySequence>
+#include <filesystem>
 
 #include "app/ReadingMemory.h"
 #include "runtime/core/Texts.h"
@@ -20,27 +24,33 @@ constexpr int kChapters = 8;
 class LongSite {
 public:
     LongSite() {
-        for (const char* book : {"/long/", "/shut/"})
+        for (const char* book : {"/long/", "/shut/", "/slow/"})
             server_.Get(std::string(book) + "index.html",
                         [this](const httplib::Request& request, httplib::Response& response) {
                             Count(request.path);
                             response.set_content(TestSite::ContentsPage(kChapters), "text/html");
                         });
-        server_.Get(R"(/(long|shut)/(\d+)\.html)",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        Count(request.path);
-                        const int i = std::stoi(request.matches[2]);
-                        if (request.matches[1] == "shut" && i == 3) {
-                            response.status = 403;
-                            return;
-                        }
-                        response.set_content(Page(i), "text/html");
-                    });
+        server_.Get(R"(/(long|shut|slow)/(\d+)\.html)", [this](const httplib::Request& request,
+                                                               httplib::Response& response) {
+            Count(request.path);
+            const int i = std::stoi(request.matches[2]);
+            // The slow book's chapters after the first are held
+            // until the site goes.
+            for (int waited = 0; request.matches[1] == "slow" && i > 1 && !closing_ && waited < 60000;
+                 waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (request.matches[1] == "shut" && i == 3) {
+                response.status = 403;
+                return;
+            }
+            response.set_content(Page(i), "text/html");
+        });
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~LongSite() {
+        closing_ = true;
         server_.stop();
         thread_.join();
     }
@@ -69,6 +79,7 @@ private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
+    std::atomic<bool> closing_{false};
     std::mutex mutex_;
     std::map<std::string, int> served_;
 };
@@ -206,6 +217,96 @@ TEST_F(ReadingStoreTest, ThePositionIsKeptOnEachStepAndOnCloseAndContinueReading
     EXPECT_EQ(long_.Served("/long/3.html"), 1);  // from the store
 }
 
+// How far down the chapter page is, as the page itself measures it: its
+// scroll offset as a share of how far it can scroll.
+double PageFraction(ReaderWindow& reader) {
+    double fraction = -1;
+    bool answered = false;
+    reader.Pane()->RunScript(
+        QStringLiteral(
+            "(function(){var e=document.scrollingElement||document.documentElement;"
+            "var room=e.scrollHeight-window.innerHeight;return room>0?window.scrollY/room:-1;})()"),
+        [&](const QVariant& value) {
+            fraction = value.toDouble();
+            answered = true;
+        });
+    return QTest::qWaitFor([&] { return answered; }, kDeadlineMs) ? fraction : -1;
+}
+
+// Scrolled down a chapter at a text size other than 100% (the view reports
+// its offset with the zoom applied), the place is kept when the window
+// closes and at exit, and "继续阅读" brings the page back there.
+TEST_F(ReadingStoreTest, TheScrollPositionIsKeptOnCloseAndAtExitAndContinueReadingScrollsBackToIt) {
+    program_.state.settings.textSize = 150;
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    auto position = [&] { return program_.store->Position(Book()); };
+    auto loaded = [&] { return QTest::qWaitFor([&] { return !reader_->Pane()->IsLoading(); }, kDeadlineMs); };
+    auto near = [](double a, double b) { return std::abs(a - b) < 0.005; };
+
+    Click("12345678id:3");
+    ASSERT_TRUE(ShowsChapter(3));
+    ASSERT_TRUE(loaded());
+    ASSERT_DOUBLE_EQ(reader_->Pane()->Zoom(), 1.5);
+    reader_->Pane()->ScrollToFraction(0.6);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return near(reader_->Pane()->ScrollState().fraction, 0.6); }, kDeadlineMs))
+        << reader_->Pane()->ScrollState().fraction;
+    EXPECT_NEAR(PageFraction(*reader_), 0.6, 0.005);
+
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position() && position()->fraction > 0; }, kDeadlineMs));
+    EXPECT_EQ(position()->chapter, long_.Base() + "/long/3.html");
+    EXPECT_NEAR(position()->fraction, 0.6, 0.005);
+
+    ListBook("Long", Book());
+    program_.mainWindow->controls.menu->onItemClicked(main_window::kMenuItemContinue);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    ASSERT_TRUE(ShowsChapter(3));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return near(reader_->Pane()->ScrollState().fraction, 0.6); }, kDeadlineMs))
+        << reader_->Pane()->ScrollState().fraction;
+    EXPECT_NEAR(PageFraction(*reader_), 0.6, 0.005);
+
+    // At exit with the window open, the place it shows is kept.
+    reader_->Pane()->ScrollToFraction(0.25);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return near(reader_->Pane()->ScrollState().fraction, 0.25); }, kDeadlineMs));
+    program_.workers.StopAll();
+    StopReadingStore(program_);
+    auto store = OpenStoreFile();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->Position(Book()));
+    EXPECT_NEAR(store->Position(Book())->fraction, 0.25, 0.005);
+}
+
+// "继续阅读" on a chapter that cannot be fetched now: the page says why, and
+// the next chapter the reader picks opens at its top, not at the saved place.
+TEST_F(ReadingStoreTest, ASavedPlaceIsNotCarriedToAnotherChapterWhenItsOwnCannotBeFetched) {
+    StartStore(0);
+    ASSERT_NE(Open("/shut/"), nullptr);
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    program_.store->SavePosition(Book("/shut/"), {long_.Base() + "/shut/3.html", 0.6, 0});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program_.store->Position(Book("/shut/")).has_value(); }, kDeadlineMs));
+
+    ListBook("Long", Book("/shut/"));
+    program_.mainWindow->controls.menu->onItemClicked(main_window::kMenuItemContinue);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    const QString errorPage = QString::fromLatin1(kChapterErrorPageName.data(), kChapterErrorPageName.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == errorPage; }, kDeadlineMs));
+    Click("12345678id:4");
+    ASSERT_TRUE(ShowsChapter(4));
+    // The page stays at its top (a wrong restore comes within a second or so
+    // of the load).
+    EXPECT_FALSE(QTest::qWaitFor([&] { return PageFraction(*reader_) > 0.01; }, 5000));
+}
+
 TEST_F(ReadingStoreTest, KeysStepGoBackAndSizeTheTextAsTheLinksDo) {
     StartStore(0);
     ASSERT_NE(Open(), nullptr);
@@ -244,6 +345,127 @@ TEST_F(ReadingStoreTest, KeysStepGoBackAndSizeTheTextAsTheLinksDo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == "zebko.html"; }, kDeadlineMs));
     EXPECT_EQ(program_.state.currentChapter, 4);
     EXPECT_EQ(long_.Served("/long/index.html"), served);
+}
+
+// Chapters fetched ahead from a site that holds every answer: closing the
+// book ends them, and so does the end of the program, without waiting for
+// the site. (Within about a second; the bound here is only against hanging.)
+TEST_F(ReadingStoreTest, ClosingTheBookOrExitingEndsFetchingAheadFromASiteThatHoldsItsAnswers) {
+    StartStore(3);
+    auto pending = [&] { return program_.store->Scheduler().Pending(); };
+    auto heldTwoAndQueuedOne = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return pending() == 3 && long_.Served("/slow/2.html") >= 1 &&
+                       long_.Served("/slow/3.html") >= 1;
+            },
+            kDeadlineMs);
+    };
+    ASSERT_NE(Open("/slow/"), nullptr);
+    Click("12345678id:1");
+    ASSERT_TRUE(ShowsChapter(1));
+    ASSERT_TRUE(heldTwoAndQueuedOne());
+
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending() == 0; }, 10000));
+    EXPECT_EQ(long_.Served("/slow/4.html"), 0);
+
+    // Back at chapter 1, fetching ahead again, and the program ends.
+    ListBook("Long", Book("/slow/"));
+    program_.mainWindow->controls.menu->onItemClicked(main_window::kMenuItemContinue);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    ASSERT_TRUE(ShowsChapter(1));
+    ASSERT_TRUE(heldTwoAndQueuedOne());
+    ASSERT_TRUE(program_.workers.StopAll(std::chrono::milliseconds(10000)));
+    StopReadingStore(program_);  // returns once the held fetches have ended
+    EXPECT_EQ(pending(), 0u);
+    EXPECT_EQ(long_.Served("/slow/4.html"), 0);
+}
+
+// A store that cannot be written, as a file or as a folder: the reader is
+// told once, reading goes on with every chapter fetched, and nothing is
+// written there.
+TEST_F(ReadingStoreTest, AReadOnlyStoreIsToldOnceAndReadingGoesOnWithoutStoring) {
+    enum class Case { File, Folder };
+    for (const Case what : {Case::File, Case::Folder}) {
+        SCOPED_TRACE(what == Case::File ? "file" : "folder");
+        const Path folder = JoinPath(folder_, what == Case::File ? "file" : "folder");
+        ASSERT_TRUE(MakeFolders(folder));
+        storeFile_ = JoinPath(folder, kStoreFileName);
+        if (what == Case::File) {
+            // A store made by an earlier run, then marked read-only.
+            ASSERT_TRUE(ChapterStore::Open(storeFile_).store);
+            ASSERT_EQ(::chmod(storeFile_.c_str(), 0444), 0);
+        } else {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        }
+        const Text before = ReadWholeFile(storeFile_).value_or("(none)");
+        messages_.clear();
+        program_.toldProblems.clear();
+        StartStore(3);
+        EXPECT_FALSE(program_.store->HasStore());
+        ASSERT_NE(Open(), nullptr);
+        const int served = long_.Served("/long/2.html");
+        Click("12345678id:2");
+        ASSERT_TRUE(ShowsChapter(2));
+        Click(Text(texts::kNextPage));
+        ASSERT_TRUE(ShowsChapter(3));
+        Click(Text(texts::kPreviousPage));
+        ASSERT_TRUE(ShowsChapter(2));
+        EXPECT_EQ(long_.Served("/long/2.html"), served + 2);  // fetched each time it is shown
+        QTest::qWait(200);  // a told problem is handed over to the UI thread
+        EXPECT_EQ(Told(texts::kStoreUnusable), 1u);
+        EXPECT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(ReadWholeFile(storeFile_).value_or("(none)"), before);
+        EXPECT_FALSE(std::filesystem::exists(storeFile_ + "-wal"));
+
+        reader_->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+        program_.store.reset();
+        ::chmod(storeFile_.c_str(), 0644);
+        ::chmod(folder.c_str(), 0755);
+    }
+}
+
+// A disk that fills while chapters are fetched ahead (a small file system of
+// its own, where the test may mount one): the reader is told once, and
+// reading goes on.
+TEST_F(ReadingStoreTest, AFullDiskIsToldOnceAndReadingGoesOn) {
+    const Path disk = JoinPath(folder_, "disk");
+    ASSERT_TRUE(MakeFolders(disk));
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no rights to mount a small file system";
+    struct Unmount {
+        Path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    storeFile_ = JoinPath(disk, kStoreFileName);
+    StartStore(0);
+    ASSERT_TRUE(program_.store->HasStore());
+    ASSERT_NE(Open(), nullptr);
+    // The rest of the disk taken.
+    {
+        std::FILE* filler = std::fopen(JoinPath(disk, "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    for (int i = 1; i <= kChapters; ++i) {
+        Click("12345678id:" + std::to_string(i));
+        ASSERT_TRUE(ShowsChapter(i));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Told(texts::kStoreWriteFailed) > 0; }, kDeadlineMs));
+    // Every chapter shown again after the failure: still readable, told once.
+    Click("12345678id:1");
+    ASSERT_TRUE(ShowsChapter(1));
+    QTest::qWait(200);
+    EXPECT_EQ(Told(texts::kStoreWriteFailed), 1u);
+    EXPECT_EQ(messages_.size(), 1u);
 }
 
 TEST_F(ReadingStoreTest, ADamagedStoreIsToldOnceLeftAloneAndReadingGoesOn) {

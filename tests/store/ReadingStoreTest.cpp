@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "StoreTestFolder.h"
 #include "demo/DemoServer.h"
@@ -93,6 +94,42 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
     EXPECT_FALSE(read.written);
     EXPECT_FALSE(std::filesystem::exists(ChapterPagePath(folder.path)));
     EXPECT_DOUBLE_EQ(next.Position(book)->fraction, 0.4);
+}
+
+// The chapters after the one shown are looked up and queued on the store's
+// own thread: closing the book right after asking, or while the queueing is
+// under way (a contents of 20,000 chapters takes a while), or stopping, must
+// still end all of it.
+TEST_F(ReadingStoreTest, ClosingTheBookOrStoppingRightAfterAPrefetchEndsAllOfIt) {
+    TextTable many(20000, 2);
+    for (std::size_t r = 1; r <= many.Rows(); ++r) {
+        many.At(r, 1) = r <= contents.Rows() ? contents.At(r, 1)
+                                             : site.BaseAddress() + "/gone/" + std::to_string(r) + ".html";
+        many.At(r, 2) = "chapter " + std::to_string(r);
+    }
+    settings.prefetch = static_cast<int>(many.Rows());
+    settings.requestGapLowMs = settings.requestGapHighMs = 20;  // minutes for all of them
+    for (const auto delay : {0ms, 20ms, 100ms}) {
+        SCOPED_TRACE(delay.count());
+        ReadingStore reading(settings, {}, Recording());
+        reading.Prefetch(book, many, many.At(1, 1));
+        std::this_thread::sleep_for(delay);
+        reading.CloseBook(book);
+        // Settled: nothing queued or running, twice in a row.
+        int idle = 0;
+        for (int waited = 0; idle < 2 && waited < 30000; waited += 100) {
+            idle = reading.Scheduler().Pending() == 0 ? idle + 1 : 0;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(idle, 2);
+    }
+    {
+        ReadingStore reading(settings, {}, Recording());
+        reading.Prefetch(book, many, many.At(1, 1));
+        std::this_thread::sleep_for(20ms);
+        reading.Stop();  // returns: nothing is queued behind the scheduler's stop
+        EXPECT_EQ(reading.Scheduler().Pending(), 0u);
+    }
 }
 
 TEST_F(ReadingStoreTest, WithoutAUsableStoreReadingGoesOnAsBefore) {
