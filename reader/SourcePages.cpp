@@ -6,6 +6,7 @@
 #include "net/AddressResolve.h"
 #include "net/RegexExtract.h"
 #include "runtime/core/Gbk.h"
+#include "runtime/core/Utf8.h"
 
 namespace novel {
 namespace {
@@ -45,25 +46,6 @@ std::string_view ContentTypeLine(std::string_view headers) {
     if (at < 0) return {};
     std::string_view line = headers.substr(static_cast<std::size_t>(at));
     return line.substr(0, line.find('\n', 1));
-}
-
-// The text bytes of a UTF-8 code point.
-void AppendUtf8(Text& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // The code point an entity's name (between "&" and ";") stands for; 0 for
