@@ -252,7 +252,7 @@ void RunDownload(Program& program, int id, const StoreAccess& access, const Down
 struct ExportJob {
     ListedBook book;
     ExportFormat format = ExportFormat::Epub;
-    Path out;
+    ExportTarget out;
     Source source;  // the book's own, copied: the reader may choose another meanwhile
 };
 
@@ -289,6 +289,7 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     StoredChapterSequence chapters(store, download.contents, WindowReasons(download));
     ExportOptions options;
     options.format = what.format;
+    options.encoding = what.out.encoding;
     options.progress = [&program, id, &cancel](std::size_t done, std::size_t all) {
         program.workers.ToUi().Post([&program, id, done, all] {
             if (BookJob* job = FindJob(program, id)) {
@@ -299,29 +300,34 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
         });
         return !cancel->load();
     };
-    const ExportSummary exported = ExportBook(info, chapters, what.out, options);
+    const ExportSummary exported = ExportBook(info, chapters, what.out.file, options);
     Text message = head + ExportSummaryText(exported);
     if (exported.outcome == ExportOutcome::Done) {
         if (!message.empty() && message.back() != '\n') message += '\n';
-        message += Text(texts::kExportSavedTo) + FileForMessage(what.out);
+        message += Text(texts::kExportSavedTo) + FileForMessage(what.out.file);
     }
     end(std::move(message), exported.outcome == ExportOutcome::Done && exported.missing.empty());
 }
 
-Path ChooseExportFile(Program& program, const Text& name, ExportFormat format) {
+ExportTarget ChooseExportFile(Program& program, const Text& name, ExportFormat format) {
     if (program.chooseExportFile) return program.chooseExportFile(name, format);
     const bool epub = format == ExportFormat::Epub;
     const QString suffix = epub ? QStringLiteral(".epub") : QStringLiteral(".txt");
     QString suggested = gui::ToDisplay(name.empty() ? Text(texts::kExportUntitledBook) : name);
     suggested.replace(QLatin1Char('/'), QLatin1Char('_'));
     QWidget* owner = program.mainWindow ? &program.mainWindow->Window() : nullptr;
+    // A TXT's encoding is chosen by its filter: UTF-8 first, as the default.
+    const QString gbk = gui::ToDisplay(texts::kExportTxtGbkFilter);
+    const QString filters = epub ? gui::ToDisplay(texts::kExportEpubFilter)
+                                 : gui::ToDisplay(texts::kExportTxtFilter) + QStringLiteral(";;") + gbk;
+    QString chosen;
     QString file = QFileDialog::getSaveFileName(
         owner, gui::ToDisplay(epub ? texts::kMenuExportEpub : texts::kMenuExportTxt),
-        QDir::home().filePath(suggested + suffix),
-        gui::ToDisplay(epub ? texts::kExportEpubFilter : texts::kExportTxtFilter));
+        QDir::home().filePath(suggested + suffix), filters, &chosen);
     if (file.isEmpty()) return {};
     if (!file.endsWith(suffix, Qt::CaseInsensitive)) file += suffix;
-    return QFile::encodeName(file).toStdString();
+    return {QFile::encodeName(file).toStdString(),
+            !epub && chosen == gbk ? TxtEncoding::Gbk : TxtEncoding::Utf8};
 }
 
 void SetShelfRowName(Program& program, std::size_t r, std::int64_t unseen) {
@@ -372,8 +378,8 @@ void ExportSelectedBook(Program& program, ExportFormat format) {
     if (!book) return;
     ReadingStore* store = StoreForBookWork(program);
     if (store == nullptr) return;
-    const Path out = ChooseExportFile(program, book->name, format);
-    if (out.empty()) return;  // the dialog was cancelled
+    const ExportTarget out = ChooseExportFile(program, book->name, format);
+    if (out.file.empty()) return;  // the dialog was cancelled
     BookJob* job = StartJob(program, Kind::Export, *book);
     if (job == nullptr) return;
     auto finished = std::make_shared<std::atomic<bool>>(false);

@@ -22,6 +22,13 @@ struct Program;
 // program cancels every job within about a second. UI thread.
 
 // What one running job shows.
+// Where an export goes and, for a TXT, in which encoding: what the file
+// dialog asks.
+struct ExportTarget {
+    Path file;  // empty: the dialog was cancelled
+    TxtEncoding encoding = TxtEncoding::Utf8;
+};
+
 struct BookJob {
     enum class Kind { Download, Export, ShelfCheck };
     int id = 0;

@@ -72,9 +72,9 @@ struct Program {
     // waits for a box to be closed then runs right after the record).
     std::function<std::uint32_t()> tickCount;
     std::function<void(const Text& text, bool informationIcon)> showMessage;
-    // The file an export of the book `name` (GBK) goes to, in place of the
-    // file dialog; empty as when the dialog is cancelled.
-    std::function<Path(const Text& name, ExportFormat format)> chooseExportFile;
+    // The file (and a TXT's encoding) an export of the book `name` (GBK)
+    // goes to, in place of the file dialog; no file as when it is cancelled.
+    std::function<ExportTarget(const Text& name, ExportFormat format)> chooseExportFile;
 
     // Releases the state at exit, in its fixed order: the tables, the
     // captions, the main window's skin objects, the notice.

@@ -299,8 +299,10 @@ inline constexpr std::string_view kReasonHostPaused = "\xD5\xBE\xB5\xE3\xBE\xDC\
 inline constexpr std::string_view kReasonStoreWrite = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xD5\xC2\xBD\xDA\xBB\xBA\xB4\xE6";
 // EPUB 电子书 (*.epub)
 inline constexpr std::string_view kExportEpubFilter = "EPUB \xB5\xE7\xD7\xD3\xCA\xE9 (*.epub)";
-// 文本文件 (*.txt)
-inline constexpr std::string_view kExportTxtFilter = "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE (*.txt)";
+// 文本文件 UTF-8 (*.txt)
+inline constexpr std::string_view kExportTxtFilter = "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE UTF-8 (*.txt)";
+// 文本文件 GBK (*.txt)
+inline constexpr std::string_view kExportTxtGbkFilter = "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE GBK (*.txt)";
 // 文件：
 inline constexpr std::string_view kExportSavedTo = "\xCE\xC4\xBC\xFE\xA3\xBA";
 // 无法导出，这本书的目录既读取不到，缓存中也没有：

@@ -5,6 +5,7 @@
 #include "app/BookshelfFlows.h"
 #include "app/ReadingMemory.h"
 #include "library/Bookshelf.h"
+#include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/PopupMenu.h"
 #include "store/ChapterStore.h"
@@ -301,7 +302,7 @@ TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChapter
     program_.chooseExportFile = [&](const Text& name, ExportFormat format) {
         EXPECT_EQ(name, "Gap");
         asked.push_back(format);
-        return out;
+        return ExportTarget{out};
     };
     ListBook("Gap", books_.Book("gap"));
     Menu(main_window::kMenuItemExportTxt);
@@ -317,15 +318,35 @@ TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChapter
     EXPECT_EQ(StoredOf("gap"), kChapters - 1);  // fetched first, into the store
 
     // The dialog cancelled: nothing happens.
-    program_.chooseExportFile = [](const Text&, ExportFormat) { return Path(); };
+    program_.chooseExportFile = [](const Text&, ExportFormat) { return ExportTarget{}; };
     Menu(main_window::kMenuItemExportEpub);
     EXPECT_TRUE(program_.bookWork.jobs.empty());
+}
+
+// The dialog's TXT filters choose the encoding: the title line is the
+// book's name in the bytes asked for.
+TEST_F(BookWorkTest, ATxtExportIsWrittenInTheEncodingTheDialogChose) {
+    StartStore();
+    const Text name = Utf8ToGbk("全书");
+    for (const TxtEncoding encoding : {TxtEncoding::Utf8, TxtEncoding::Gbk}) {
+        const Path out = JoinPath(folder_, encoding == TxtEncoding::Gbk ? "gbk.txt" : "utf8.txt");
+        program_.chooseExportFile = [&](const Text&, ExportFormat) { return ExportTarget{out, encoding}; };
+        ListBook(name, books_.Book("whole"));
+        Menu(main_window::kMenuItemExportTxt);
+        const Text said = NextMessage();
+        EXPECT_TRUE(Holds(said, texts::kExportDonePrefix)) << said;
+        ASSERT_TRUE(Idle());
+        const Text file = ReadWholeFile(out).value_or("");
+        const Text title = encoding == TxtEncoding::Gbk ? name : Text("全书");
+        EXPECT_EQ(file.find(title), 0u) << file.substr(0, 40);
+        EXPECT_TRUE(Holds(file, BookSite::Marker(6)));
+    }
 }
 
 TEST_F(BookWorkTest, AnExportThatCannotWriteLeavesNoFileAndSaysWhy) {
     StartStore();
     const Path out = JoinPath(JoinPath(folder_, "no-such-folder"), "Whole.epub");
-    program_.chooseExportFile = [&](const Text&, ExportFormat) { return out; };
+    program_.chooseExportFile = [&](const Text&, ExportFormat) { return ExportTarget{out}; };
     ListBook("Whole", books_.Book("whole"));
     Menu(main_window::kMenuItemExportEpub);
     const Text said = NextMessage();
