@@ -23,70 +23,36 @@ constexpr int kChapters = 6;
 // Books of long chapters: "whole" has all six; "gap" answers its third with
 // a stand-in page; "slow" holds every chapter back until released; "grow"
 // has as many chapters as the test says.
-class BookSite {
+class BookSite : public test::CountingSite {
 public:
     BookSite() {
-        server_.Get(R"(/(\w+)/index.html)",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        Count(request.path);
-                        const int count = request.matches[1] == "grow" ? growTo_.load() : kChapters;
-                        response.set_content(TestSite::ContentsPage(count), "text/html");
-                    });
-        server_.Get(R"(/(\w+)/(\d+)\.html)",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        Count(request.path);
-                        const int i = std::stoi(request.matches[2]);
-                        if (std::string(request.matches[1]).starts_with("slow"))
-                            for (int waited = 0; !released_ && waited < 60000; waited += 10)
-                                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        const bool standIn = request.matches[1] == "gap" && i == 3;
-                        response.set_content(standIn ? TestSite::ChapterSitePage(i) : Page(i), "text/html");
-                    });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        Server().Get(R"(/(\w+)/index.html)",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         Count(request.path);
+                         const int count = request.matches[1] == "grow" ? growTo_.load() : kChapters;
+                         response.set_content(TestSite::ContentsPage(count), "text/html");
+                     });
+        Server().Get(
+            R"(/(\w+)/(\d+)\.html)", [this](const httplib::Request& request, httplib::Response& response) {
+                Count(request.path);
+                const int i = std::stoi(request.matches[2]);
+                if (std::string(request.matches[1]).starts_with("slow")) WaitForRelease();
+                const bool standIn = request.matches[1] == "gap" && i == 3;
+                response.set_content(
+                    standIn ? TestSite::ChapterSitePage(i) : TestSite::LongChapterPage(i, 40), "text/html");
+            });
+        Listen();
     }
-    ~BookSite() {
-        released_ = true;
-        server_.stop();
-        thread_.join();
-    }
+    ~BookSite() { Stop(); }  // before growTo_ goes
 
-    std::string Book(const std::string& name) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name + "/index.html";
-    }
+    std::string Book(const std::string& name) const { return Base() + "/" + name + "/index.html"; }
     std::string Chapter(const std::string& name, int i) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name + "/" + std::to_string(i) + ".html";
-    }
-    int Served(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        return served_[path];
+        return Base() + "/" + name + "/" + std::to_string(i) + ".html";
     }
     void GrowTo(int count) { growTo_ = count; }
-    void Release() { released_ = true; }
-
-    static std::string Marker(int i) { return "Line 0 of chapter " + std::to_string(i) + "."; }
-    static std::string Page(int i) {
-        std::string text;
-        for (int line = 0; line < 40; ++line)
-            text += "Line " + std::to_string(line) + " of chapter " + std::to_string(i) + ".<br>";
-        return "<html><title>site</title><body><div id=\"content\">" + text +
-               "</div><center><div id=\"footer\"></div></center>";
-    }
 
 private:
-    void Count(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        ++served_[path];
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> released_{false};
     std::atomic<int> growTo_{4};
-    std::mutex mutex_;
-    std::map<std::string, int> served_;
 };
 
 class BookWorkTest : public ReaderTest {
@@ -313,8 +279,8 @@ TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChapter
     EXPECT_TRUE(Holds(said, texts::kReasonStandIn)) << said;
     ASSERT_TRUE(Idle());
     const Text file = ReadWholeFile(out).value_or("");
-    EXPECT_TRUE(Holds(file, BookSite::Marker(6))) << file.substr(0, 200);
-    EXPECT_FALSE(Holds(file, BookSite::Marker(3)));
+    EXPECT_TRUE(Holds(file, TestSite::LineMarker(6))) << file.substr(0, 200);
+    EXPECT_FALSE(Holds(file, TestSite::LineMarker(3)));
     EXPECT_EQ(StoredOf("gap"), kChapters - 1);  // fetched first, into the store
 
     // The dialog cancelled: nothing happens.

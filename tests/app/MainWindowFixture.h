@@ -10,13 +10,11 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +32,7 @@
 #include "runtime/gui/PictureBox.h"
 #include "runtime/gui/PopupMenu.h"
 #include "skin/WindowRegistry.h"
+#include "tests/support/CountingSite.h"
 
 // The main window's flows end to end: a real program with its real widgets
 // (off-screen), against the embedded demo library or a hand-made site on
@@ -43,10 +42,10 @@ namespace novel::app::maintest {
 // A loopback site: fixed answers by request target ("/path?query"), a log
 // of the targets asked for, and answers that can be held back until
 // released.
-class HandMadeSite {
+class HandMadeSite : public test::CountingSite {
 public:
     HandMadeSite() {
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             std::string body;
             bool found = false;
             {
@@ -58,26 +57,17 @@ public:
                     found = true;
                 }
             }
-            for (int waited = 0; held_ && !stopping_ && waited < 60000; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            WaitWhile([this] { return held_.load(); });
             if (!found) {
                 response.status = 404;
                 return;
             }
             response.set_content(body, "text/html");
         });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        Listen();
     }
-    ~HandMadeSite() {
-        stopping_ = true;
-        server_.stop();
-        thread_.join();
-    }
+    ~HandMadeSite() { Stop(); }  // before the pages and the log go
 
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int Port() const { return port_; }
     void Serve(const std::string& target, std::string body) {
         std::lock_guard lock(mutex_);
         pages_[target] = std::move(body);
@@ -90,14 +80,10 @@ public:
     void Hold(bool held) { held_ = held; }
 
 private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::mutex mutex_;
     std::map<std::string, std::string> pages_;
     std::vector<std::string> log_;
     std::atomic<bool> held_{false};
-    std::atomic<bool> stopping_{false};
 };
 
 // One row of a category list page, in the site's format.

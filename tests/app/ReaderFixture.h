@@ -5,13 +5,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <chrono>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
@@ -24,6 +19,7 @@
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/LocalPages.h"
+#include "tests/support/CountingSite.h"
 
 namespace novel::app::testing {
 
@@ -34,67 +30,46 @@ inline constexpr const char* kWaitingTitle = "waiting";
 // A hand-made novel site on loopback: books whose contents pages hold 7, 3
 // or no chapter items, chapter pages with the two markers, and a chapter
 // that is held back until the test lets it go. It counts what it served.
-class TestSite {
+class TestSite : public test::CountingSite {
 public:
     TestSite() {
         for (int count : {0, 3, 7}) {
             const std::string book = "/b" + std::to_string(count) + "/";
-            server_.Get(book + "index.html",
-                        [this, count](const httplib::Request& request, httplib::Response& response) {
-                            Count(request.path);
-                            response.set_content(ContentsPage(count), "text/html");
-                        });
+            Server().Get(book + "index.html",
+                         [this, count](const httplib::Request& request, httplib::Response& response) {
+                             Count(request.path);
+                             response.set_content(ContentsPage(count), "text/html");
+                         });
         }
         // An address that holds "index.html" twice.
-        server_.Get("/twice/index.html/x/index.html",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        Count(request.path);
-                        response.set_content(ContentsPage(2), "text/html");
-                    });
-        server_.Get(R"(/(b\d|twice/index.html/x)/(\d+)\.html)",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        Count(request.path);
-                        response.set_content(ChapterSitePage(std::stoi(request.matches[2])), "text/html");
-                    });
-        server_.Get("/held/index.html", [this](const httplib::Request& request, httplib::Response& response) {
+        Server().Get("/twice/index.html/x/index.html",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         Count(request.path);
+                         response.set_content(ContentsPage(2), "text/html");
+                     });
+        Server().Get(R"(/(b\d|twice/index.html/x)/(\d+)\.html)",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         Count(request.path);
+                         response.set_content(ChapterSitePage(std::stoi(request.matches[2])), "text/html");
+                     });
+        Server().Get("/held/index.html",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         Count(request.path);
+                         response.set_content("<li><a href=\"1.html\">held</a></li>", "text/html");
+                     });
+        Server().Get("/heldbook/index.html",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         Count(request.path);
+                         WaitForRelease();
+                         response.set_content(ContentsPage(3), "text/html");
+                     });
+        Server().Get("/held/1.html", [this](const httplib::Request& request, httplib::Response& response) {
             Count(request.path);
-            response.set_content("<li><a href=\"1.html\">held</a></li>", "text/html");
-        });
-        server_.Get("/heldbook/index.html",
-                    [this](const httplib::Request& request, httplib::Response& response) {
-                        Count(request.path);
-                        for (int waited = 0; !released_ && waited < 60000; waited += 10)
-                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        response.set_content(ContentsPage(3), "text/html");
-                    });
-        server_.Get("/held/1.html", [this](const httplib::Request& request, httplib::Response& response) {
-            Count(request.path);
-            for (int waited = 0; !released_ && waited < 60000; waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            WaitForRelease();
             response.set_content(ChapterSitePage(99), "text/html");
         });
-        server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        Listen();
     }
-    ~TestSite() {
-        released_ = true;
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int Served(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        return served_[path];
-    }
-    int ServedTotal() {
-        std::lock_guard lock(mutex_);
-        int total = 0;
-        for (const auto& [path, times] : served_) total += times;
-        return total;
-    }
-    void Release() { released_ = true; }
 
     static std::string ChapterTitle(int i) { return "Chapter " + std::to_string(i); }
     static std::string ChapterText(int i) {
@@ -112,18 +87,16 @@ public:
                "<center><div id=\"footer\"></div></center>";
     }
 
-private:
-    void Count(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        ++served_[path];
+    // A chapter page of `lines` numbered lines, long enough to scroll; its
+    // first line is LineMarker(i).
+    static std::string LongChapterPage(int i, int lines) {
+        std::string text;
+        for (int line = 0; line < lines; ++line)
+            text += "Line " + std::to_string(line) + " of chapter " + std::to_string(i) + ".<br>";
+        return "<html><title>site</title><body><div id=\"content\">" + text +
+               "</div><center><div id=\"footer\"></div></center>";
     }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> released_{false};
-    std::mutex mutex_;
-    std::map<std::string, int> served_;
+    static std::string LineMarker(int i) { return "Line 0 of chapter " + std::to_string(i) + "."; }
 };
 
 // A program with a shown main window holding its ordinary controls, a

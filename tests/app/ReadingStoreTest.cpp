@@ -21,67 +21,30 @@ constexpr int kChapters = 8;
 
 // A book of long chapters (they scroll), one whose third chapter is
 // forbidden, and a count of every request.
-class LongSite {
+class LongSite : public test::CountingSite {
 public:
     LongSite() {
         for (const char* book : {"/long/", "/shut/", "/slow/"})
-            server_.Get(std::string(book) + "index.html",
-                        [this](const httplib::Request& request, httplib::Response& response) {
-                            Count(request.path);
-                            response.set_content(TestSite::ContentsPage(kChapters), "text/html");
-                        });
-        server_.Get(R"(/(long|shut|slow)/(\d+)\.html)", [this](const httplib::Request& request,
-                                                               httplib::Response& response) {
-            Count(request.path);
-            const int i = std::stoi(request.matches[2]);
-            // The slow book's chapters after the first are held
-            // until the site goes.
-            for (int waited = 0; request.matches[1] == "slow" && i > 1 && !closing_ && waited < 60000;
-                 waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (request.matches[1] == "shut" && i == 3) {
-                response.status = 403;
-                return;
-            }
-            response.set_content(Page(i), "text/html");
-        });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+            Server().Get(std::string(book) + "index.html",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                             Count(request.path);
+                             response.set_content(TestSite::ContentsPage(kChapters), "text/html");
+                         });
+        Server().Get(R"(/(long|shut|slow)/(\d+)\.html)",
+                     [this](const httplib::Request& request, httplib::Response& response) {
+                         Count(request.path);
+                         const int i = std::stoi(request.matches[2]);
+                         // The slow book's chapters after the first are held
+                         // until the site goes.
+                         if (request.matches[1] == "slow" && i > 1) WaitForRelease();
+                         if (request.matches[1] == "shut" && i == 3) {
+                             response.status = 403;
+                             return;
+                         }
+                         response.set_content(TestSite::LongChapterPage(i, 150), "text/html");
+                     });
+        Listen();
     }
-    ~LongSite() {
-        closing_ = true;
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int Served(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        return served_[path];
-    }
-
-    static std::string Marker(int i) { return "Line 0 of chapter " + std::to_string(i) + "."; }
-    static std::string Page(int i) {
-        std::string text;
-        for (int line = 0; line < 150; ++line)
-            text += "Line " + std::to_string(line) + " of chapter " + std::to_string(i) + ".<br>";
-        return "<html><title>site</title><body><div id=\"content\">" + text +
-               "</div><center><div id=\"footer\"></div></center>";
-    }
-
-private:
-    void Count(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        ++served_[path];
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> closing_{false};
-    std::mutex mutex_;
-    std::map<std::string, int> served_;
 };
 
 class ReadingStoreTest : public ReaderTest {
@@ -115,7 +78,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 return reader_->windowTitle() == title && Shown(*reader_) == "xs_zj.html" &&
-                       PageFile(kChapterPageName).find(LongSite::Marker(i)) != Text::npos;
+                       PageFile(kChapterPageName).find(TestSite::LineMarker(i)) != Text::npos;
             },
             kDeadlineMs);
     }
