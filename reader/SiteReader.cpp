@@ -260,9 +260,8 @@ Text SourceChapterPage(const Source& source, std::string_view chapterTitle, std:
 ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const FetchOptions& options) {
     ChapterResult result;
-    SourceChapterText chapter = FetchSourceChapterText(
-        source, chapterAddress,
-        [&](const PageRequest& request) { return FetchRequest(source, request, options); }, options.cancel);
+    SourceChapterText chapter =
+        FetchSourceChapterText(source, chapterAddress, DirectFetch(source, options), options.cancel);
     result.fetch = std::move(chapter.fetch);
     result.placeholder = chapter.placeholder;
     if (result.fetch.Succeeded()) result.page = SourceChapterPage(source, chapterTitle, chapter.text);

@@ -128,6 +128,10 @@ FetchResult FetchRequest(const Source& source, const PageRequest& request, const
     return Fetch(request.address, method, headers, request.body, options);
 }
 
+PageFetch DirectFetch(const Source& source, const FetchOptions& options) {
+    return [&source, &options](const PageRequest& request) { return FetchRequest(source, request, options); };
+}
+
 SitePage FetchSitePage(const Source& source, const PageRequest& request, const FetchOptions& options) {
     return SitePageOf(source, FetchRequest(source, request, options));
 }
@@ -197,10 +201,7 @@ PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, con
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
                              const FetchOptions& options,
                              const std::function<ScanStatus(const SitePage&)>& onPage) {
-    return FetchJoinedPages(
-        source, first, next,
-        [&](const PageRequest& request) { return FetchRequest(source, request, options); }, options.cancel,
-        onPage);
+    return FetchJoinedPages(source, first, next, DirectFetch(source, options), options.cancel, onPage);
 }
 
 void AppendRows(TextTable& rows, TextTable more) {

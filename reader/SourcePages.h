@@ -54,6 +54,9 @@ SitePage FetchSitePage(const Source& source, const PageRequest& request, const F
 // flows fetch directly (FetchRequest); the store and the whole-book download
 // fetch through the host scheduler.
 using PageFetch = std::function<FetchResult(const PageRequest&)>;
+// The plain fetch of a source's pages: its header lines, `options`' limits.
+// `source` and `options` must outlive it.
+PageFetch DirectFetch(const Source& source, const FetchOptions& options);
 
 // A direct fetch of `request` with the source's header lines.
 FetchResult FetchRequest(const Source& source, const PageRequest& request, const FetchOptions& options);

@@ -305,7 +305,7 @@ TEST_F(BookWorkTest, ATxtExportIsWrittenInTheEncodingTheDialogChose) {
         const Text file = ReadWholeFile(out).value_or("");
         const Text title = encoding == TxtEncoding::Gbk ? name : Text("全书");
         EXPECT_EQ(file.find(title), 0u) << file.substr(0, 40);
-        EXPECT_TRUE(Holds(file, BookSite::Marker(6)));
+        EXPECT_TRUE(Holds(file, TestSite::LineMarker(6)));
     }
 }
 
