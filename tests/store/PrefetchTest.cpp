@@ -2,10 +2,10 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "PrefetchEvents.h"
 #include "StoreTestFolder.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
@@ -19,35 +19,9 @@ namespace novel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::NoGap;
+using test::PrefetchEvents;
 using test::StoreTestFolder;
-
-SchedulerPolicy NoGap() {
-    SchedulerPolicy policy;
-    policy.gapLow = policy.gapHigh = 0ms;
-    return policy;
-}
-
-// The events of a prefetch, waited for with a generous bound.
-class Events {
-public:
-    Prefetcher::Listener Listener() {
-        return [this](const PrefetchEvent& event) {
-            std::lock_guard lock(mutex_);
-            events_.push_back(event);
-            changed_.notify_all();
-        };
-    }
-    std::vector<PrefetchEvent> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 30s, [&] { return events_.size() >= count; });
-        return events_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PrefetchEvent> events_;
-};
 
 class StoredReadingTest : public ::testing::Test {
 protected:
@@ -110,7 +84,7 @@ TEST_F(StoredReadingTest, PrefetchStoresTheNextChaptersNotYetStored) {
     Prefetcher prefetcher(scheduler, *store, [this](StoredChapter chapter) { store->PutChapter(chapter); },
                           {});
     ASSERT_TRUE(store->PutChapter({Chapter(4), book, "t", "already there", 1}).Ok());
-    Events events;
+    PrefetchEvents events;
     EXPECT_EQ(prefetcher.Start(book, contents, Chapter(2), 3, events.Listener()), 2u);  // 3 and 5
     const auto ended = events.WaitFor(2);
     ASSERT_EQ(ended.size(), 2u);
@@ -134,7 +108,7 @@ TEST_F(StoredReadingTest, ClosingTheBookCancelsItsPrefetch) {
     HostScheduler scheduler(slow, {});
     Prefetcher prefetcher(scheduler, *store, [this](StoredChapter chapter) { store->PutChapter(chapter); },
                           {});
-    Events events;
+    PrefetchEvents events;
     ASSERT_EQ(prefetcher.Start(book, contents, Chapter(1), 5, events.Listener()), 5u);
     std::this_thread::sleep_for(100ms);  // the first is on its way, the rest wait for the gap
     prefetcher.Cancel(book);
@@ -176,7 +150,7 @@ TEST(StandInPageTest, IsShownButNeverStored) {
         TextTable contents(2, 2);
         contents.At(1, 1) = address;
         contents.At(2, 1) = address + "2";
-        Events events;
+        PrefetchEvents events;
         ASSERT_EQ(prefetcher.Start("book", contents, address, 3, events.Listener()), 1u);
         const auto ended = events.WaitFor(1);
         ASSERT_EQ(ended.size(), 1u);

@@ -2,10 +2,10 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "PrefetchEvents.h"
 #include "StoreTestFolder.h"
 #include "demo/DemoSecondSite.h"
 #include "demo/DemoServer.h"
@@ -19,14 +19,9 @@
 namespace novel {
 namespace {
 
-using namespace std::chrono_literals;
+using test::NoGap;
+using test::PrefetchEvents;
 using test::StoreTestFolder;
-
-SchedulerPolicy NoGap() {
-    SchedulerPolicy policy;
-    policy.gapLow = policy.gapHigh = 0ms;
-    return policy;
-}
 
 Source SecondSiteSource(std::string_view json = SecondDemoSourceJson()) {
     SourceLoad load = ParseSource(json, "yunge.json");
@@ -41,28 +36,6 @@ std::size_t Count(std::string_view text, std::string_view what) {
         ++count;
     return count;
 }
-
-// The chapters of every prefetch event, waited for with a generous bound.
-class Ended {
-public:
-    Prefetcher::Listener Listener() {
-        return [this](const PrefetchEvent& event) {
-            std::lock_guard lock(mutex_);
-            events_.push_back(event);
-            changed_.notify_all();
-        };
-    }
-    std::vector<PrefetchEvent> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 30s, [&] { return events_.size() >= count; });
-        return events_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<PrefetchEvent> events_;
-};
 
 // The second demo site (UTF-8, chapters in two pages with ad lines, text
 // with characters GBK lacks) read through the store with its own source.
@@ -129,7 +102,7 @@ TEST_F(SecondSiteStoreTest, FetchingAheadJoinsEachChapterBeforeStoringIt) {
     HostScheduler scheduler(NoGap(), {});
     Prefetcher prefetcher(scheduler, *store, [this](StoredChapter chapter) { store->PutChapter(chapter); },
                           {});
-    Ended ended;
+    PrefetchEvents ended;
     ASSERT_EQ(prefetcher.Start(book, contents, Chapter(1), 3, ended.Listener(), &source), 3u);
     const auto events = ended.WaitFor(3);
     ASSERT_EQ(events.size(), 3u);
@@ -191,7 +164,7 @@ TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
                               {});
         TextTable contents(1, 2);
         contents.At(1, 1) = address;
-        Ended ended;
+        PrefetchEvents ended;
         ASSERT_EQ(prefetcher.Start("book", contents, "", 1, ended.Listener(), &ownPattern), 1u);
         const auto events = ended.WaitFor(1);
         ASSERT_EQ(events.size(), 1u);
