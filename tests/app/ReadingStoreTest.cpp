@@ -83,6 +83,15 @@ protected:
             kDeadlineMs);
     }
     void Click(const std::string& href) { reader_->Pane()->Navigate(gui::LocalFolderAddress() + Text(href)); }
+    // Chapter 2, the next page, the previous page: chapter 2 shown twice.
+    void ReadTwoThreeTwo() {
+        Click("12345678id:2");
+        ASSERT_TRUE(ShowsChapter(2));
+        Click(Text(texts::kNextPage));
+        ASSERT_TRUE(ShowsChapter(3));
+        Click(Text(texts::kPreviousPage));
+        ASSERT_TRUE(ShowsChapter(2));
+    }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(reader_, static_cast<Qt::Key>(key), modifiers);
     }
@@ -371,12 +380,8 @@ TEST_F(ReadingStoreTest, AReadOnlyStoreIsToldOnceAndReadingGoesOnWithoutStoring)
         EXPECT_FALSE(program_.store->HasStore());
         ASSERT_NE(Open(), nullptr);
         const int served = long_.Served("/long/2.html");
-        Click("12345678id:2");
-        ASSERT_TRUE(ShowsChapter(2));
-        Click(Text(texts::kNextPage));
-        ASSERT_TRUE(ShowsChapter(3));
-        Click(Text(texts::kPreviousPage));
-        ASSERT_TRUE(ShowsChapter(2));
+        ReadTwoThreeTwo();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(long_.Served("/long/2.html"), served + 2);  // fetched each time it is shown
         QTest::qWait(200);  // a told problem is handed over to the UI thread
         EXPECT_EQ(Told(texts::kStoreUnusable), 1u);
@@ -437,12 +442,8 @@ TEST_F(ReadingStoreTest, ADamagedStoreIsToldOnceLeftAloneAndReadingGoesOn) {
     StartStore(3);
     EXPECT_FALSE(program_.store->HasStore());
     ASSERT_NE(Open(), nullptr);
-    Click("12345678id:2");
-    ASSERT_TRUE(ShowsChapter(2));
-    Click(Text(texts::kNextPage));
-    ASSERT_TRUE(ShowsChapter(3));
-    Click(Text(texts::kPreviousPage));
-    ASSERT_TRUE(ShowsChapter(2));
+    ReadTwoThreeTwo();
+    ASSERT_FALSE(HasFatalFailure());
     // Every chapter fetched as it is shown; nothing fetched ahead.
     EXPECT_EQ(long_.Served("/long/2.html"), 2);
     EXPECT_EQ(long_.Served("/long/4.html"), 0);

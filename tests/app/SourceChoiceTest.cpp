@@ -42,6 +42,15 @@ protected:
         CreateMainWindow(*program_);
     }
 
+    // The first book of the first category, selected, with the store in use.
+    void SelectFirstBookWithAStore() {
+        ASSERT_TRUE(P().store && P().store->HasStore());
+        ClickTab(2);
+        ASSERT_TRUE(WaitForWorkers());
+        ASSERT_GT(List().RowCount(), 0);
+        List().SetSelectedRow(0);
+    }
+
     std::size_t SecondSite() {
         const auto& sources = P().state.sources.sources;
         for (std::size_t i = 0; i < sources.size(); ++i)
@@ -157,11 +166,8 @@ TEST_F(SourceChoiceTest, ABookOfTheSecondSiteOpensWithItsSourceAndKeepsEveryChar
 TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
     StartWithSource("yunge");
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(P().store && P().store->HasStore());
-    ClickTab(2);
-    ASSERT_TRUE(WaitForWorkers());
-    ASSERT_GT(List().RowCount(), 0);
-    List().SetSelectedRow(0);
+    SelectFirstBookWithAStore();
+    ASSERT_FALSE(HasFatalFailure());
     OpenSelectedBook(P());
     ReaderWindow* reader = P().readerWindow.data();
     ASSERT_NE(reader, nullptr);
@@ -213,11 +219,8 @@ TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
 TEST_F(SourceChoiceTest, ASecondSiteBookDownloadsWholeFromTheListMenu) {
     StartWithSource("yunge", true);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(P().store && P().store->HasStore());
-    ClickTab(2);
-    ASSERT_TRUE(WaitForWorkers());
-    ASSERT_GT(List().RowCount(), 0);
-    List().SetSelectedRow(0);
+    SelectFirstBookWithAStore();
+    ASSERT_FALSE(HasFatalFailure());
     messages_.clear();
     P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemDownload);
     ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }, kPaneDeadlineMs));
