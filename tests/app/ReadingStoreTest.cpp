@@ -103,6 +103,16 @@ protected:
         return std::move(opened.store);
     }
 
+    // Waits until nothing more can be told: the store's background work
+    // ended and its queued writes written (Stop), then everything handed
+    // over to the UI thread before a marker delivered ahead of it.
+    bool Quiet() {
+        program_.store->Stop();
+        auto delivered = std::make_shared<bool>(false);
+        if (!program_.workers.ToUi().Post([delivered] { *delivered = true; })) return false;
+        return QTest::qWaitFor([&] { return *delivered; }, kDeadlineMs);
+    }
+
     std::size_t Told(std::string_view text) const {
         return static_cast<std::size_t>(std::count(messages_.begin(), messages_.end(), Text(text)));
     }
@@ -383,7 +393,9 @@ TEST_F(ReadingStoreTest, AReadOnlyStoreIsToldOnceAndReadingGoesOnWithoutStoring)
         ReadTwoThreeTwo();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(long_.Served("/long/2.html"), served + 2);  // fetched each time it is shown
-        QTest::qWait(200);  // a told problem is handed over to the UI thread
+        // A told problem is handed over to the UI thread: there, and no other.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Told(texts::kStoreUnusable) > 0; }, kDeadlineMs));
+        ASSERT_TRUE(Quiet());
         EXPECT_EQ(Told(texts::kStoreUnusable), 1u);
         EXPECT_EQ(messages_.size(), 1u);
         EXPECT_EQ(ReadWholeFile(storeFile_).value_or("(none)"), before);
@@ -431,7 +443,7 @@ TEST_F(ReadingStoreTest, AFullDiskIsToldOnceAndReadingGoesOn) {
     // Every chapter shown again after the failure: still readable, told once.
     Click("12345678id:1");
     ASSERT_TRUE(ShowsChapter(1));
-    QTest::qWait(200);
+    ASSERT_TRUE(Quiet());
     EXPECT_EQ(Told(texts::kStoreWriteFailed), 1u);
     EXPECT_EQ(messages_.size(), 1u);
 }

@@ -46,6 +46,12 @@ public:
         return static_cast<int>(taken.size());
     }
 
+    // Waits until a closure is queued and not yet run.
+    bool WaitUntilQueued(std::chrono::milliseconds wait) {
+        std::unique_lock lock(mutex_);
+        return queued_.wait_for(lock, wait, [this] { return !queue_.empty(); });
+    }
+
 private:
     std::mutex mutex_;
     std::condition_variable queued_;
@@ -155,10 +161,11 @@ TEST(HandOver, WaitingWorkerIsLetGoWhenItsQueuedCallIsDropped) {
     bool applied = false;
     std::thread worker([&] { answer = handOver.PostAndWait([&] { applied = true; }) ? 1 : 0; });
     // Wait until the call is queued, close, then take the owner's turn.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool queued = owner.WaitUntilQueued(std::chrono::seconds(10));
     handOver.Close();
     while (answer.load() == -1) owner.RunPending(std::chrono::milliseconds(10));
     worker.join();
+    EXPECT_TRUE(queued);
     EXPECT_EQ(answer.load(), 0);
     EXPECT_FALSE(applied);
 }
