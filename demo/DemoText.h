@@ -4,32 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/Escape.h"
+
 // Small text pieces both demo sites use to build pages and read request paths.
 namespace novel::demo {
 
 // `text` with &, <, > and " written as entities.
-inline std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
+inline std::string HtmlEscape(std::string_view text) { return Escaped(text, EscapeRules::HtmlAttribute); }
 
 // The whole of `text` as a positive decimal number; 0 otherwise.
 inline int WholeNumber(std::string_view text) {

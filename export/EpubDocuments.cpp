@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "runtime/core/Escape.h"
+
 namespace novel {
 namespace {
 
@@ -25,39 +27,7 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash) {
 
 }  // namespace
 
-std::string XmlEscaped(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + utf8.size() / 8);
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') break;
-                if (c == '\xEF' && utf8.substr(i, 2) == "\xEF\xBF" && i + 2 < utf8.size() &&
-                    (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
-                    i += 2;
-                    break;
-                }
-                out += c;
-        }
-    }
-    return out;
-}
+std::string XmlEscaped(std::string_view utf8) { return Escaped(utf8, EscapeRules::Xml10); }
 
 std::string ChapterFileName(std::size_t number, std::size_t count) {
     int width = 5;

@@ -6,6 +6,7 @@
 #include "FuzzInput.h"
 #include "reader/PageBuilders.h"
 #include "reader/SitePatterns.h"
+#include "runtime/core/Escape.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text& title = parts[1];
     const Text& chapterPage = parts[2];
 
-    const Text escaped = EscapeAngleBrackets(title);
+    const Text escaped = Escaped(title, EscapeRules::PageText);
     fuzz::Require(escaped.find_first_of("<>") == Text::npos);
 
     TextTable chapters(3, 2);

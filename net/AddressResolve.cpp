@@ -5,17 +5,6 @@
 namespace novel {
 namespace {
 
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && ToLowerAscii(text.substr(0, prefix.size())) == prefix;
-}
-
-// The length of the scheme and "://" of an http or https address; 0 for others.
-std::size_t SchemeLength(std::string_view address) {
-    if (StartsNoCase(address, "http://")) return 7;
-    if (StartsNoCase(address, "https://")) return 8;
-    return 0;
-}
-
 // Whether the reference names a scheme of its own ("mailto:", "javascript:").
 bool HasScheme(std::string_view reference) {
     for (std::size_t i = 0; i < reference.size(); ++i) {
@@ -57,20 +46,15 @@ Text RemoveDotSegments(std::string_view path) {
 
 }  // namespace
 
-bool IsWebAddress(std::string_view address) {
-    const std::size_t scheme = SchemeLength(address);
-    return scheme != 0 && address.size() > scheme && address[scheme] != '/';
-}
-
 Text ResolveAddress(std::string_view page, std::string_view reference) {
     // Blanks around a link are the page's, not the address's.
     while (!reference.empty() && (reference.front() == ' ' || reference.front() == '\t'))
         reference.remove_prefix(1);
     while (!reference.empty() && (reference.back() == ' ' || reference.back() == '\t'))
         reference.remove_suffix(1);
-    if (SchemeLength(reference) != 0) return IsWebAddress(reference) ? Text(reference) : Text();
+    if (WebSchemeLength(reference) != 0) return IsWebAddress(reference) ? Text(reference) : Text();
     if (HasScheme(reference)) return {};
-    const std::size_t scheme = SchemeLength(page);
+    const std::size_t scheme = WebSchemeLength(page);
     if (scheme == 0 || !IsWebAddress(page)) return {};
     if (reference.substr(0, 2) == "//") return Text(page.substr(0, scheme - 2)) + Text(reference);
 
@@ -99,7 +83,7 @@ Text ResolveAddress(std::string_view page, std::string_view reference) {
 }
 
 Text AuthorityOf(std::string_view address) {
-    const std::size_t scheme = SchemeLength(address);
+    const std::size_t scheme = WebSchemeLength(address);
     if (scheme == 0) return {};
     std::string_view rest = address.substr(scheme);
     rest = rest.substr(0, rest.find_first_of("/?#"));

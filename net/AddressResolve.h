@@ -3,12 +3,9 @@
 #include <string_view>
 
 #include "runtime/core/Text.h"
+#include "runtime/core/WebAddress.h"
 
 namespace novel {
-
-// Whether `address` starts with "http://" or "https://" (any letter case)
-// and names a host: the only addresses a site's pages are followed to.
-bool IsWebAddress(std::string_view address);
 
 // `reference` (a link as a page wrote it) resolved against `page`, the
 // address the page was finally fetched from: absolute links stay, "//host/x"

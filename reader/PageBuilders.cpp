@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "reader/SitePatterns.h"
+#include "runtime/core/Escape.h"
 #include "runtime/core/Texts.h"
 
 namespace novel {
@@ -18,20 +19,6 @@ Text ChapterLinks() {
            "</A>&nbsp;&nbsp;<A href=\"" + Text(texts::kPreviousPage) + "\">" + Text(texts::kPreviousPage) +
            "</A>&nbsp;&nbsp;<A href=\"" + Text(texts::kNextPage) + "\">" + Text(texts::kNextPage) +
            "</A></DIV><BR>";
-}
-
-// Appends `text` with "<" and ">" written as entities. GBK trail bytes never
-// take the values of "<" or ">", so this is byte-safe. Written straight into
-// the page: a contents page holds thousands of titles.
-void AppendEscaped(Text& out, std::string_view text) {
-    std::size_t from = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '<' && text[at] != '>') continue;
-        out.append(text.substr(from, at - from));
-        out += text[at] == '<' ? "&lt;" : "&gt;";
-        from = at + 1;
-    }
-    out.append(text.substr(from));
 }
 
 void AppendNumber(Text& out, long long value) {
@@ -50,20 +37,13 @@ std::size_t Find(std::string_view text, std::string_view marker) {
 
 }  // namespace
 
-Text EscapeAngleBrackets(std::string_view text) {
-    Text out;
-    out.reserve(text.size());
-    AppendEscaped(out, text);
-    return out;
-}
-
 void MakeChapterAddressesAbsolute(TextTable& chapters, std::string_view bookAddress) {
     const Text base = ReplaceAll(bookAddress, "index.html", "");
     for (std::size_t i = 1; i <= chapters.Rows(); ++i) chapters.At(i, 1) = base + chapters.At(i, 1);
 }
 
 Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& random) {
-    Text page = "<TITLE>" + EscapeAngleBrackets(bookName);
+    Text page = "<TITLE>" + Escaped(bookName, EscapeRules::PageText);
     page += kTocHeadAfterName;
     const std::size_t n = chapters.Rows();
     page.reserve(page.size() + n * 64);
@@ -74,7 +54,7 @@ Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& 
         page += kChapterLinkMarker;
         AppendNumber(page, static_cast<long long>(i));
         page += "\">";
-        AppendEscaped(page, chapters.At(i, 2));
+        AppendEscaped(page, chapters.At(i, 2), EscapeRules::PageText);
         page += "</a></li>";
         if (i % 3 == 0) page += "</ul>";
     }
@@ -106,7 +86,7 @@ Text BuildChapterPage(std::string_view chapterTitle, std::string_view chapterTex
     page.reserve(head.size() + 4 * chapterTitle.size() + afterTitle.size() + 2 * links.size() +
                  beforeText.size() + chapterText.size() + afterText.size());
     page += head;
-    AppendEscaped(page, chapterTitle);
+    AppendEscaped(page, chapterTitle, EscapeRules::PageText);
     page += afterTitle;
     page += links;
     page += beforeText;
@@ -124,15 +104,15 @@ Text BuildChapterErrorPage(std::string_view chapterTitle, std::string_view reaso
         "align-items:center;justify-content:center}.box{text-align:center}h3{color:#a04040}"
         "a{color:#2f6f7f;margin:0 12px}</style>";
     Text page = "<html><head><title>";
-    AppendEscaped(page, chapterTitle);
+    AppendEscaped(page, chapterTitle, EscapeRules::PageText);
     page += "</title>";
     page += style;
     page += "</head><body><div class=box><h3>";
     page += texts::kChapterFailed;
     page += "</h3><p>";
-    AppendEscaped(page, chapterTitle);
+    AppendEscaped(page, chapterTitle, EscapeRules::PageText);
     page += "</p><p>";
-    AppendEscaped(page, reason);
+    AppendEscaped(page, reason, EscapeRules::PageText);
     page += "</p><p><a href=\"";
     // The same kind of link as the contents page's, so the reader's link
     // handler takes it as a click on the chapter.

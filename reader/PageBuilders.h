@@ -22,10 +22,6 @@ inline constexpr std::string_view kChapterLinkMarker = "id:";
 inline constexpr long long kLinkNumberLow = 10000000;
 inline constexpr long long kLinkNumberHigh = 1410065407;
 
-// Site texts written into a page: "<" and ">" become entities so a name can
-// never add markup; everything else (entities the site wrote included) stays.
-Text EscapeAngleBrackets(std::string_view text);
-
 // Makes every chapter address of `chapters` (column 1) absolute: the book
 // address with every "index.html" removed, followed by the relative address.
 void MakeChapterAddressesAbsolute(TextTable& chapters, std::string_view bookAddress);

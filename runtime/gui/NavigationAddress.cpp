@@ -24,11 +24,4 @@ Text DecodeNavigationAddress(const QByteArray& encoded) {
     return decoded;
 }
 
-bool IsWebAddress(std::string_view address) {
-    for (const std::string_view prefix : {std::string_view("http://"), std::string_view("https://")})
-        if (address.size() > prefix.size() && EqualsNoCase(address.substr(0, prefix.size()), prefix))
-            return true;
-    return false;
-}
-
 }  // namespace novel::gui

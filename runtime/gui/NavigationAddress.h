@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/core/Text.h"
+#include "runtime/core/WebAddress.h"
 
 namespace novel::gui {
 
@@ -16,10 +17,6 @@ namespace novel::gui {
 // charset of the page that made the link, which for the program's own
 // pages is GBK, so its bytes are kept as they are.
 Text DecodeNavigationAddress(const QByteArray& encoded);
-
-// True for an address that starts with "http://" or "https://" (any letter
-// case) and has something after it.
-bool IsWebAddress(std::string_view address);
 
 // True for a parsed address of the http or https scheme.
 inline bool IsWebScheme(const QUrl& url) {
