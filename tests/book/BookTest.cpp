@@ -12,6 +12,8 @@
 #include "book/BookDownload.h"
 #include "book/NewChapters.h"
 #include "book/StoredExport.h"
+#include "tests/support/LoopbackSite.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -19,21 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A folder under the system's temporary folder, removed when the test ends.
-struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-book-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string File(const char* name) const { return path + "/" + name; }
-    std::string path;
-};
-
 // A book site on loopback, many requests at once: /book/ is the contents
 // page listing `chapters` (path, title); /book/c<N>.html a chapter whose
 // text is long enough to keep, unless the test says otherwise.
-class BookSite {
+class BookSite : public test::LoopbackSite {
 public:
     struct Chapter {
         std::string path;  // "c1.html"
@@ -43,14 +34,14 @@ public:
     using Rule = std::function<int(const std::string& path, httplib::Response&)>;
 
     BookSite() {
-        server_.Get("/book/", [this](const httplib::Request&, httplib::Response& response) {
+        Server().Get("/book/", [this](const httplib::Request&, httplib::Response& response) {
             std::string page = "<html><ul>";
             std::lock_guard lock(mutex_);
             for (const Chapter& chapter : chapters_)
                 page += "<li><a href=\"" + chapter.path + "\">" + chapter.title + "</a></li>";
             response.set_content(page + "</ul></html>", "text/html");
         });
-        server_.Get(
+        Server().Get(
             R"(/book/(c\d+\.html))", [this](const httplib::Request& request, httplib::Response& response) {
                 const std::string path = request.matches[1];
                 Rule rule;
@@ -68,15 +59,11 @@ public:
                 response.set_content(
                     "<div id=\"content\">" + ChapterText(path) + "<center><div id=\"footer\">", "text/html");
             });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        Listen();
     }
-    ~BookSite() {
-        server_.stop();
-        thread_.join();
-    }
+    ~BookSite() { Stop(); }
     static std::string ChapterText(const std::string& path) { return path + ": " + std::string(300, 'x'); }
-    std::string Book() const { return "http://127.0.0.1:" + std::to_string(port_) + "/book/"; }
+    std::string Book() const { return Url("/book/"); }
     std::string Address(const std::string& path) const { return Book() + path; }
     void SetChapters(std::vector<Chapter> chapters) {
         std::lock_guard lock(mutex_);
@@ -99,9 +86,6 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<Chapter> chapters_;
     Rule rule_;
@@ -130,7 +114,7 @@ protected:
         return DownloadBook(scheduler, *store, rules, request, cancel, listener);
     }
 
-    Folder folder;
+    test::TestFolder folder{"novel-book-test"};
     BookSite site;
     std::unique_ptr<ChapterStore> store;
     HostScheduler scheduler{Quick(), {}};

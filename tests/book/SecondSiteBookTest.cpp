@@ -14,6 +14,7 @@
 #include "reader/SourceFile.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -33,9 +34,8 @@ std::size_t Count(std::string_view text, std::string_view what) {
 class SecondSiteBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-book-source-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(made_.Made());
+        folder = made_.path;
         ASSERT_TRUE(site.Ok());
         SourceLoad load = ParseSource(SecondDemoSourceJson(), "yunge.json");
         ASSERT_TRUE(load.Ok());
@@ -54,7 +54,6 @@ protected:
         ASSERT_TRUE(opened.store) << opened.status.message;
         store = std::move(opened.store);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     static SchedulerPolicy Quick() {
         SchedulerPolicy policy;
@@ -62,6 +61,7 @@ protected:
         return policy;
     }
 
+    test::TestFolder made_{"novel-book-source"};
     std::string folder;
     demo::DemoServer site;
     Source source;

@@ -14,6 +14,7 @@
 #include "runtime/core/Gbk.h"
 #include "store/ChapterStore.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel::cli::test {
 namespace {
@@ -22,14 +23,12 @@ namespace {
 class BookCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-book-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(made_.Made());
+        dir = made_.path;
         ASSERT_TRUE(site->Ok());
         base = site->BaseAddress();
         second = site->SecondBaseAddress();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     CliResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--folder", dir, "--site", base, "--store", Path("library.db")});
@@ -61,6 +60,7 @@ protected:
     }
     std::string Book(int id) const { return base + "/book/" + std::to_string(id) + "/index.html"; }
 
+    novel::test::TestFolder made_{"novel-book-cli"};
     std::string dir;
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
     std::string base;

@@ -16,6 +16,7 @@
 #include "runtime/core/Gbk.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NearMissPage.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel::cli::test {
 namespace {
@@ -27,17 +28,16 @@ Text G(std::string_view utf8) { return Utf8ToGbk(utf8); }
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-cli-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(made_.Made());
+        dir = made_.path;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     CliResult Run(const std::vector<std::string>& args, std::string_view input = {}) const {
         return CliRunner(dir).Run(args, input);
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
 
+    novel::test::TestFolder made_{"novel-cli-test"};
     std::string dir;
 };
 

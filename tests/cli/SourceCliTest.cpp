@@ -6,6 +6,7 @@
 #include "demo/DemoServer.h"
 #include "reader/SourceCatalog.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel::cli::test {
 namespace {
@@ -14,11 +15,9 @@ namespace {
 class SourceCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-cli-source-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(made_.Made());
+        dir = made_.path;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     CliResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--folder", dir});
@@ -41,6 +40,7 @@ protected:
         return lines;
     }
 
+    novel::test::TestFolder made_{"novel-cli-source"};
     std::string dir;
 };
 

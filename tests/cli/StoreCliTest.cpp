@@ -16,6 +16,7 @@
 #include "runtime/core/Gbk.h"
 #include "store/ChapterStore.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel::cli::test {
 namespace {
@@ -23,12 +24,10 @@ namespace {
 class StoreCliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-store-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(made_.Made());
+        dir = made_.path;
         ASSERT_TRUE(site->Ok());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     CliResult Run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"--folder", dir});
@@ -42,6 +41,7 @@ protected:
         return static_cast<int>(std::count(err.begin(), err.end(), '\n'));
     }
 
+    novel::test::TestFolder made_{"novel-store-cli"};
     std::string dir;
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
 };
@@ -129,9 +129,9 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
     options.size.bigBookChapters = kChapters;
     const demo::DemoServer site(options, "WaveBoat");
     ASSERT_TRUE(site.Ok());
-    std::string pattern = (std::filesystem::temp_directory_path() / "novel-store-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern;
+    const novel::test::TestFolder made("novel-store-kill");
+    ASSERT_TRUE(made.Made());
+    const std::string dir = made.path;
     const std::string file = dir + "/library.db";
     const std::string book = site.BaseAddress() + "/book/1001/index.html";
     const std::vector<std::string> download = {"--folder", dir,  "--store", file,
@@ -201,7 +201,6 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
     EXPECT_EQ(fetched + before, static_cast<std::size_t>(kChapters));
     EXPECT_GE(before, seen.size());
     std::cout << kills << " kills, " << seen.size() << " chapters stored before the last run\n";
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "reader/SourceFile.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/LoopbackSite.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -65,8 +67,8 @@ TEST_F(SecondSiteTest, APostSearchLosesTheHighlightAndOneHitFollowsTheRedirect) 
 }
 
 TEST_F(SecondSiteTest, ContentsOverSeveralPagesAndAChapterInTwoHalvesAreJoined) {
-    const Path folder =
-        std::filesystem::temp_directory_path() / ("second-site-" + std::to_string(::getpid()));
+    const test::TestFolder made("second-site");
+    const Path& folder = made.path;
     ASSERT_TRUE(MakeFolders(HtmlFolder(folder)));
     Random random;
     const demo::DemoBook& book = Book(0);  // the big book, several contents pages
@@ -95,7 +97,6 @@ TEST_F(SecondSiteTest, ContentsOverSeveralPagesAndAChapterInTwoHalvesAreJoined) 
     EXPECT_EQ(page.find("云阁书苑 www"), std::string::npos);  // ad lines cut
     EXPECT_EQ(page.find("本章未完"), std::string::npos);
     EXPECT_EQ(page.find("下一章"), std::string::npos);  // not the next chapter
-    std::filesystem::remove_all(folder);
 }
 
 // The fetch a caller gives (the host scheduler, for the store) is the one
@@ -127,10 +128,10 @@ TEST_F(SecondSiteTest, EveryPageOfAChapterGoesThroughTheFetchGiven) {
 }
 
 TEST(JoinedPages, APageThatNamesItselfOrAnEarlierOneEndsTheRun) {
-    httplib::Server site;
     std::atomic<int> served{0};
+    test::LoopbackSite site;
     // Page 1 names page 2, page 2 names page 1 again, page 3 names itself.
-    site.Get(R"(/p(\d))", [&](const httplib::Request& request, httplib::Response& response) {
+    site.Server().Get(R"(/p(\d))", [&](const httplib::Request& request, httplib::Response& response) {
         ++served;
         const std::string n = request.matches[1];
         const std::string next = n == "1" ? "p2" : n == "2" ? "/p1" : "p3";
@@ -138,9 +139,7 @@ TEST(JoinedPages, APageThatNamesItselfOrAnEarlierOneEndsTheRun) {
             "<li><a href=\"" + n + ".html\">c" + n + "</a></li><a class=\"next\" href=\"" + next + "\">",
             "text/html; charset=utf-8");
     });
-    const int port = site.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { site.listen_after_bind(); });
-    while (!site.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(site.Listen());
 
     SourceLoad load = ParseSource(SecondDemoSourceJson(), "x.json");
     Source source = *load.source;
@@ -148,19 +147,17 @@ TEST(JoinedPages, APageThatNamesItselfOrAnEarlierOneEndsTheRun) {
         std::make_shared<const Regex>("<li><a href=\"(.*?)\">(.*?)</a></li>", RegexMode::Utf8);
     source.contents.next.regex =
         std::make_shared<const Regex>("class=\"next\" href=\"(.*?)\"", RegexMode::Utf8);
-    const Path folder = std::filesystem::temp_directory_path() / ("joined-" + std::to_string(::getpid()));
+    const test::TestFolder made("joined");
+    const Path& folder = made.path;
     MakeFolders(HtmlFolder(folder));
     Random random;
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    const std::string base = site.Base();
     ContentsResult ring = OpenBookContents(source, "b", base + "/p1", folder, random);
     EXPECT_EQ(ring.chapters.Rows(), 2u);
     EXPECT_EQ(served.load(), 2);
     ContentsResult self = OpenBookContents(source, "b", base + "/p3", folder, random);
     EXPECT_EQ(self.chapters.Rows(), 1u);
     EXPECT_EQ(served.load(), 3);
-    site.stop();
-    thread.join();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "library/Bookshelf.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -17,13 +18,11 @@ std::vector<Text> Book(const std::string& name, const std::string& address) {
 class BookshelfTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("novel-shelf-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
+        ASSERT_TRUE(made_.Made());
+        folder_ = made_.path;
         file_ = (folder_ / "MyBook.xs").string();
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    test::TestFolder made_{"novel-shelf"};
     std::filesystem::path folder_;
     Path file_;
 };

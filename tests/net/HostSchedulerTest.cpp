@@ -1,9 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +13,8 @@
 
 #include "net/HostScheduler.h"
 #include "net/RetryAfter.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSite.h"
 
 namespace novel {
 namespace {
@@ -27,11 +24,11 @@ using Clock = std::chrono::steady_clock;
 
 // A multi-threaded HTTP server on loopback that records when each request
 // arrived and how many were being answered at once.
-class RecordingServer {
+class RecordingServer : public test::LoopbackSite {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&, int arrival)>;
     explicit RecordingServer(Handler handler) : handler_(std::move(handler)) {
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        Server().Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             int arrival = 0;
             {
                 std::lock_guard lock(mutex_);
@@ -43,16 +40,9 @@ public:
             std::lock_guard lock(mutex_);
             --atOnce_;
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        Listen();
     }
-    ~RecordingServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    ~RecordingServer() { Stop(); }
     struct Arrival {
         Clock::time_point at;
         std::string path;
@@ -68,9 +58,6 @@ public:
 
 private:
     Handler handler_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     mutable std::mutex mutex_;
     std::vector<Arrival> arrivals_;
     int atOnce_ = 0;
@@ -102,19 +89,6 @@ private:
     std::condition_variable ended_;
     std::multimap<std::string, FetchResult> results_;
 };
-
-// A loopback port that was free a moment ago and has no listener.
-int UnusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 SchedulerPolicy Policy(int perHost, std::chrono::milliseconds gapLow, std::chrono::milliseconds gapHigh) {
     SchedulerPolicy policy;
@@ -263,7 +237,7 @@ TEST(HostSchedulerTest, AForbiddenHostIsPausedAndTheCallerTold) {
 
 TEST(HostSchedulerTest, AHostThatKeepsFailingIsPaused) {
     // A port nobody listens on: every try is refused.
-    const int port = UnusedPort();
+    const int port = test::FreeLoopbackPort();
     SchedulerPolicy policy = Policy(1, 0ms, 0ms);
     policy.maxTries = 1;
     policy.failuresBeforePause = 2;

@@ -17,6 +17,7 @@
 #include "runtime/core/Texts.h"
 #include "tests/support/EndsWithin.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSite.h"
 
 namespace novel {
 namespace {
@@ -223,26 +224,18 @@ TEST(HttpFetchTransport, ResponseHeadersComeBackWholeHoweverLarge) {
 
 class TlsServer {
 public:
-    TlsServer() : server_(NET_TEST_DATA "/loopback-cert.pem", NET_TEST_DATA "/loopback-key.pem") {
-        server_.Get("/secure", [](const httplib::Request& request, httplib::Response& response) {
+    TlsServer()
+        : site_(std::make_unique<httplib::SSLServer>(NET_TEST_DATA "/loopback-cert.pem",
+                                                     NET_TEST_DATA "/loopback-key.pem")) {
+        site_.Server().Get("/secure", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content("secret page; referer " + request.get_header_value("Referer"), "text/plain");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+        site_.Listen();
     }
-    ~TlsServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(std::string_view scheme = "https://") const {
-        return std::string(scheme) + "127.0.0.1:" + std::to_string(port_) + "/secure";
-    }
+    std::string Url(std::string_view scheme = "https://") const { return site_.Url("/secure", scheme); }
 
 private:
-    httplib::SSLServer server_;
-    int port_ = 0;
-    std::thread thread_;
+    test::LoopbackSite site_;
 };
 
 TEST(HttpFetchTransport, HttpsIsSpokenOverVerifiedTls) {

@@ -10,6 +10,7 @@
 #include "reader/SourceCatalog.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Gbk.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -17,11 +18,9 @@ namespace {
 class SourceCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "novel-catalog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_TRUE(made_.Made());
+        dir_ = made_.path;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // `json` as the file `name` of the folder `folder` (made when missing).
     Path Write(const std::string& folder, const std::string& name, const std::string& json) const {
@@ -32,6 +31,7 @@ protected:
     }
     Path Folder(const std::string& folder) const { return JoinPath(dir_, folder); }
 
+    test::TestFolder made_{"novel-catalog"};
     Path dir_;
 };
 

@@ -4,15 +4,15 @@
 #include <atomic>
 #include <filesystem>
 
-#include "StoreTestFolder.h"
 #include "runtime/core/Files.h"
 #include "store/ChapterStore.h"
 #include "store/StoreWriter.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
 
-using test::StoreTestFolder;
+using test::TestFolder;
 
 // Bytes of every value, GBK lead and trail bytes and quotes included.
 Text AllBytes() {
@@ -39,7 +39,7 @@ std::unique_ptr<ChapterStore> OpenOk(const Path& file) {
 }
 
 TEST(ChapterStoreTest, KeepsEveryByteAndSurvivesReopening) {
-    StoreTestFolder folder;
+    TestFolder folder;
     const Path file = folder.File("library.db");
     const StoredChapter chapter{"http://site/b/1.html", "http://site/b/", AllBytes(), AllBytes() + AllBytes(),
                                 1234};
@@ -71,7 +71,7 @@ TEST(ChapterStoreTest, KeepsEveryByteAndSurvivesReopening) {
 
 // A chapter inserted mid-book shifts the contents, never what is stored.
 TEST(ChapterStoreTest, ChaptersAreKeyedByAddressNotPosition) {
-    StoreTestFolder folder;
+    TestFolder folder;
     auto store = OpenOk(folder.File("library.db"));
     ASSERT_TRUE(store);
     const Text book = "http://site/b/index.html";
@@ -91,7 +91,7 @@ TEST(ChapterStoreTest, ChaptersAreKeyedByAddressNotPosition) {
 }
 
 TEST(ChapterStoreTest, ThePositionIsSavedPerBook) {
-    StoreTestFolder folder;
+    TestFolder folder;
     auto store = OpenOk(folder.File("library.db"));
     ASSERT_TRUE(store);
     EXPECT_FALSE(store->Position("book a"));
@@ -111,7 +111,7 @@ TEST(ChapterStoreTest, ThePositionIsSavedPerBook) {
 // Files that are not ours to write: refused with a clear message and left
 // exactly as they were.
 TEST(ChapterStoreTest, FilesItMayNotWriteAreLeftAlone) {
-    StoreTestFolder folder;
+    TestFolder folder;
     const auto makeVersion = [&](const Path& file, int version, const char* extra) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
@@ -162,7 +162,7 @@ TEST(ChapterStoreTest, FilesItMayNotWriteAreLeftAlone) {
 }
 
 TEST(ChapterStoreTest, TheWriterWritesOffTheCallersThreadAndDrainsOnClose) {
-    StoreTestFolder folder;
+    TestFolder folder;
     const Path file = folder.File("library.db");
     auto reads = OpenOk(file);
     ASSERT_TRUE(reads);
@@ -184,7 +184,7 @@ TEST(ChapterStoreTest, TheWriterWritesOffTheCallersThreadAndDrainsOnClose) {
 
 // A write that fails is told once, not once a chapter.
 TEST(ChapterStoreTest, TheWriterTellsAFailureOnce) {
-    StoreTestFolder folder;
+    TestFolder folder;
     const Path file = folder.File("library.db");
     auto other = OpenOk(file);
     ASSERT_TRUE(other);
@@ -233,7 +233,7 @@ protected:
         if (mounted) std::system(("umount " + mountPoint).c_str());
     }
 
-    test::StoreTestFolder folder;
+    test::TestFolder folder;
     std::string mountPoint;
     bool mounted = false;
 };
@@ -281,7 +281,7 @@ namespace {
 // A store written by the first schema (before new-chapter marks) is brought
 // up to date on opening, keeping everything it held.
 TEST(ChapterStoreMigrationTest, AFirstVersionStoreGainsNewChapterMarksAndKeepsItsChapters) {
-    test::StoreTestFolder folder;
+    test::TestFolder folder;
     const Path file = folder.File("v1.db");
     {
         sqlite3* db = nullptr;

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "PrefetchEvents.h"
-#include "StoreTestFolder.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
 #include "reader/SitePatterns.h"
@@ -14,6 +13,8 @@
 #include "runtime/core/Gbk.h"
 #include "store/Prefetcher.h"
 #include "store/StoredReading.h"
+#include "tests/support/LoopbackSite.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::NoGap;
 using test::PrefetchEvents;
-using test::StoreTestFolder;
+using test::TestFolder;
 
 class StoredReadingTest : public ::testing::Test {
 protected:
@@ -39,7 +40,7 @@ protected:
     Text Chapter(std::size_t row) const { return contents.At(row, 1); }
     Text ShownPage() const { return ReadWholeFile(ChapterPagePath(folder.path)).value_or(""); }
 
-    StoreTestFolder folder;
+    TestFolder folder;
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
     Text book;
     TextTable contents;
@@ -122,16 +123,15 @@ TEST_F(StoredReadingTest, ClosingTheBookCancelsItsPrefetch) {
 
 // A site that answers every chapter with a stand-in page.
 TEST(StandInPageTest, IsShownButNeverStored) {
-    httplib::Server server;
     const Text page = Text(kChapterStartMarker) + Utf8ToGbk("请求过快，请稍后再试") + Text(kChapterEndMarker);
-    server.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+    test::LoopbackSite site;
+    site.Server().Get(".*", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(page, "text/html");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    const Text address = "http://127.0.0.1:" + std::to_string(port) + "/b/1.html";
+    ASSERT_TRUE(site.Listen());
+    const Text address = site.Url("/b/1.html");
 
-    StoreTestFolder folder;
+    TestFolder folder;
     std::filesystem::create_directories(folder.File("html"));
     auto store = std::move(ChapterStore::Open(folder.File("library.db")).store);
     ASSERT_TRUE(store);
@@ -157,8 +157,6 @@ TEST(StandInPageTest, IsShownButNeverStored) {
         EXPECT_EQ(ended[0].outcome, PrefetchOutcome::Placeholder);
     }
     EXPECT_EQ(store->Stats().chapters, 0);
-    server.stop();
-    thread.join();
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <mutex>
 #include <thread>
 
-#include "StoreTestFolder.h"
 #include "demo/DemoServer.h"
 #include "reader/SiteReader.h"
 #include "store/ReadingStore.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
@@ -43,7 +43,7 @@ protected:
         return events;
     }
 
-    test::StoreTestFolder folder;
+    test::TestFolder folder;
     demo::DemoServer site;
     Text book;
     TextTable contents;

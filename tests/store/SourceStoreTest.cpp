@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "PrefetchEvents.h"
-#include "StoreTestFolder.h"
 #include "demo/DemoSecondSite.h"
 #include "demo/DemoServer.h"
 #include "reader/SiteReader.h"
@@ -15,13 +14,15 @@
 #include "runtime/core/Gbk.h"
 #include "store/Prefetcher.h"
 #include "store/StoredReading.h"
+#include "tests/support/LoopbackSite.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
 
 using test::NoGap;
 using test::PrefetchEvents;
-using test::StoreTestFolder;
+using test::TestFolder;
 
 Source SecondSiteSource(std::string_view json = SecondDemoSourceJson()) {
     SourceLoad load = ParseSource(json, "yunge.json");
@@ -65,7 +66,7 @@ protected:
         EXPECT_EQ(Count(text, Utf8ToGbk("本章未完")), 0u);
     }
 
-    StoreTestFolder folder;
+    TestFolder folder;
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
     Source source = SecondSiteSource();
     Text book;
@@ -119,20 +120,19 @@ TEST_F(SecondSiteStoreTest, FetchingAheadJoinsEachChapterBeforeStoringIt) {
 // A site whose chapter is a stand-in its source's own pattern knows, long
 // enough to pass the built-in rules.
 TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
-    httplib::Server server;
     std::string referer;
     std::mutex mutex;
     const std::string page = "<div id=\"txt\">本章稍后补上" + std::string(600, 'x') + "</div>";
-    server.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    test::LoopbackSite site;
+    site.Server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
         {
             std::lock_guard lock(mutex);
             referer = request.get_header_value("Referer");
         }
         response.set_content(page, "text/html; charset=utf-8");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    const Text address = "http://127.0.0.1:" + std::to_string(port) + "/shu/1/5.html";
+    ASSERT_TRUE(site.Listen());
+    const Text address = site.Url("/shu/1/5.html");
 
     std::string json(SecondDemoSourceJson());
     json.replace(json.find("章节内容正在手打中"), std::string_view("章节内容正在手打中").size(),
@@ -140,7 +140,7 @@ TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
     const Source ownPattern = SecondSiteSource(json);
     const Source shipped = SecondSiteSource();
 
-    StoreTestFolder folder;
+    TestFolder folder;
     std::filesystem::create_directories(folder.File("html"));
     auto store = std::move(ChapterStore::Open(folder.File("library.db")).store);
     ASSERT_TRUE(store);
@@ -176,8 +176,6 @@ TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
     showing.source = &shipped;
     EXPECT_TRUE(ShowChapter(showing, "book", address, "t", folder.path).stored);
     EXPECT_TRUE(store->HasChapter(address));
-    server.stop();
-    thread.join();
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "tests/support/LoopbackSite.h"
 
 namespace novel::test {
 
@@ -17,15 +17,10 @@ namespace novel::test {
 // WaitForRelease until the test lets them go. Destroying the site lets held
 // answers go, stops the server and joins its thread. A site whose answers use
 // members of its own calls Stop() in its destructor, before they go.
-class CountingSite {
+class CountingSite : public LoopbackSite {
 public:
     CountingSite() = default;
     ~CountingSite() { Stop(); }
-    CountingSite(const CountingSite&) = delete;
-    CountingSite& operator=(const CountingSite&) = delete;
-
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int Port() const { return port_; }
 
     int Served(const std::string& path) {
         std::lock_guard lock(mutex_);
@@ -44,21 +39,10 @@ public:
     // Lets held answers go, stops the server and waits for its thread; once.
     void Stop() {
         released_ = true;
-        if (!thread_.joinable()) return;
-        server_.stop();
-        thread_.join();
+        LoopbackSite::Stop();
     }
 
 protected:
-    httplib::Server& Server() { return server_; }
-
-    // Serves the routes added so far on a free port, on a thread of its own.
-    void Listen() {
-        server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-
     void Count(const std::string& path) {
         std::lock_guard lock(mutex_);
         ++served_[path];
@@ -76,9 +60,6 @@ protected:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
     std::atomic<bool> released_{false};
     std::mutex mutex_;
     std::map<std::string, int> served_;

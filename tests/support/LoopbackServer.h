@@ -69,6 +69,10 @@ private:
     std::thread thread_;
 };
 
+// A port on 127.0.0.1 that was free a moment ago and has no listener: an
+// address where a connection is refused.
+int FreeLoopbackPort();
+
 // A whole HTTP/1.1 response that ends by closing the connection.
 std::string Response(std::string_view body, std::string_view status = "200 OK",
                      std::string_view extraHeaders = "");

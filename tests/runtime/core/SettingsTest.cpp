@@ -7,19 +7,15 @@
 #include "runtime/core/BuildInfo.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Settings.h"
+#include "tests/support/TestFolder.h"
 
 namespace novel {
 namespace {
 
+// A fresh folder, as a path.
 struct TempFolder {
-    TempFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("novel-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-    static inline int counter = 0;
+    test::TestFolder made{"novel-settings"};
+    std::filesystem::path path = made.path;
 };
 
 EnvironmentLookup FakeEnvironment(std::map<std::string, std::string> values) {

@@ -16,6 +16,7 @@
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/LocalPages.h"
 #include "runtime/gui/UiThread.h"
+#include "tests/support/LoopbackSite.h"
 
 namespace novel::gui {
 namespace {
@@ -220,20 +221,15 @@ TEST_F(BrowserPaneTest, WebOnlyPaneRefusesOtherAddresses) {
         EXPECT_FALSE(pane->Navigate(refused)) << refused;
     EXPECT_FALSE(pane->HasView());
 
-    httplib::Server server;
-    server.Get("/ad.html", [](const httplib::Request&, httplib::Response& response) {
+    test::LoopbackSite site;
+    site.Server().Get("/ad.html", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><title>ad</title>", "text/html");
     });
-    server.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-    const int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(site.Listen());
+    ASSERT_GT(site.Port(), 0);
 
-    EXPECT_TRUE(pane->Navigate("http://127.0.0.1:" + IntToText(port) + "/ad.html"));
+    EXPECT_TRUE(pane->Navigate(site.Url("/ad.html")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Contains(titles_, "ad"); }, kDeadlineMs));
-
-    server.stop();
-    serving.join();
 }
 
 }  // namespace
