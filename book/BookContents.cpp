@@ -6,11 +6,8 @@
 #include <mutex>
 
 #include "net/RegexExtract.h"
-#include "reader/PageBuilders.h"
-#include "reader/SitePatterns.h"
 #include "reader/SiteReader.h"
 #include "reader/SourcePages.h"
-#include "runtime/core/Regex.h"
 
 namespace novel {
 
@@ -47,15 +44,6 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
         }
     }
     return std::move(waiting->result);
-}
-
-TextTable ContentsOfPage(std::string_view page, std::string_view bookAddress,
-                         const std::atomic<bool>* cancel) {
-    TextTable chapters;
-    if (ExtractWithStatus(page, Regex(kContentsItemPattern), chapters, cancel) != ScanStatus::Complete)
-        return {};
-    MakeChapterAddressesAbsolute(chapters, bookAddress);
-    return chapters;
 }
 
 FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,

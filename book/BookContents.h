@@ -20,11 +20,6 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
 FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std::string_view url,
                         std::string_view headers, const std::atomic<bool>* cancel);
 
-// A book's contents page cut into its chapters: absolute addresses in
-// column 1, titles in column 2.
-TextTable ContentsOfPage(std::string_view page, std::string_view bookAddress,
-                         const std::atomic<bool>* cancel = nullptr);
-
 struct FetchedContents {
     TextTable chapters;
     FetchResult fetch;  // without its body

@@ -123,14 +123,6 @@ RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOpti
     return FetchCategoryRows(BuiltInSource(), siteBase, tab, options);
 }
 
-TextTable SingleNovelRow(std::string_view page) {
-    SitePage site;
-    site.text = Text(page);
-    TextTable row;
-    CutSingleRow(BuiltInSource(), site, row, nullptr);
-    return row;
-}
-
 RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std::string_view keyword,
                            const FetchOptions& options) {
     RowsResult result;

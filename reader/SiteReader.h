@@ -38,9 +38,6 @@ RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOpti
 RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword,
                            const FetchOptions& options = {});
 
-// The single row built from a novel page's read link, or the empty table.
-TextTable SingleNovelRow(std::string_view page);
-
 struct ContentsResult {
     TextTable chapters;  // absolute addresses in column 1, titles in column 2
     FetchResult fetch;

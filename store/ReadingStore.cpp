@@ -19,17 +19,17 @@ ReadingStore::ReadingStore(const Settings& settings, FetchOptions options, Readi
                                                  });
     if (!settings.storeEnabled) return;
     StoreOpenResult opened = ChapterStore::Open(settings.storeFile);
-    openStatus_ = opened.status;
+    StoreStatus status = opened.status;
     if (opened.store)
         writer_ = StoreWriter::Start(
             settings.storeFile,
             [this](const StoreStatus& problem) {
                 if (events_.storeProblem) events_.storeProblem(problem);
             },
-            openStatus_);
-    if (!openStatus_.Ok() || !writer_) {
+            status);
+    if (!status.Ok() || !writer_) {
         writer_.reset();
-        if (events_.storeProblem) events_.storeProblem(openStatus_);
+        if (events_.storeProblem) events_.storeProblem(status);
         return;
     }
     reads_ = std::move(opened.store);

@@ -42,8 +42,6 @@ public:
     ReadingStore& operator=(const ReadingStore&) = delete;
 
     bool HasStore() const { return reads_ != nullptr; }
-    // Why there is no store (Ok when there is one, or it was turned off).
-    const StoreStatus& OpenStatus() const { return openStatus_; }
 
     // On a chapter worker: the chapter from the store, else fetched now (never
     // behind background work), written to the chapter page and stored unless
@@ -99,7 +97,6 @@ private:
     FetchOptions options_;  // of a reader's own fetch (its limits)
     PlaceholderRules rules_;
     ReadingStoreEvents events_;
-    StoreStatus openStatus_;
     Path storeFile_;
     std::unique_ptr<ChapterStore> reads_;
     std::unique_ptr<StoreWriter> writer_;

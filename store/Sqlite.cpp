@@ -45,10 +45,6 @@ std::int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int6
 
 double Statement::ColumnDouble(int column) const { return sqlite3_column_double(stmt_.get(), column); }
 
-bool Statement::ColumnIsNull(int column) const {
-    return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL;
-}
-
 int ExecuteSql(sqlite3* db, std::string_view sql) {
     const std::string text(sql);
     return sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr);

@@ -45,7 +45,6 @@ public:
     Text ColumnText(int column) const;
     std::int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;
-    bool ColumnIsNull(int column) const;
 
 private:
     struct Finalize {

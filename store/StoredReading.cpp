@@ -14,13 +14,6 @@ std::int64_t SecondsNow() {
         .count();
 }
 
-CutResult CutFetchedChapter(std::string_view page, const PlaceholderRules& rules) {
-    CutResult cut;
-    cut.text = CutChapterText(page);
-    cut.placeholder = IsPlaceholder(cut.text, rules);
-    return cut;
-}
-
 CutResult KeepableChapter(SourceChapterText chapter, const PlaceholderRules& rules) {
     CutResult cut;
     cut.placeholder = chapter.placeholder || IsPlaceholder(chapter.text, rules);

@@ -61,8 +61,6 @@ struct CutResult {
     Text text;
     bool placeholder = false;
 };
-// A page of the built-in source.
-CutResult CutFetchedChapter(std::string_view page, const PlaceholderRules& rules);
 // A chapter of any source, its pages joined: a stand-in by the source's own
 // patterns (on its first page) or by the built-in rules (on its text).
 CutResult KeepableChapter(SourceChapterText chapter, const PlaceholderRules& rules);

@@ -5,11 +5,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
-#include <future>
 
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
-#include "runtime/gui/UiThread.h"
 
 namespace novel::gui {
 namespace {
@@ -99,29 +97,6 @@ QMessageBox* ShowMessage(std::string_view text, bool withInformationIcon, QWidge
         QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int) { closed(); });
     box->show();
     return box;
-}
-
-void ShowMessageFromWorker(std::string_view text, bool withInformationIcon) {
-    // The UI thread cannot wait for its own box without a loop of its own.
-    if (IsUiThread()) {
-        ShowMessage(text, withInformationIcon);
-        return;
-    }
-    // Fulfilled when the last copy goes: the posted call once it has run (or
-    // been dropped unrun), then the box's connection once the box is gone.
-    struct Release {
-        std::promise<void> gone;
-        ~Release() { gone.set_value(); }
-    };
-    auto release = std::make_shared<Release>();
-    std::future<void> gone = release->gone.get_future();
-    const Text copy(text);
-    PostToUiThread([copy, withInformationIcon, release] {
-        const QMessageBox* box = ShowMessage(copy, withInformationIcon);
-        QObject::connect(box, &QObject::destroyed, [release] {});
-    });
-    release.reset();
-    gone.wait();
 }
 
 }  // namespace novel::gui

@@ -16,15 +16,9 @@ namespace novel::gui {
 // `owner` when one is given and goes with it, and deletes itself once
 // closed; `closed`, when given, runs on the UI thread right after the user
 // has closed it. The box returned is valid until then. UI thread only; a
-// worker uses ShowMessageFromWorker.
+// worker hands the call over to the UI thread.
 QMessageBox* ShowMessage(std::string_view text, bool withInformationIcon, QWidget* owner = nullptr,
                          std::function<void()> closed = {});
-
-// The same from any thread: the box is shown by the UI thread and the call
-// returns once it has gone (closed, or destroyed with the program). The UI
-// thread goes on handling events meanwhile; called on the UI thread itself,
-// it returns at once.
-void ShowMessageFromWorker(std::string_view text, bool withInformationIcon);
 
 // The box ShowMessage shows, not yet shown and without its non-modal
 // settings. A text too long for the screen

@@ -18,17 +18,6 @@ bool PostToUiThread(std::function<void()> work) {
     return QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
-bool RunOnUiThreadAndWait(std::function<void()> work) {
-    if (!work) return false;
-    if (IsUiThread()) {
-        work();
-        return true;
-    }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr) return false;
-    return QMetaObject::invokeMethod(app, std::move(work), Qt::BlockingQueuedConnection);
-}
-
 void HandlePendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void PumpEventsIfUiThread() {

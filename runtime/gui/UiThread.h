@@ -15,12 +15,6 @@ bool IsUiThread();
 // Closures run in the order they were posted.
 bool PostToUiThread(std::function<void()> work);
 
-// Runs `work` on the UI thread and waits until it has returned. On the UI
-// thread itself it simply runs `work`. The UI thread must keep its event
-// loop turning, so it must never wait for a worker that may be inside this
-// call.
-bool RunOnUiThreadAndWait(std::function<void()> work);
-
 // Handles the events waiting for the calling thread, then returns.
 void HandlePendingEvents();
 

@@ -18,9 +18,13 @@
 #include "runtime/gui/DisplayText.h"
 #include "runtime/gui/MessageBox.h"
 #include "runtime/gui/UiThread.h"
+#include "tests/runtime/gui/WorkerCalls.h"
 
 namespace novel::gui {
 namespace {
+
+using testing::RunOnUiThreadAndWait;
+using testing::ShowMessageFromWorker;
 
 TEST(UiThreadTest, PostedWorkRunsOnTheUiThreadInOrder) {
     QThread* const ui = QThread::currentThread();
