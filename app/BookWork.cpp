@@ -497,7 +497,7 @@ Text DownloadReasonText(const std::string& reason) {
          {FetchOutcome::BadAddress, FetchOutcome::CannotResolve, FetchOutcome::Refused,
           FetchOutcome::TimedOut, FetchOutcome::DeadlineExceeded, FetchOutcome::TlsFailed,
           FetchOutcome::BodyTooLarge, FetchOutcome::HeadersTooLarge, FetchOutcome::TooManyRedirects,
-          FetchOutcome::Cancelled}) {
+          FetchOutcome::Unfollowable, FetchOutcome::Cancelled}) {
         FetchResult result;
         result.outcome = outcome;
         if (reason.starts_with(FetchFailureReason(result))) return FetchFailureMessage(result);

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/SitePauses.h"
 
 namespace novel::app {
 
@@ -29,6 +30,7 @@ void StartListWorker(Program& program, ListWork work) {
     window->ShowLoading(true);
     const std::uint64_t request = window->ListRequest();
     const FetchLimits limits = FetchLimitsFrom(program.state.settings);
+    LiftSitePause(program, program.state.siteBase);
     program.workers.Start(
         [&program, window, request, limits, work = std::move(work)](const std::atomic<bool>& stop) {
             FetchOptions options;

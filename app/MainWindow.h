@@ -107,6 +107,10 @@ public:
     void ShowJobs(const std::vector<JobLine>& jobs);
     // The lines the strip shows now (what ShowJobs was last given).
     const std::vector<JobLine>& JobLines() const { return jobLines_; }
+    // Paused sites, a row each after the jobs' rows while rows are free,
+    // without a bar or a cancel link (SitePauses.h).
+    void ShowPauses(const std::vector<JobLine>& pauses);
+    const std::vector<JobLine>& PauseLines() const { return pauseLines_; }
 
     // Whether the list shows the bookshelf (LoadBookshelf sets it; entering
     // the list face for anything else clears it).
@@ -124,6 +128,7 @@ public:
 private:
     void WireControls();
     void MakeJobRow(std::size_t k);
+    void ShowStripRows();
 
     Program& program_;
     std::uint64_t listRequest_ = 0;
@@ -131,6 +136,7 @@ private:
     std::unique_ptr<MainWindowRoutines> routines_;
     std::unique_ptr<platform::PlatformWindow> window_;
     std::vector<JobLine> jobLines_;
+    std::vector<JobLine> pauseLines_;
     bool showsShelf_ = false;
 };
 

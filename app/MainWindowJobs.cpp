@@ -59,6 +59,17 @@ void MainWindow::MakeJobRow(std::size_t k) {
 
 void MainWindow::ShowJobs(const std::vector<JobLine>& jobs) {
     jobLines_ = jobs;
+    ShowStripRows();
+}
+
+void MainWindow::ShowPauses(const std::vector<JobLine>& pauses) {
+    pauseLines_ = pauses;
+    ShowStripRows();
+}
+
+void MainWindow::ShowStripRows() {
+    std::vector<JobLine> jobs = jobLines_;
+    jobs.insert(jobs.end(), pauseLines_.begin(), pauseLines_.end());
     const std::size_t shown = std::min(jobs.size(), skin.jobRows.size());
     const int height = window_->height();
     for (std::size_t k = 0; k < skin.jobRows.size(); ++k) {
@@ -71,6 +82,8 @@ void MainWindow::ShowJobs(const std::vector<JobLine>& jobs) {
         if (!row.band->IsAlive()) continue;
         const JobLine& job = jobs[k];
         if (row.line->GetText() != job.text) row.line->SetText(job.text);
+        // A row past the jobs' is a paused site's: nothing to cancel there.
+        row.cancel->SetVisible(k < jobLines_.size());
         if (job.fraction < 0) {
             row.track->SetVisible(false);
         } else {

@@ -6,6 +6,7 @@
 #include "app/NoticeFlow.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
+#include "app/SitePauses.h"
 #include "app/SourceChoice.h"
 #include "app/StartupTrace.h"
 #include "demo/DemoServer.h"

@@ -21,6 +21,7 @@ class DemoServer;
 }
 
 namespace novel::app {
+class SitePauses;
 
 class ReaderWindow;
 
@@ -50,6 +51,9 @@ struct Program {
 
     // The whole-book downloads, exports and shelf checks running (BookWork.h).
     BookWork bookWork;
+    // The sites paused for background work, shown in the job strip
+    // (SitePauses.h); made at the first pause.
+    std::unique_ptr<SitePauses> sitePauses;
 
     // The embedded demo library, when no site or notice server is configured.
     std::unique_ptr<demo::DemoServer> demo;

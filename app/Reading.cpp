@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
+#include "app/SitePauses.h"
 #include "app/SourceChoice.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -42,6 +43,7 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     // Closing the main window meanwhile ends the fetch at once.
     options.cancel = &program.workers.Stopping();
     const Source source = SourceForBook(program, address);
+    LiftSitePause(program, address);
     ContentsResult contents =
         OpenBookContents(source, name, address, state.settings.programFolder, state.random, options);
     program.opening = false;
@@ -55,6 +57,11 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     // told why where the main window says how things are.
     if (!contents.fetch.Succeeded()) {
         ReportFetchProblem(program, texts::kOpenBookFailedPrefix, address, contents.fetch);
+        return nullptr;
+    }
+    if (contents.chapters.Rows() == 0) {
+        ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kContentsNoChapters),
+                      "the contents page lists no chapters: " + address);
         return nullptr;
     }
     if (!contents.written) {

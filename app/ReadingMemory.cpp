@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/SitePauses.h"
 #include "app/SourceChoice.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Texts.h"
@@ -38,6 +39,7 @@ void TellStoreProblem(Program& program, const StoreStatus& status) {
 }
 
 void TellHostPaused(Program& program, const HostEvent& event) {
+    NotePausedSite(program, event);
     ReportProblem(program, Text(texts::kHostPausedPrefix) + event.host, event.message);
     if (FirstTime(program, "host " + event.host))
         ShowMessage(program, Text(texts::kHostPausedPrefix) + event.host, false);

@@ -43,6 +43,9 @@ void LoadSources(Program& program, const Path& installedFolder) {
     state.source = ChooseSource(state.sources, state.settings.source, error);
     if (!error.empty()) NoteUnread(program, error + "; reading the built-in source instead");
     state.siteBase = BaseOf(program, state.source);
+    // The chosen source reads where the settings or the demo library say:
+    // its headers go there.
+    if (!state.siteBase.empty()) state.source.base = state.siteBase;
 }
 
 std::array<Text, 9> TabCaptions(const Source& source) {
@@ -119,6 +122,9 @@ void SwitchSource(Program& program, std::size_t index) {
     const Source& chosen = *load.source;
     state.source = chosen;
     state.siteBase = BaseOf(program, state.source);
+    // The chosen source reads where the settings or the demo library say:
+    // its headers go there.
+    if (!state.siteBase.empty()) state.source.base = state.siteBase;
     MainWindow& window = *program.mainWindow;
     state.categoryCaptions = TabCaptions(state.source);
     for (std::size_t i = 0; i < state.categoryCaptions.size(); ++i)

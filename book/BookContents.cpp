@@ -54,7 +54,8 @@ FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string&
     const PagesResult run = FetchJoinedPages(
         site, GetRequest(Text(bookAddress)), site.contents.next,
         [&](const PageRequest& request) {
-            return FetchQueued(scheduler, group, request.address, site.headers, cancel);
+            return FetchQueued(scheduler, group, request.address,
+                               SiteHeadersFor(site.headers, site.base, request.address), cancel);
         },
         cancel,
         [&](const SitePage& page) {

@@ -39,6 +39,66 @@ std::string ReasonOf(const FetchResult& result, bool stopping) {
     return reason.empty() ? "failed" : reason;
 }
 
+// What became of one chapter the scheduler fetched: stored, or why not.
+// `stored` names it (address, book, title); its text comes from the fetch.
+Ended ChapterEnded(SourceChapterText chapter, StoredChapter stored, ChapterStore& store,
+                   const PlaceholderRules& rules, bool stopping) {
+    Ended ended;
+    FetchResult result = std::move(chapter.fetch);
+    if (result.outcome == FetchOutcome::Cancelled && stopping) {
+        ended.cancelled = true;
+    } else if (!result.Succeeded()) {
+        ended.reason = ReasonOf(result, stopping);
+    } else if (CutResult cut = KeepableChapter(std::move(chapter), rules); cut.placeholder) {
+        ended.reason = "a stand-in page (not stored)";
+    } else {
+        stored.text = std::move(cut.text);
+        stored.fetchedAt = SecondsNow();
+        ended.storeProblem = store.PutChapter(std::move(stored));
+        ended.stored = ended.storeProblem.Ok();
+        if (!ended.stored) ended.reason = ended.storeProblem.message;
+    }
+    return ended;
+}
+
+// The contents the download works from, recorded in the store with the
+// book's name and author: fetched again, else the stored ones. False (with
+// the summary's outcome and error set) when there are none or the store
+// cannot be written.
+bool TakeContents(HostScheduler& scheduler, ChapterStore& store, const DownloadRequest& request,
+                  const std::string& group, const std::atomic<bool>* cancel, DownloadSummary& summary) {
+    FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel, request.source);
+    if (cancel != nullptr && cancel->load()) {
+        summary.outcome = DownloadOutcome::Cancelled;
+        return false;
+    }
+    const auto storeFailed = [&summary](const StoreStatus& put) {
+        summary.outcome = DownloadOutcome::StoreFailed;
+        summary.error = put.message;
+        return false;
+    };
+    if (fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0) {
+        summary.contents = std::move(fetched.chapters);
+        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok())
+            return storeFailed(put);
+    } else {
+        summary.contents = store.Contents(request.book);
+        if (summary.contents.Rows() == 0) {
+            summary.error = fetched.fetch.Succeeded()
+                                ? "the contents page lists no chapters"
+                                : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
+            return false;
+        }
+    }
+    if (!request.name.empty() || !request.author.empty()) {
+        StoredBook book = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
+        if (!request.name.empty()) book.name = request.name;
+        if (!request.author.empty()) book.author = request.author;
+        if (StoreStatus put = store.PutBook(book); !put.Ok()) return storeFailed(put);
+    }
+    return true;
+}
+
 }  // namespace
 
 DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, const PlaceholderRules& rules,
@@ -51,37 +111,9 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
     const std::string group = "download\n" + std::string(request.book) + "\n" +
                               std::to_string(reinterpret_cast<std::uintptr_t>(shared.get()));
 
-    FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel, request.source);
-    if (cancel != nullptr && cancel->load()) {
-        summary.outcome = DownloadOutcome::Cancelled;
-        return summary;
-    }
-    if (fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0) {
-        summary.contents = std::move(fetched.chapters);
-        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok()) {
-            summary.outcome = DownloadOutcome::StoreFailed;
-            summary.error = put.message;
-            return summary;
-        }
-    } else {
-        summary.contents = store.Contents(request.book);
-        if (summary.contents.Rows() == 0) {
-            summary.error = fetched.fetch.Succeeded()
-                                ? "the contents page lists no chapters"
-                                : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
-            return summary;
-        }
-    }
-    if (!request.name.empty() || !request.author.empty()) {
-        StoredBook book = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
-        if (!request.name.empty()) book.name = request.name;
-        if (!request.author.empty()) book.author = request.author;
-        if (StoreStatus put = store.PutBook(book); !put.Ok()) {
-            summary.outcome = DownloadOutcome::StoreFailed;
-            summary.error = put.message;
-            return summary;
-        }
-    }
+    // A reader asked for the book: a pause of its site ends now.
+    scheduler.Resume(HostScheduler::HostKey(request.book));
+    if (!TakeContents(scheduler, store, request, group, cancel, summary)) return summary;
 
     const TextTable& contents = summary.contents;
     const std::size_t first = std::max<std::size_t>(request.from, 1);
@@ -122,26 +154,10 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         const Text& address = contents.At(row, 1);
         EnqueueChapter(
             scheduler, group, source, address,
-            [shared, &store, &rules, row, address, book = request.book,
-             title = contents.At(row, 2)](SourceChapterText chapter) {
-                Ended ended;
+            [shared, &store, &rules, row,
+             record = StoredChapter{address, request.book, contents.At(row, 2)}](SourceChapterText chapter) {
+                Ended ended = ChapterEnded(std::move(chapter), record, store, rules, shared->stopping);
                 ended.row = row;
-                FetchResult result = std::move(chapter.fetch);
-                if (result.Succeeded()) {
-                    CutResult cut = KeepableChapter(std::move(chapter), rules);
-                    if (cut.placeholder) {
-                        ended.reason = "a stand-in page (not stored)";
-                    } else {
-                        ended.storeProblem = store.PutChapter(
-                            StoredChapter{address, book, title, std::move(cut.text), SecondsNow()});
-                        ended.stored = ended.storeProblem.Ok();
-                        if (!ended.stored) ended.reason = ended.storeProblem.message;
-                    }
-                } else if (result.outcome == FetchOutcome::Cancelled && shared->stopping) {
-                    ended.cancelled = true;
-                } else {
-                    ended.reason = ReasonOf(result, shared->stopping);
-                }
                 std::lock_guard lock(shared->mutex);
                 shared->ended.push_back(std::move(ended));
                 shared->changed.notify_all();

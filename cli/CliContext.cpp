@@ -31,6 +31,8 @@ const Source& CliContext::ChosenSource() {
         std::string error;
         chosen_ = novel::ChooseSource(Sources(), settings.source, error);
         if (!error.empty()) Fail(error + "; reading the built-in source instead", 0);
+        // `--site` replaces the chosen source's base: its headers go there.
+        if (!settings.siteBase.empty()) chosen_->base = settings.siteBase;
     }
     return *chosen_;
 }
@@ -38,6 +40,7 @@ const Source& CliContext::ChosenSource() {
 bool CliContext::ChooseSource(const std::string& nameOrFile, std::string& error) {
     Source source = novel::ChooseSource(Sources(), nameOrFile, error);
     if (!error.empty()) return false;
+    if (!settings.siteBase.empty()) source.base = settings.siteBase;
     chosen_ = std::move(source);
     return true;
 }

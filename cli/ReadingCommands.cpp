@@ -78,6 +78,7 @@ int RunToc(CliContext& context) {
         OpenBookContents(context.SourceFor(address), positional[0], address, context.settings.programFolder,
                          random, context.Fetching());
     if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
+    if (result.chapters.Rows() == 0) return Fail("toc: " + address + ": the contents page lists no chapters");
     if (!result.written)
         return Fail("toc: cannot write " +
                     JoinPath(HtmlFolder(context.settings.programFolder), kTocPageName));

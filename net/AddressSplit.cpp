@@ -41,6 +41,17 @@ Text PathAfterHost(std::string_view url, std::string_view host, int from) {
 
 std::size_t HttpPrefixLength(std::string_view url) { return StartsWithNoCase(url, kHttp) ? kHttp.size() : 0; }
 
+// The text after the authority's first ":", or nothing when it has none.
+std::optional<std::string_view> PortTextIn(std::string_view authority) {
+    const std::size_t colon = authority.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return authority.substr(colon + 1);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool IsHostByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
 }
@@ -57,10 +68,21 @@ std::optional<FetchAddress> FetchAddressOf(std::string_view url) {
     if (url.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return std::nullopt;
 
     FetchAddress address;
+    const bool prefixed = StartsWithNoCase(url, kHttps) || StartsWithNoCase(url, kHttp);
+    const std::string_view authority =
+        AuthorityOf(url, StartsWithNoCase(url, kHttps) ? kHttps.size() : HttpPrefixLength(url));
+    if (const auto portText = PortTextIn(authority)) {
+        // Without a scheme prefix, "name:" followed by anything but a port
+        // number is another scheme ("file:", "data:", "javascript:"): never
+        // a request to a host of that name.
+        if (!prefixed && !AllDigits(*portText)) return std::nullopt;
+        // Port 0 is no port to connect to, not a way to write the default.
+        if (!portText->empty() && (*portText)[0] >= '0' && (*portText)[0] <= '9' && TextToInt(*portText) == 0)
+            return std::nullopt;
+    }
     if (StartsWithNoCase(url, kHttps)) {
         // Searching for the host after the prefix keeps a host such as "s"
         // from being found inside the scheme word.
-        const std::string_view authority = AuthorityOf(url, kHttps.size());
         address.secure = true;
         address.host = HostIn(authority);
         address.port = PortIn(authority, 443);

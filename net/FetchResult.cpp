@@ -37,6 +37,8 @@ const char* OutcomeWords(FetchOutcome outcome) {
             return "the response header block is too large";
         case FetchOutcome::TooManyRedirects:
             return "too many redirects";
+        case FetchOutcome::Unfollowable:
+            return "the answer holds no page to follow";
         case FetchOutcome::Cancelled:
             return "cancelled";
         case FetchOutcome::Failed:
@@ -65,6 +67,8 @@ std::string_view OutcomeText(FetchOutcome outcome) {
             return texts::kFetchHeadersTooLarge;
         case FetchOutcome::TooManyRedirects:
             return texts::kFetchTooManyRedirects;
+        case FetchOutcome::Unfollowable:
+            return texts::kFetchUnfollowable;
         case FetchOutcome::Cancelled:
             return texts::kFetchCancelled;
         case FetchOutcome::Ok:

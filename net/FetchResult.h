@@ -19,6 +19,8 @@ enum class FetchOutcome {
     BodyTooLarge,      // the body passed its size cap
     HeadersTooLarge,   // the response header block passed its size cap
     TooManyRedirects,  // more redirects than allowed, or a redirect loop
+    Unfollowable,      // an answer with no page that leads to none: a redirect without a Location or
+                       // to another scheme, another 3xx, 204 or 205
     Cancelled,         // the caller's cancel flag was set
     Failed,            // any other transport failure (a connection cut, ...)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/AddressSplit.h"
 #include "net/RetryAfter.h"
 
 namespace novel {
@@ -35,9 +36,21 @@ bool TransportFailed(const FetchResult& result) {
     }
 }
 
+// "42 s" or "5 min": a pause's length as a person reads it.
+std::string LengthText(std::chrono::steady_clock::duration length) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(length).count();
+    if (seconds >= 120 && seconds % 60 == 0) return std::to_string(seconds / 60) + " min";
+    return std::to_string(seconds) + " s";
+}
+
+const std::atomic<bool> kNeverStopped{false};
+
 }  // namespace
 
-Text HostScheduler::HostKey(std::string_view url) { return HostOf(url) + ":" + IntToText(PortOf(url)); }
+Text HostScheduler::HostKey(std::string_view url) {
+    if (const auto address = FetchAddressOf(url)) return address->host + ":" + IntToText(address->port);
+    return HostOf(url) + ":" + IntToText(PortOf(url));
+}
 
 HostScheduler::HostScheduler(SchedulerPolicy policy, FetchOptions options, PauseListener onPause)
     : policy_(policy), options_(std::move(options)), onPause_(std::move(onPause)) {
@@ -77,24 +90,30 @@ FetchResult HostScheduler::FetchNow(std::string_view url, const std::atomic<bool
 
 FetchResult HostScheduler::FetchNow(std::string_view url, std::string_view headers,
                                     const std::atomic<bool>* cancel) {
-    const Text key = HostKey(url);
+    Text at = HostKey(url);
     {
         std::lock_guard lock(mutex_);
-        Host& host = hosts_[key];
+        Host& host = hosts_[at];
+        // A reader asked for the site: its pause ends now.
+        host.paused = false;
+        host.failuresInRow = 0;
+        host.slowedInRow = 0;
         ++host.inFlight;
         host.nextStart = std::max(host.nextStart, Clock::now() + DrawGap());
     }
     FetchOptions options = options_;
     options.cancel = cancel;
+    options.beforeRedirect = [this, &at, cancel](std::string_view next) {
+        return MoveToRedirect(at, next, cancel != nullptr ? *cancel : kNeverStopped, true);
+    };
     FetchResult result = FetchWithHeaders(url, headers, options);
     HostEvent event;
     bool tell = false;
     {
         std::lock_guard lock(mutex_);
-        Host& host = hosts_[key];
+        Host& host = hosts_[at];
         --host.inFlight;
-        if (result.Succeeded()) host.paused = false;
-        tell = Judge(host, key, result, event);
+        tell = Judge(host, at, result, event);
     }
     changed_.notify_all();
     if (tell && onPause_) onPause_(event);
@@ -126,9 +145,15 @@ void HostScheduler::Stop() {
 }
 
 bool HostScheduler::Paused(std::string_view host) const {
+    return PausedFor(host) > std::chrono::milliseconds(0);
+}
+
+std::chrono::milliseconds HostScheduler::PausedFor(std::string_view host) const {
     std::lock_guard lock(mutex_);
     const auto it = hosts_.find(host);
-    return it != hosts_.end() && it->second.paused;
+    if (it == hosts_.end() || !it->second.paused) return std::chrono::milliseconds(0);
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(it->second.pausedUntil - Clock::now()));
 }
 
 void HostScheduler::Resume(std::string_view host) {
@@ -137,9 +162,46 @@ void HostScheduler::Resume(std::string_view host) {
         if (auto it = hosts_.find(host); it != hosts_.end()) {
             it->second.paused = false;
             it->second.failuresInRow = 0;
+            it->second.slowedInRow = 0;
         }
     }
     changed_.notify_all();
+}
+
+bool HostScheduler::PausedNow(Host& host, Clock::time_point now) {
+    if (host.paused && now >= host.pausedUntil) {
+        host.paused = false;
+        host.failuresInRow = 0;
+        host.slowedInRow = 0;
+    }
+    return host.paused;
+}
+
+bool HostScheduler::MoveToRedirect(Text& at, std::string_view next, const std::atomic<bool>& stop,
+                                   bool foreground) {
+    const Text key = HostKey(next);
+    if (key == at) return true;
+    std::unique_lock lock(mutex_);
+    --hosts_[at].inFlight;
+    at.clear();  // no host's slot is held while it waits
+    changed_.notify_all();
+    for (;;) {
+        if (stop.load() || (stopping_ && !foreground)) return false;
+        Host& host = hosts_[key];
+        const auto now = Clock::now();
+        if (foreground) break;
+        if (PausedNow(host, now)) return false;
+        if (host.inFlight < policy_.perHost && host.nextStart <= now) break;
+        // Cancel and Stop wake every waiter; the bound keeps a missed wake short.
+        auto wake = now + std::chrono::milliseconds(200);
+        if (host.inFlight < policy_.perHost) wake = std::min(wake, host.nextStart);
+        changed_.wait_until(lock, wake);
+    }
+    Host& host = hosts_[key];
+    ++host.inFlight;
+    host.nextStart = std::max(host.nextStart, Clock::now() + DrawGap());
+    at = key;
+    return true;
 }
 
 std::size_t HostScheduler::Pending() const {
@@ -153,24 +215,48 @@ HostScheduler::Clock::duration HostScheduler::DrawGap() {
 
 bool HostScheduler::Judge(Host& host, const Text& key, const FetchResult& result, HostEvent& event) {
     if (result.outcome == FetchOutcome::Cancelled) return false;
-    const bool failed =
-        TransportFailed(result) || (result.outcome == FetchOutcome::Ok && result.status >= 500);
-    if (result.outcome == FetchOutcome::Ok && result.status == 429) return false;  // slowed, not failing
-    host.failuresInRow = failed ? host.failuresInRow + 1 : 0;
-    const bool forbidden = result.outcome == FetchOutcome::Ok && result.status == 403;
-    const bool failing = host.failuresInRow >= policy_.failuresBeforePause;
-    if ((!forbidden && !failing) || host.paused) return false;
+    const bool complete = result.outcome == FetchOutcome::Ok;
+    // A 429 slows the host down rather than failing it; a run of them pauses it.
+    const bool slowed = complete && result.status == 429;
+    host.slowedInRow = slowed ? host.slowedInRow + 1 : 0;
+    if (!slowed) {
+        const bool failed = TransportFailed(result) || (complete && result.status >= 500);
+        host.failuresInRow = failed ? host.failuresInRow + 1 : 0;
+    }
+    if (PausedNow(host, Clock::now())) return false;
+    const std::string status = " (" + FetchFailureReason(result) + ")";
+    std::optional<std::chrono::milliseconds> asked;
+    if (complete && (result.status == 429 || result.status == 503))
+        asked = RetryAfterDelay(result.headers, std::chrono::system_clock::now());
+    if (asked && *asked > policy_.longestRetryAfter) {
+        const auto length = std::min(*asked, policy_.longestPause);
+        Pause(host, key, HostPause::AskedToWait, length, result,
+              " asked for a wait of " + LengthText(*asked) + status, event);
+    } else if (complete && result.status == 403) {
+        Pause(host, key, HostPause::Forbidden, policy_.pauseFor, result, " refused the program (HTTP 403)",
+              event);
+    } else if (host.slowedInRow >= policy_.failuresBeforePause) {
+        Pause(host, key, HostPause::AskedToWait, policy_.pauseFor, result,
+              " asked to slow down " + std::to_string(host.slowedInRow) + " times in a row" + status, event);
+    } else if (host.failuresInRow >= policy_.failuresBeforePause) {
+        Pause(host, key, HostPause::RepeatedFailures, policy_.pauseFor, result,
+              " failed " + std::to_string(host.failuresInRow) + " times in a row" + status, event);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void HostScheduler::Pause(Host& host, const Text& key, HostPause reason, Clock::duration length,
+                          const FetchResult& result, std::string why, HostEvent& event) {
     host.paused = true;
+    host.pausedUntil = Clock::now() + length;
     event.host = key;
-    event.reason = forbidden ? HostPause::Forbidden : HostPause::RepeatedFailures;
+    event.reason = reason;
     event.last = result;
     event.last.body.clear();
-    event.message = key +
-                    (forbidden ? " refused the program (HTTP 403)"
-                               : " failed " + std::to_string(host.failuresInRow) + " times in a row (" +
-                                     FetchFailureReason(result) + ")") +
-                    "; fetching ahead from it is paused";
-    return true;
+    event.until = host.pausedUntil;
+    event.message = key + why + "; fetching ahead from it is paused for " + LengthText(length);
 }
 
 std::optional<std::chrono::milliseconds> HostScheduler::RetryDelay(const Job& job,
@@ -198,7 +284,7 @@ void HostScheduler::Work() {
         std::optional<Clock::time_point> wake;
         for (auto it = queue_.begin(); it != queue_.end(); ++it) {
             Host& host = hosts_[(*it)->host];
-            if ((*it)->stop->load() || host.paused) {
+            if ((*it)->stop->load() || PausedNow(host, now)) {
                 ended = CancelledResult(host.paused ? (*it)->host + " is paused" : "cancelled");
                 finishNow = true;
             } else {
@@ -233,16 +319,22 @@ void HostScheduler::Work() {
         host.nextStart = now + DrawGap();
         ++job->tries;
         running_.push_back(job);
+        // The host whose slot the request holds: a redirect moves it.
+        Text at = job->host;
         lock.unlock();
         FetchOptions options = options_;
         options.cancel = job->stop.get();
+        options.beforeRedirect = [this, &at, stop = job->stop](std::string_view next) {
+            return MoveToRedirect(at, next, *stop, false);
+        };
         FetchResult result = FetchWithHeaders(job->url, job->headers, options);
         lock.lock();
         running_.erase(std::find(running_.begin(), running_.end(), job));
-        Host& after = hosts_[job->host];
-        --after.inFlight;
+        const Text judged = at.empty() ? job->host : at;
+        Host& after = hosts_[judged];
+        if (!at.empty()) --after.inFlight;
         HostEvent event;
-        const bool tell = Judge(after, job->host, result, event);
+        const bool tell = Judge(after, judged, result, event);
         const auto retry = job->stop->load() || after.paused ? std::nullopt : RetryDelay(*job, result);
         if (retry) {
             // The host was asked to slow down, or is struggling: everyone waits.

@@ -30,30 +30,39 @@ struct SchedulerPolicy {
     int maxTries = 4;                              // tries of one request, the first included
     std::chrono::milliseconds firstBackoff{1000};  // then 2, 4, ... times that
     std::chrono::milliseconds longestBackoff{60000};
-    // A Retry-After longer than this is cut to it.
-    std::chrono::milliseconds longestRetryAfter{600000};
-    // This many failed tries in a row (no connection, a time-out, a 5xx)
-    // pause the host.
+    // A Retry-After longer than this pauses the host for the time asked
+    // (at most longestPause) rather than holding a request that long.
+    std::chrono::milliseconds longestRetryAfter{120000};
+    // This many failed tries in a row (no connection, a time-out, a 5xx),
+    // or this many 429 answers in a row, pause the host.
     int failuresBeforePause = 4;
+    // How long a 403 or repeated failures pause a host; after that it is
+    // tried again. A reader's own request lifts a pause at once.
+    std::chrono::milliseconds pauseFor{300000};
+    std::chrono::milliseconds longestPause{3600000};
     int workers = 4;  // threads that run background requests
 };
 
 // A host the scheduler stopped asking, and why.
-enum class HostPause { Forbidden, RepeatedFailures };
+enum class HostPause { Forbidden, RepeatedFailures, AskedToWait };
 struct HostEvent {
     Text host;  // "name:port"
     HostPause reason = HostPause::Forbidden;
-    FetchResult last;     // the try that paused it, without its body
-    std::string message;  // one line for a person, in English
+    FetchResult last;                             // the try that paused it, without its body
+    std::string message;                          // one line for a person, in English
+    std::chrono::steady_clock::time_point until;  // when it is tried again
 };
 
 // Every background request of the program goes through one of these: at
 // most `perHost` at once to a host, a jittered gap between starts to one
 // host, HTTP 429 and 503 retried after their Retry-After (else after an
-// exponential back-off), and a host that answers 403 or keeps failing
-// paused until Resume. Foreground requests (a reader's click) run at once on
-// the caller's thread and never wait behind background work; they do count
-// towards the host's requests at once and its gap. No Qt.
+// exponential back-off), and a host that answers 403, keeps failing or asks
+// for a wait past `longestRetryAfter` paused for a while (or until Resume).
+// A redirect counts against the host it leads to: the request waits there
+// for that host's turn. Foreground requests (a reader's click) run at once
+// on the caller's thread, never wait behind background work and lift the
+// host's pause; they do count towards the host's requests at once and its
+// gap. No Qt.
 class HostScheduler {
 public:
     // Called exactly once per background request, on a scheduler thread. A
@@ -77,8 +86,9 @@ public:
     // ending CR LF); empty sends what the one above sends.
     void Enqueue(std::string group, Text url, Text headers, Done done);
 
-    // A foreground GET, now, on the caller's thread. A 403 pauses the host's
-    // background work; a success resumes a paused host.
+    // A foreground GET, now, on the caller's thread: a reader's own request,
+    // which lifts the host's pause first. A 403 pauses the host's background
+    // work again.
     FetchResult FetchNow(std::string_view url, const std::atomic<bool>* cancel = nullptr);
     FetchResult FetchNow(std::string_view url, std::string_view headers, const std::atomic<bool>* cancel);
 
@@ -90,11 +100,15 @@ public:
     void Stop();
 
     bool Paused(std::string_view host) const;
+    // How long the host stays paused; zero when it is not.
+    std::chrono::milliseconds PausedFor(std::string_view host) const;
+    // Lifts the host's pause: a reader asked for its pages.
     void Resume(std::string_view host);
     // Background requests queued or running.
     std::size_t Pending() const;
 
-    // The host key of an address: "name:port".
+    // The host key of an address: "name:port" (the scheme's default port
+    // when it names none).
     static Text HostKey(std::string_view url);
 
 private:
@@ -113,12 +127,25 @@ private:
         int inFlight = 0;
         Clock::time_point nextStart{};
         int failuresInRow = 0;
+        int slowedInRow = 0;  // 429 answers in a row
         bool paused = false;
+        Clock::time_point pausedUntil{};
     };
 
     void Work();
+    // Under the lock: whether the host is paused now; a pause whose time is
+    // over ends here.
+    bool PausedNow(Host& host, Clock::time_point now);
+    // A running request's redirect from the host `at` to `next`'s: it waits
+    // for the new host's turn (background) or takes it at once (foreground),
+    // and `at` follows. False when it must not go on (stopped, or the new
+    // host is paused).
+    bool MoveToRedirect(Text& at, std::string_view next, const std::atomic<bool>& stop, bool foreground);
     // Under the lock: how one try went, for the host; the event to tell, if any.
     bool Judge(Host& host, const Text& key, const FetchResult& result, HostEvent& event);
+    // Under the lock: pauses the host and fills the event to tell.
+    void Pause(Host& host, const Text& key, HostPause reason, Clock::duration length,
+               const FetchResult& result, std::string why, HostEvent& event);
     // Under the lock: the wait before a retry, or nothing when none is due.
     std::optional<std::chrono::milliseconds> RetryDelay(const Job& job, const FetchResult& result) const;
     Clock::duration DrawGap();

@@ -87,7 +87,8 @@ void InitialiseOnce() {
 struct Hop {
     Text url;  // absolute, as libcurl takes it
     bool secure = false;
-    bool post = false;  // send the body with the caller's spelling of the verb
+    bool post = false;     // send the body with the caller's spelling of the verb
+    bool foreign = false;  // another host or port than the first request's: none of the caller's lines
 };
 
 using Clock = std::chrono::steady_clock;
@@ -389,6 +390,20 @@ bool IsRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A complete answer that holds no page and leads to none we may follow: a
+// redirect left here (no Location, or to another scheme), any other 3xx,
+// and "No Content".
+bool LeadsNowhere(long status) { return (status >= 300 && status < 400) || status == 204 || status == 205; }
+
+std::string UnfollowableDetail(long status, const char* next) {
+    std::string detail = "HTTP " + std::to_string(status);
+    if (!IsRedirect(status)) return detail;
+    if (next == nullptr) return detail + " without a Location";
+    std::string_view to(next);
+    if (to.size() > 200) to = to.substr(0, 200);
+    return detail + " to " + std::string(to);
+}
+
 // "8 MiB", "64 KiB" or "100 bytes": a cap as a person reads it.
 std::string SizeText(std::size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
@@ -495,6 +510,11 @@ bool StoppedOnPurpose(FetchOutcome outcome) {
            outcome == FetchOutcome::BodyTooLarge || outcome == FetchOutcome::HeadersTooLarge;
 }
 
+bool SameAddressServer(const FetchAddress& address, std::string_view other) {
+    const std::optional<FetchAddress> next = FetchAddressOf(other);
+    return next && next->host == address.host && next->port == address.port;
+}
+
 FetchResult Failure(FetchOutcome outcome, std::string_view url, std::string detail) {
     FetchResult result;
     result.outcome = outcome;
@@ -510,12 +530,15 @@ FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string
     const std::optional<FetchAddress> address = FetchAddressOf(url);
     if (!address) return Failure(FetchOutcome::BadAddress, url, {});
     InitialiseOnce();
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.limits.deadlineMs);
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.limits.deadlineMs);
 
     if (ToUpperAscii(method) != "POST") method = "GET";
     const bool post = method != "GET";
     CompleteHeaders(headers, url);
     const Text plainHeaders = headers;
+    // What a redirect to another host or port carries: the defaults alone.
+    Text foreignHeaders;
+    CompleteHeaders(foreignHeaders, url);
     Text contentLines;
     if (post && !body.empty()) {
         contentLines = Text(kFormTypeLine) +
@@ -527,8 +550,9 @@ FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string
     result.finalUrl = Text(url);
     Hop hop{UrlOf(*address), address->secure, post};
     for (long redirects = 0;; ++redirects) {
+        const Text& lines = hop.foreign ? foreignHeaders : plainHeaders;
         const HeaderList list =
-            HeaderListOf(hop.post ? plainHeaders + contentLines : plainHeaders, hop.post && body.empty());
+            HeaderListOf(hop.post ? lines + contentLines : lines, hop.post && body.empty());
         if (options.cancel != nullptr && options.cancel->load())
             return Failure(FetchOutcome::Cancelled, result.finalUrl, {});
         if (Clock::now() >= deadline)
@@ -551,6 +575,12 @@ FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string
         // of its body, unless the fetch was stopped on purpose.
         const bool redirect = IsRedirect(result.status) && web && !StoppedOnPurpose(result.outcome);
         if (redirect && redirects < options.limits.maxRedirects) {
+            if (options.beforeRedirect) {
+                const auto asked = Clock::now();
+                if (!options.beforeRedirect(next)) return Failure(FetchOutcome::Cancelled, next, {});
+                deadline += Clock::now() - asked;
+            }
+            hop.foreign = !SameAddressServer(*address, next);
             hop.url = next;
             hop.secure = StartsWithNoCase(next, "https://");
             result.finalUrl = next;
@@ -562,6 +592,9 @@ FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string
         if (redirect) {
             result.outcome = FetchOutcome::TooManyRedirects;
             result.detail = "more than " + std::to_string(options.limits.maxRedirects);
+        } else if (result.outcome == FetchOutcome::Ok && LeadsNowhere(result.status)) {
+            result.outcome = FetchOutcome::Unfollowable;
+            result.detail = UnfollowableDetail(result.status, next);
         } else if (result.outcome != FetchOutcome::Ok) {
             result.detail = DetailOf(result.outcome, code, response, options.limits);
         }
@@ -580,6 +613,15 @@ FetchResult Fetch(std::string_view url, const FetchOptions& options) {
     Text method;
     Text headers;
     return Fetch(url, method, headers, {}, options);
+}
+
+bool SameServer(std::string_view a, std::string_view b) {
+    const std::optional<FetchAddress> first = FetchAddressOf(a);
+    return first && SameAddressServer(*first, b);
+}
+
+Text SiteHeadersFor(std::string_view headers, std::string_view base, std::string_view address) {
+    return SameServer(base, address) ? Text(headers) : Text();
 }
 
 Text HttpFetch(std::string_view url, Text& method, Text& headers, std::string_view body,

@@ -32,14 +32,23 @@ struct FetchOptions {
     // When set and it turns true, the transfer ends within about a second
     // with what was received (a program that is closing stops its workers).
     const std::atomic<bool>* cancel = nullptr;
+    // When set, called before a redirect is followed, with the address it
+    // leads to; false ends the fetch as cancelled. The time it takes is not
+    // counted against the deadline: the host scheduler waits here for the new
+    // host's turn.
+    std::function<bool(std::string_view next)> beforeRedirect;
 };
 
 // One HTTP/1.1 request, and how it went. `method` is "POST" in any letter
 // case for a POST; anything else becomes "GET" in the caller's variable.
 // `headers` holds the caller's extra lines (each ending CR LF) and on return
-// the whole block that was sent. Redirects to http and https addresses are
+// the whole block that was sent; the caller's lines go only to the first
+// request's host and port, and a redirect elsewhere carries the default lines
+// alone. Redirects to http and https addresses are
 // followed up to the limit; the result describes the last response (its
-// status, header block and body up to its first zero byte). A body or header
+// status, header block and body up to its first zero byte); one that leads
+// nowhere (a redirect without a Location or to another scheme, another 3xx,
+// 204 or 205) ends as Unfollowable with its body. A body or header
 // block past its cap ends the fetch and nothing of the body is kept; the
 // deadline bounds the whole fetch, redirects included. When the transport
 // fails the body holds what had arrived. "https://" addresses are fetched
@@ -49,6 +58,15 @@ FetchResult Fetch(std::string_view url, Text& method, Text& headers, std::string
 
 // A plain GET with the default headers.
 FetchResult Fetch(std::string_view url, const FetchOptions& options = {});
+
+// Whether two addresses go to the same host and port (the scheme's default
+// port when they name none); false when either names no server.
+bool SameServer(std::string_view a, std::string_view b);
+
+// A site's own request lines (`headers`, each ending CR LF) for a request to
+// `address`: all of them when it goes to the host and port of `base`, none
+// elsewhere, so that a cookie or a key never reaches a host the site lists.
+Text SiteHeadersFor(std::string_view headers, std::string_view base, std::string_view address);
 
 // One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;
 // anything else becomes "GET" in the caller's variable. `headers` holds the

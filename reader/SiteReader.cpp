@@ -191,7 +191,9 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
         return result;
     }
     StoppedMeansCancelled(result, run.scan);
-    if (!result.fetch.Succeeded()) return result;
+    // A contents page that lists no chapter is no book: the page already
+    // written stays.
+    if (!result.fetch.Succeeded() || result.chapters.Rows() == 0) return result;
     result.written =
         WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
                        DeclaringCharset(source, BuildTocPage(bookName, result.chapters, random)));

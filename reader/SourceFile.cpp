@@ -190,6 +190,8 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
     if (const auto base = in.String(top, "", "base", true)) {
         if (!IsWebAddress(*base))
             in.Fail("base", "must be an http:// or https:// address, not \"" + *base + "\"");
+        else if (!IsSourceBase(*base))
+            in.Fail("base", "must name a host and a port from 1 to 65535, not \"" + *base + "\"");
         source.base = *base;
         while (!source.base.empty() && source.base.back() == '/') source.base.pop_back();
     }
@@ -217,7 +219,8 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
                 break;
             }
             const std::string text = line.get<std::string>();
-            if (!IsHeaderLine(text)) in.Fail(field, "must be one \"Name: value\" line");
+            if (!IsHeaderLine(text))
+                in.Fail(field, "must be one \"Name: value\" line, the name without blanks or control bytes");
             source.headers += text + "\r\n";
         }
     }

@@ -122,9 +122,9 @@ std::string DeclaredCharset(std::string_view headers, std::string_view body) {
 }
 
 FetchResult FetchRequest(const Source& source, const PageRequest& request, const FetchOptions& options) {
-    if (source.headers.empty() && request.method == "GET") return Fetch(request.address, options);
+    Text headers = SiteHeadersFor(source.headers, source.base, request.address);
+    if (headers.empty() && request.method == "GET") return Fetch(request.address, options);
     Text method = request.method;
-    Text headers = source.headers;
     return Fetch(request.address, method, headers, request.body, options);
 }
 

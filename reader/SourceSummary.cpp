@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/AddressResolve.h"
+#include "net/AddressSplit.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Utf8.h"
 
@@ -297,7 +298,7 @@ bool ReadTopMember(JsonScanner& in, const std::string& key, Source& source, bool
         source.name = std::move(text);  // UTF-8 until ToProgramTexts
         named = true;
     } else if (key == "base") {
-        if (!in.String(&text) || !IsWebAddress(text)) return false;
+        if (!in.String(&text) || !IsSourceBase(text)) return false;
         while (!text.empty() && text.back() == '/') text.pop_back();
         source.base = std::move(text);
         based = true;
@@ -391,10 +392,21 @@ bool IsSourcePath(std::string_view path) {
     return (!path.empty() && path.front() == '/') || IsWebAddress(path);
 }
 
+bool IsSourceBase(std::string_view base) { return IsWebAddress(base) && FetchAddressOf(base).has_value(); }
+
 bool IsHeaderLine(std::string_view line) {
     const auto colon = line.find(':');
-    return colon != std::string_view::npos && colon != 0 &&
-           line.find_first_of("\r\n") == std::string_view::npos;
+    if (colon == std::string_view::npos || colon == 0) return false;
+    // The token characters of a field name: a blank or a zero byte in it
+    // would make another line of it, or cut it short, on its way out.
+    for (const char c : line.substr(0, colon)) {
+        const bool token = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+        if (!token) return false;
+    }
+    for (const char c : line.substr(colon + 1))
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) return false;
+    return true;
 }
 
 Text SourceStem(std::string_view file) {

@@ -44,7 +44,10 @@ Text SourceStem(std::string_view file);
 std::optional<SourceEncoding> SourceEncodingNamed(std::string_view name, bool allowAuto);
 // A path of the site: "/..." on the base, or a whole http(s) address.
 bool IsSourcePath(std::string_view path);
-// One "Name: value" request line, without its line end.
+// An http(s) address a request can go to: a host and a port from 1 to 65535.
+bool IsSourceBase(std::string_view base);
+// One "Name: value" request line, without its line end: the name a token
+// (no blank, no control byte), the value without control bytes but tabs.
 bool IsHeaderLine(std::string_view line);
 
 }  // namespace novel

@@ -22,7 +22,8 @@ struct Chain {
 
 void Queue(const std::shared_ptr<Chain>& chain, PageRequest request) {
     Text address = request.address;
-    chain->scheduler.Enqueue(chain->group, std::move(address), chain->source->headers,
+    Text headers = SiteHeadersFor(chain->source->headers, chain->source->base, address);
+    chain->scheduler.Enqueue(chain->group, std::move(address), std::move(headers),
                              [chain, request = std::move(request)](FetchResult fetched) {
                                  const SitePage page = SitePageOf(*chain->source, std::move(fetched));
                                  std::optional<PageRequest> next =

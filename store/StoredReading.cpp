@@ -39,7 +39,9 @@ ShownChapter ReadChapter(const ChapterShowing& showing, std::string_view bookAdd
     // behind background work.
     const PageFetch fetch = [&](const PageRequest& request) {
         return showing.scheduler != nullptr
-                   ? showing.scheduler->FetchNow(request.address, source.headers, showing.options.cancel)
+                   ? showing.scheduler->FetchNow(request.address,
+                                                 SiteHeadersFor(source.headers, source.base, request.address),
+                                                 showing.options.cancel)
                    : FetchRequest(source, request, showing.options);
     };
     SourceChapterText fetched = FetchSourceChapterText(source, chapterAddress, fetch, showing.options.cancel);

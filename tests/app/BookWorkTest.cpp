@@ -37,6 +37,10 @@ public:
                 Count(request.path);
                 const int i = std::stoi(request.matches[2]);
                 if (std::string(request.matches[1]).starts_with("slow")) WaitForRelease();
+                if (request.matches[1] == "deny" && denying_) {
+                    response.status = 403;
+                    return;
+                }
                 const bool standIn = request.matches[1] == "gap" && i == 3;
                 response.set_content(
                     standIn ? TestSite::ChapterSitePage(i) : TestSite::LongChapterPage(i, 40), "text/html");
@@ -50,9 +54,11 @@ public:
         return Base() + "/" + name + "/" + std::to_string(i) + ".html";
     }
     void GrowTo(int count) { growTo_ = count; }
+    void Deny(bool deny) { denying_ = deny; }
 
 private:
     std::atomic<int> growTo_{4};
+    std::atomic<bool> denying_{false};
 };
 
 class BookWorkTest : public ReaderTest {
@@ -96,6 +102,12 @@ protected:
         return stored;
     }
     static bool Holds(const Text& text, std::string_view part) { return text.find(part) != Text::npos; }
+    // Waits for a message box that holds `part`, passing over the others.
+    bool MessageHolding(std::string_view part) {
+        for (Text said = NextMessage(); said != "(no message)"; said = NextMessage())
+            if (Holds(said, part)) return true;
+        return false;
+    }
 
     BookSite books_;
     Path storeFile_;
@@ -179,6 +191,33 @@ TEST_F(BookWorkTest, AStandInPageIsNotStoredIsListedWithItsReasonAndTheNextRunFe
     ASSERT_TRUE(Idle());
     EXPECT_EQ(books_.Served("/gap/3.html"), 2);
     EXPECT_EQ(books_.Served("/gap/2.html"), 1);
+}
+
+// A site that refuses is paused, its time left shown in the strip; once it
+// answers again, "下载全书" again goes to it at once and completes.
+TEST_F(BookWorkTest, APausedSiteShowsItsTimeLeftAndADownloadAgainTriesItAtOnce) {
+    StartStore();
+    books_.Deny(true);
+    ListBook("Deny", books_.Book("deny"));
+    Menu(main_window::kMenuItemDownload);
+    EXPECT_TRUE(MessageHolding(texts::kDownloadIncomplete));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StoredOf("deny"), 0);
+    const MainWindow& window = *program_.mainWindow;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.PauseLines().empty(); }, kDeadlineMs));
+    const Text line = window.PauseLines()[0].text;
+    EXPECT_TRUE(Holds(line, HostScheduler::HostKey(books_.Base()) + Text(texts::kSitePausedLeftPrefix)))
+        << line;
+    EXPECT_TRUE(Holds(line, texts::kSitePausedLeftSuffix)) << line;
+    EXPECT_TRUE(window.skin.jobRows[0].band->IsVisible());
+    EXPECT_FALSE(window.skin.jobRows[0].cancel->IsVisible());
+
+    books_.Deny(false);
+    Menu(main_window::kMenuItemDownload);
+    EXPECT_TRUE(MessageHolding(texts::kDownloadDone));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StoredOf("deny"), kChapters);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.PauseLines().empty(); }, kDeadlineMs));
 }
 
 TEST_F(BookWorkTest, TheCancelLinkStopsADownloadAndClosingTheProgramStopsTheRest) {

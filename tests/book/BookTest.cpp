@@ -246,6 +246,22 @@ TEST_F(BookTest, ASiteThatSaysSlowDownIsObeyedAndTheDownloadCompletes) {
     EXPECT_GE(late, 2);
 }
 
+// A site that refuses for a while is paused; once it answers again, the
+// reader's second download in the same run goes to it at once and completes.
+TEST_F(BookTest, ADownloadAgainTriesAPausedSiteAtOnce) {
+    site.SetChapters(BookSite::Numbered(6));
+    std::atomic<bool> refusing{true};
+    site.SetRule([&](const std::string&, httplib::Response&) { return refusing ? 403 : 0; });
+    const DownloadSummary first = Download({});
+    EXPECT_EQ(first.outcome, DownloadOutcome::Incomplete);
+    EXPECT_EQ(first.stored, 0u);
+    EXPECT_TRUE(scheduler.Paused(HostScheduler::HostKey(site.Book())));
+    refusing = false;
+    const DownloadSummary second = Download({});
+    EXPECT_EQ(second.outcome, DownloadOutcome::Done) << DownloadSummaryLines(second);
+    EXPECT_EQ(second.stored, 6u);
+}
+
 // Two downloads at once on one scheduler: its per-host limit holds across both.
 TEST_F(BookTest, DownloadsAtOnceShareTheHostLimit) {
     site.SetChapters(BookSite::Numbered(60));

@@ -205,6 +205,11 @@ TEST_F(CliTest, CommandsThatCouldNotDoTheirWorkSayWhyAndExitTwo) {
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
     });
     LoopbackServer empty(LoopbackServer::Reply(Response("<html>no rows here</html>")));
+    // Answers that hold no page and lead to none.
+    LoopbackServer away(
+        LoopbackServer::Reply(Response("moved", "302 Found", "Location: ftp://127.0.0.1/x\r\n")));
+    LoopbackServer nowhere(LoopbackServer::Reply(Response("moved", "302 Found")));
+    LoopbackServer noContent(LoopbackServer::Reply(Response("", "204 No Content")));
     const std::string refused = "http://127.0.0.1:1";  // nothing listens on port 1
     // The body cap comes from the settings file, the deadline from the command line.
     WriteFile(Path("settings.ini"), "max-body=1\n");
@@ -235,6 +240,14 @@ TEST_F(CliTest, CommandsThatCouldNotDoTheirWorkSayWhyAndExitTwo) {
         {{"toc", "b", missing.Url("/book/1/index.html")}, 2, "HTTP 404 Not Found", missing.Url("/book/1/")},
         {{"chapter", "c", refused + "/book/1/1.html"}, 2, "connection refused", refused},
         {{"chapter", "c", loop.Url("/book/1/1.html")}, 2, "too many redirects", loop.Url("/again")},
+        {{"fetch", away.Url()}, 2, "HTTP 302 to ftp://127.0.0.1/x", away.Url()},
+        {{"fetch", nowhere.Url()}, 2, "HTTP 302 without a Location", nowhere.Url()},
+        {{"fetch", noContent.Url()}, 2, "HTTP 204", noContent.Url()},
+        {{"toc", "b", away.Url("/book/1/index.html")}, 2, "ftp://", away.Url("/book/1/")},
+        {{"toc", "b", noContent.Url("/book/1/index.html")}, 2, "HTTP 204", noContent.Url("/book/1/")},
+        {{"toc", "b", empty.Url("/book/1/index.html")}, 2, "lists no chapters", empty.Url("/book/1/")},
+        {{"chapter", "c", nowhere.Url("/book/1/1.html")}, 2, "without a Location", nowhere.Url("/book/1/")},
+        {{"chapter", "c", noContent.Url("/book/1/1.html")}, 2, "HTTP 204", noContent.Url("/book/1/")},
         {{"notice", "--url", refused + "/1_2.txt"}, 2, "connection refused", refused},
     };
     for (const Case& c : cases) {

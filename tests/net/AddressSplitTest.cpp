@@ -73,5 +73,18 @@ TEST(AddressSplit, FetchAddressAddsTlsAndRefusesWhatNamesNoServer) {
     }
 }
 
+// Other schemes, written where an address is expected (a contents link, a
+// setting), name no server: "file:" must not become a request to a host
+// called "file". A port number after a bare host still does.
+TEST(AddressSplit, FetchAddressRefusesOtherSchemesAndPortZero) {
+    for (const char* url : {"file:///etc/passwd", "file:/etc/passwd", "data:text/html,<b>x</b>",
+                            "javascript:alert(1)", "JavaScript:void(0)", "mailto:a@b.example",
+                            "ftp:", "http://site:0/x", "https://site:00/x", "site:0/x"})
+        EXPECT_FALSE(FetchAddressOf(url).has_value()) << url;
+    const auto bare = FetchAddressOf("site:8080/x");
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->port, 8080);
+}
+
 }  // namespace
 }  // namespace novel

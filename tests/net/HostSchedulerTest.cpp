@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -302,6 +303,95 @@ TEST(HostSchedulerTest, AForegroundRequestDoesNotWaitForBackgroundWork) {
     std::size_t cancelled = 0;
     for (const auto& [url, result] : results.Taken()) cancelled += result.outcome == FetchOutcome::Cancelled;
     EXPECT_GE(cancelled, 3u);
+}
+
+// Chapters listed on five hosts that all redirect to one slow host reach it
+// no more than the per-host limit at once: the redirect counts there.
+TEST(HostSchedulerTest, ARedirectCountsAgainstTheHostItLeadsTo) {
+    RecordingServer slow([](const httplib::Request&, httplib::Response& response, int) {
+        std::this_thread::sleep_for(150ms);
+        response.set_content("chapter", "text/plain");
+    });
+    std::vector<std::unique_ptr<RecordingServer>> listed;
+    for (int i = 0; i < 5; ++i)
+        listed.push_back(std::make_unique<RecordingServer>(
+            [&slow](const httplib::Request& request, httplib::Response& response, int) {
+                response.set_redirect(slow.Url(request.path));
+            }));
+    SchedulerPolicy policy = Policy(1, 0ms, 0ms);
+    policy.workers = 5;
+    Results results;
+    HostScheduler scheduler(policy, {});
+    for (int round = 0; round < 2; ++round)
+        for (const auto& host : listed) scheduler.Enqueue("book", host->Url("/c"), results.For("c"));
+    ASSERT_TRUE(results.WaitFor(10));
+    for (const auto& [url, result] : results.Taken()) EXPECT_EQ(result.status, 200) << url;
+    EXPECT_EQ(slow.Arrivals().size(), 10u);
+    EXPECT_EQ(slow.MostAtOnce(), 1);
+}
+
+// A wait asked past the bound (seconds or a date far ahead) pauses the host
+// for a time the caller is told, and so does a run of 429 answers; the pause
+// ends by itself, or at once when a reader asks for the site.
+TEST(HostSchedulerTest, ALongWaitOrRepeated429PausesTheHostForAWhile) {
+    struct Case {
+        const char* what;
+        std::string retryAfter;  // empty: none
+        int answers;             // 429 answers before the host is paused
+    } cases[] = {
+        {"seconds", "99999999", 1},
+        {"date", "Thu, 01 Jan 2099 00:00:00 GMT", 1},
+        {"repeated", "", 3},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> answering{false};
+        RecordingServer server([&](const httplib::Request&, httplib::Response& response, int) {
+            if (answering) {
+                response.set_content("page", "text/plain");
+                return;
+            }
+            response.status = 429;
+            if (!c.retryAfter.empty()) response.set_header("Retry-After", c.retryAfter);
+        });
+        SchedulerPolicy policy = Policy(1, 0ms, 0ms);
+        policy.firstBackoff = 10ms;
+        policy.failuresBeforePause = 3;
+        policy.pauseFor = 300ms;
+        std::mutex mutex;
+        std::vector<HostEvent> events;
+        Results results;
+        HostScheduler scheduler(policy, {}, [&](const HostEvent& event) {
+            std::lock_guard lock(mutex);
+            events.push_back(event);
+        });
+        const Text host = HostScheduler::HostKey(server.Url("/"));
+        scheduler.Enqueue("book", server.Url("/1"), results.For("1"));
+        ASSERT_TRUE(results.WaitFor(1)) << c.what;
+        EXPECT_EQ(results.Taken().begin()->second.status, 429) << c.what;
+        EXPECT_EQ(server.Arrivals().size(), static_cast<std::size_t>(c.answers)) << c.what;
+        EXPECT_TRUE(scheduler.Paused(host)) << c.what;
+        {
+            std::lock_guard lock(mutex);
+            ASSERT_EQ(events.size(), 1u) << c.what;
+            EXPECT_EQ(events[0].reason, HostPause::AskedToWait) << c.what;
+            EXPECT_NE(events[0].message.find("paused for"), std::string::npos) << events[0].message;
+            EXPECT_GT(events[0].until, Clock::now()) << c.what;
+        }
+        answering = true;
+        if (c.retryAfter.empty()) {
+            // The pause's own end: background work goes out again.
+            const auto bound = Clock::now() + 30s;
+            while (scheduler.Paused(host) && Clock::now() < bound) std::this_thread::sleep_for(10ms);
+            EXPECT_FALSE(scheduler.Paused(host));
+        } else {
+            // Paused for the wait asked (capped at the longest pause), until a reader asks.
+            EXPECT_GT(scheduler.PausedFor(host), 10min) << c.what;
+            EXPECT_EQ(scheduler.FetchNow(server.Url("/mine")).status, 200) << c.what;
+        }
+        scheduler.Enqueue("book", server.Url("/2"), results.For("2"));
+        ASSERT_TRUE(results.WaitFor(2)) << c.what;
+        EXPECT_EQ(results.Taken().find("2")->second.status, 200) << c.what;
+    }
 }
 
 TEST(RetryAfterTest, SecondsAndTheThreeDateFormsAreRead) {

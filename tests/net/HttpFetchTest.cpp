@@ -208,5 +208,85 @@ TEST(HttpFetch, RedirectsAreFollowedWithinBounds) {
     EXPECT_EQ(loop.Requests().size(), 4u);
 }
 
+// A source's cookie or key goes to its own host and port only: a redirect
+// elsewhere carries the default lines alone, one back home carries them again.
+TEST(HttpFetch, CallersLinesStayWithTheFirstHostAndPort) {
+    LoopbackServer elsewhere(LoopbackServer::Reply(Response("elsewhere")));
+    LoopbackServer home([&](test::Connection& connection, const std::string& request) {
+        if (request.starts_with("GET /away "))
+            connection.Send(Response("", "302 Found", "Location: " + elsewhere.Url("/x") + "\r\n"));
+        else if (request.starts_with("GET /stay "))
+            connection.Send(Response("", "302 Found", "Location: /here\r\n"));
+        else
+            connection.Send(Response("home"));
+    });
+    const std::string secret = "Cookie: session=s3cret\r\nX-Api-Key: k\r\n";
+    for (const char* path : {"/away", "/stay"}) {
+        Text method;
+        Text headers = secret;
+        EXPECT_TRUE(Fetch(home.Url(path), method, headers).Succeeded()) << path;
+    }
+    ASSERT_EQ(home.Requests().size(), 3u);  // /away, /stay and /here
+    for (const std::string& request : home.Requests())
+        EXPECT_EQ(CountNoCase(request, "s3cret"), 1) << request;
+    ASSERT_EQ(elsewhere.Requests().size(), 1u);
+    const std::string away = elsewhere.LastRequest();
+    EXPECT_EQ(CountNoCase(away, "s3cret") + CountNoCase(away, "X-Api-Key"), 0) << away;
+    EXPECT_EQ(CountNoCase(away, "\r\nReferer: " + home.Url("/away") + "\r\n"), 1) << away;
+    EXPECT_EQ(CountNoCase(away, kAccept), 1) << away;
+}
+
+TEST(HttpFetch, SiteHeadersGoToTheBaseHostAndPortOnly) {
+    const Text lines = "Cookie: a=1\r\n";
+    struct Case {
+        const char* base;
+        const char* address;
+        bool sent;
+    } cases[] = {
+        {"http://site.example", "http://site.example/book/1/2.html", true},
+        {"http://site.example", "http://SITE.example:80/x", true},
+        {"https://site.example", "https://site.example:443/x", true},
+        {"http://site.example", "http://other.example/book/1/2.html", false},
+        {"http://site.example", "http://site.example:8080/x", false},
+        {"http://site.example", "https://site.example/x", false},
+        {"http://site.example", "http://site.example.evil.example/x", false},
+        {"http://site.example", "file:///etc/passwd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SiteHeadersFor(lines, c.base, c.address), c.sent ? lines : Text()) << c.address;
+}
+
+// An answer with no page that leads nowhere is a failure, not an empty page.
+TEST(HttpFetch, AnAnswerThatLeadsNowhereFails) {
+    struct Case {
+        std::string response;
+        std::string detail;
+    } cases[] = {
+        {Response("moved", "302 Found", "Location: ftp://127.0.0.1/x\r\n"), "HTTP 302 to ftp://127.0.0.1/x"},
+        {Response("moved", "302 Found"), "HTTP 302 without a Location"},
+        {Response("", "204 No Content"), "HTTP 204"},
+        {Response("not modified", "304 Not Modified"), "HTTP 304"},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(LoopbackServer::Reply(c.response));
+        const FetchResult result = Fetch(server.Url("/"));
+        EXPECT_EQ(result.outcome, FetchOutcome::Unfollowable) << c.response;
+        EXPECT_FALSE(result.Succeeded()) << c.response;
+        EXPECT_NE(FetchFailureReason(result).find(c.detail), std::string::npos) << FetchFailureReason(result);
+    }
+}
+
+// Another scheme written where an address belongs is refused before any
+// lookup: nothing goes to a host called "file" or "javascript".
+TEST(HttpFetch, OtherSchemesAreRefusedBeforeAnyLookup) {
+    LoopbackServer proxy(LoopbackServer::Reply(Response("via proxy")));
+    FetchOptions options;
+    options.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
+    for (const char* url :
+         {"file:///etc/passwd", "data:text/html,x", "javascript:alert(1)", "http://site:0/"})
+        EXPECT_EQ(Fetch(url, options).outcome, FetchOutcome::BadAddress) << url;
+    EXPECT_TRUE(proxy.Requests().empty());
+}
+
 }  // namespace
 }  // namespace novel

@@ -137,6 +137,10 @@ TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
     std::string json(SecondDemoSourceJson());
     json.replace(json.find("章节内容正在手打中"), std::string_view("章节内容正在手打中").size(),
                  "本章稍后补上");
+    // The test's server is the site: the source's base names it, so that its
+    // header lines go there.
+    const std::string base = "\"base\": \"http://127.0.0.1:8081\"";
+    json.replace(json.find(base), base.size(), "\"base\": \"http://127.0.0.1:" + std::to_string(port) + "\"");
     const Source ownPattern = SecondSiteSource(json);
     const Source shipped = SecondSiteSource();
 
