@@ -39,6 +39,8 @@ const char* OutcomeWords(FetchOutcome outcome) {
             return "too many redirects";
         case FetchOutcome::Cancelled:
             return "cancelled";
+        case FetchOutcome::CutShort:
+            return "the page could not be read to its end";
         case FetchOutcome::Failed:
             break;
     }
@@ -67,6 +69,8 @@ std::string_view OutcomeText(FetchOutcome outcome) {
             return texts::kFetchTooManyRedirects;
         case FetchOutcome::Cancelled:
             return texts::kFetchCancelled;
+        case FetchOutcome::CutShort:
+            return texts::kFetchCutShort;
         case FetchOutcome::Ok:
         case FetchOutcome::Failed:
             break;

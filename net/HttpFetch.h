@@ -39,7 +39,7 @@ struct FetchOptions {
 // `headers` holds the caller's extra lines (each ending CR LF) and on return
 // the whole block that was sent. Redirects to http and https addresses are
 // followed up to the limit; the result describes the last response (its
-// status, header block and body up to its first zero byte). A body or header
+// status, header block and the whole body, zero bytes too). A body or header
 // block past its cap ends the fetch and nothing of the body is kept; the
 // deadline bounds the whole fetch, redirects included. When the transport
 // fails the body holds what had arrived. "https://" addresses are fetched
@@ -53,7 +53,7 @@ FetchResult Fetch(std::string_view url, const FetchOptions& options = {});
 // One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;
 // anything else becomes "GET" in the caller's variable. `headers` holds the
 // caller's extra lines (each ending CR LF) and on return the whole block that
-// was sent. Returns the response body up to its first zero byte; the empty
+// was sent. Returns the whole response body (zero bytes too); the empty
 // text when the request could not be made. HTTP error statuses are not looked
 // at. "https://" addresses are fetched over TLS. This is the body of Fetch, so
 // a body past its cap comes back as the empty text too.

@@ -75,6 +75,7 @@ TEXTS = [
     ("kFetchHeadersTooLarge", "网站返回的头部太大"),
     ("kFetchTooManyRedirects", "重定向太多"),
     ("kFetchCancelled", "已取消"),
+    ("kFetchCutShort", "页面无法完整读取"),
     ("kFetchFailed", "网络错误"),
     ("kFetchHttpErrorPrefix", "网站返回错误 "),
     # Where a failed fetch is reported
