@@ -17,8 +17,8 @@ void ShowInStrip(Program& program, std::optional<Text> problem) {
 }  // namespace
 
 void PrintFetchFailure(std::string_view address, const FetchResult& fetch) {
-    std::fprintf(stderr, "novel-reader: %.*s: %s\n", static_cast<int>(address.size()), address.data(),
-                 FetchFailureReason(fetch).c_str());
+    const Text shown = Abridged(address);
+    std::fprintf(stderr, "novel-reader: %s: %s\n", shown.c_str(), FetchFailureReason(fetch).c_str());
 }
 
 void ReportFetchProblem(Program& program, std::string_view what, std::string_view address,

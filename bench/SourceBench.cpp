@@ -90,7 +90,7 @@ void BM_CutListWithSource(benchmark::State& state) {
     std::size_t rows = 0;
     for (auto _ : state) {
         TextTable table;
-        CutRows(source, page, source.list.pattern, source.list.fields, source.list.clean, table, nullptr);
+        CutRows(source, page, source.list.pattern, source.list.fields, source.list.clean, table, {});
         rows = table.Rows();
         benchmark::DoNotOptimize(table);
     }

@@ -58,8 +58,8 @@ FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string&
                                SiteHeadersFor(site.headers, site.base, request.address), cancel);
         },
         cancel,
-        [&](const SitePage& page) {
-            return CutContents(site, page, bookAddress, contents.chapters, cancel);
+        [&](const SitePage& page, const ScanLimits& limits) {
+            return CutContents(site, page, bookAddress, contents.chapters, limits);
         });
     contents.fetch = run.fetch;
     // A page that failed, or a scan cut short, takes the whole contents with it.

@@ -21,96 +21,123 @@ std::vector<std::size_t> NewChapterRows(const TextTable& known, const TextTable&
     return rows;
 }
 
-std::vector<BookUpdate> CheckForNewChapters(HostScheduler& scheduler, ChapterStore& store,
-                                            const std::vector<ShelfBook>& books,
-                                            const std::atomic<bool>* cancel) {
-    struct Shared {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<FetchResult> results;
-        std::vector<TextTable> contents;
-        std::size_t left = 0;
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->results.resize(books.size());
-    shared->contents.resize(books.size());
-    shared->left = books.size();
-    const std::string group = "updates\n" + std::to_string(reinterpret_cast<std::uintptr_t>(shared.get()));
-    for (std::size_t i = 0; i < books.size(); ++i) {
-        // This call waits for every chain, so they may use the caller's source.
-        const Source* site = books[i].source != nullptr ? books[i].source : &BuiltInSource();
-        auto source = std::shared_ptr<const Source>(std::shared_ptr<const Source>(), site);
-        // Cut on the scheduler's thread as each page arrives; each book's
-        // pages come one after the other, so its table has one writer.
-        EnqueueJoinedPages(
-            scheduler, group, source, site->contents.next, GetRequest(books[i].address),
-            [shared, site, i, address = books[i].address, cancel](const SitePage& page) {
-                return CutContents(*site, page, address, shared->contents[i], cancel);
-            },
-            [shared, i](PagesResult run) {
-                std::lock_guard lock(shared->mutex);
-                if (run.fetch.Succeeded() && run.scan != ScanStatus::Complete) {
-                    // A scan cut short is no contents.
-                    shared->contents[i] = TextTable();
-                    if (run.scan == ScanStatus::Stopped) run.fetch.outcome = FetchOutcome::Cancelled;
-                }
-                shared->results[i] = std::move(run.fetch);
-                --shared->left;
-                shared->changed.notify_all();
-            },
-            [cancel] { return cancel != nullptr && cancel->load(); });
-    }
-    {
-        std::unique_lock lock(shared->mutex);
-        bool cancelled = false;
-        while (shared->left > 0) {
-            shared->changed.wait_for(lock, std::chrono::milliseconds(200));
-            if (!cancelled && cancel != nullptr && cancel->load()) {
-                cancelled = true;
-                lock.unlock();
-                scheduler.Cancel(group);
-                lock.lock();
-            }
-        }
-    }
+namespace {
 
-    std::vector<BookUpdate> updates;
-    for (std::size_t i = 0; i < books.size(); ++i) {
-        BookUpdate update;
-        update.book = books[i];
-        FetchResult& fetch = shared->results[i];
-        if (!fetch.Succeeded()) {
-            update.error = fetch.outcome == FetchOutcome::Cancelled && cancel != nullptr && cancel->load()
-                               ? "not checked (cancelled)"
-                               : FetchFailureReason(fetch);
-            updates.push_back(std::move(update));
-            continue;
+// A book's contents as they arrived, waiting for the checking thread.
+struct Arrived {
+    std::size_t book = 0;
+    FetchResult fetch;
+    TextTable contents;
+};
+
+// The books' contents arriving from the scheduler's threads.
+struct Arrivals {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Arrived> waiting;
+};
+
+// Queues the contents of `books[index]`: each page is cut on the scheduler's
+// thread as it arrives (one page after the other, so the table has one
+// writer), and the whole handed to `arrivals` at the end.
+void QueueContents(HostScheduler& scheduler, const std::string& group, const ShelfBook& book,
+                   std::size_t index, const std::shared_ptr<Arrivals>& arrivals,
+                   const std::atomic<bool>* cancel) {
+    // The caller waits for every chain, so they may use its source.
+    const Source* site = book.source != nullptr ? book.source : &BuiltInSource();
+    auto source = std::shared_ptr<const Source>(std::shared_ptr<const Source>(), site);
+    auto contents = std::make_shared<TextTable>();
+    EnqueueJoinedPages(
+        scheduler, group, source, site->contents.next, GetRequest(book.address),
+        [site, contents, address = book.address](const SitePage& page, const ScanLimits& limits) {
+            return CutContents(*site, page, address, *contents, limits);
+        },
+        [arrivals, contents, index](PagesResult run) {
+            std::lock_guard lock(arrivals->mutex);
+            // A contents not cut to its end is no contents.
+            Arrived arrived{index, std::move(run.fetch), {}};
+            if (arrived.fetch.Succeeded()) arrived.contents = std::move(*contents);
+            *contents = TextTable();
+            arrivals->waiting.push_back(std::move(arrived));
+            arrivals->changed.notify_all();
+        },
+        [cancel] { return cancel != nullptr && cancel->load(); });
+}
+
+// Compares the contents that arrived for `update.book` with those the store
+// had, records them and adds what was found to the book's mark.
+void RecordUpdate(ChapterStore& store, Arrived arrived, BookUpdate& update, bool cancelled) {
+    if (!arrived.fetch.Succeeded()) {
+        update.error = arrived.fetch.outcome == FetchOutcome::Cancelled && cancelled
+                           ? "not checked (cancelled)"
+                           : FetchFailureReason(arrived.fetch);
+        return;
+    }
+    const TextTable fresh = std::move(arrived.contents);
+    // An empty list is a broken page, not a book without chapters: the
+    // known contents stay, or the next check would call them all new.
+    if (fresh.Rows() == 0) {
+        update.error = "the contents page lists no chapters";
+        return;
+    }
+    const Text& address = update.book.address;
+    const TextTable known = store.Contents(address);
+    StoreStatus status = store.PutContents(address, fresh);
+    if (status.Ok() && known.Rows() > 0) {
+        const std::vector<std::size_t> rows = NewChapterRows(known, fresh);
+        update.found = rows.size();
+        if (!rows.empty()) update.firstTitle = fresh.At(rows.front(), 2);
+        if (update.found > 0) status = store.AddNewChapters(address, static_cast<std::int64_t>(update.found));
+    }
+    if (!status.Ok()) {
+        update.error = status.message;
+        return;
+    }
+    update.checked = true;
+    update.unseen = store.NewChapters(address);
+}
+
+}  // namespace
+
+std::vector<BookUpdate> CheckForNewChapters(
+    HostScheduler& scheduler, ChapterStore& store, const std::vector<ShelfBook>& books,
+    const std::atomic<bool>* cancel, const std::function<void(std::size_t, const BookUpdate&)>& onUpdate) {
+    std::vector<BookUpdate> updates(books.size());
+    for (std::size_t i = 0; i < books.size(); ++i) updates[i].book = books[i];
+    auto arrivals = std::make_shared<Arrivals>();
+    const std::string group = "updates\n" + std::to_string(reinterpret_cast<std::uintptr_t>(arrivals.get()));
+    const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+    std::size_t next = 0;
+    std::size_t queued = 0;
+    bool cancelSent = false;
+    while (next < books.size() || queued > 0) {
+        while (queued < kBooksCheckedAtOnce && next < books.size() && !cancelled()) {
+            QueueContents(scheduler, group, books[next], next, arrivals, cancel);
+            ++next;
+            ++queued;
         }
-        const TextTable fresh = std::move(shared->contents[i]);
-        // An empty list is a broken page, not a book without chapters: the
-        // known contents stay, or the next check would call them all new.
-        if (fresh.Rows() == 0) {
-            update.error = "the contents page lists no chapters";
-            updates.push_back(std::move(update));
-            continue;
+        if (queued == 0) break;  // cancelled before the rest were queued
+        std::vector<Arrived> arrived;
+        {
+            std::unique_lock lock(arrivals->mutex);
+            if (arrivals->waiting.empty()) arrivals->changed.wait_for(lock, std::chrono::milliseconds(200));
+            arrived.swap(arrivals->waiting);
         }
-        const TextTable known = store.Contents(books[i].address);
-        StoreStatus status = store.PutContents(books[i].address, fresh);
-        if (status.Ok() && known.Rows() > 0) {
-            const std::vector<std::size_t> rows = NewChapterRows(known, fresh);
-            update.found = rows.size();
-            if (!rows.empty()) update.firstTitle = fresh.At(rows.front(), 2);
-            if (update.found > 0)
-                status = store.AddNewChapters(books[i].address, static_cast<std::int64_t>(update.found));
+        if (!cancelSent && cancelled()) {
+            cancelSent = true;
+            scheduler.Cancel(group);
         }
-        if (!status.Ok()) {
-            update.error = status.message;
-            updates.push_back(std::move(update));
-            continue;
+        for (Arrived& each : arrived) {
+            --queued;
+            BookUpdate& update = updates[each.book];
+            RecordUpdate(store, std::move(each), update, cancelled());
+            if (onUpdate) onUpdate(each.book, update);
         }
-        update.checked = true;
-        update.unseen = store.NewChapters(books[i].address);
-        updates.push_back(std::move(update));
+    }
+    // Books never queued, the check cancelled first.
+    for (std::size_t i = next; i < books.size(); ++i) {
+        updates[i].error = "not checked (cancelled)";
+        if (onUpdate) onUpdate(i, updates[i]);
     }
     return updates;
 }

@@ -36,14 +36,21 @@ struct BookUpdate {
     std::int64_t unseen = 0;  // the store's mark after the check (found since last cleared)
 };
 
-// Fetches the contents of every book again through the scheduler (all
-// queued at once: the per-host limits decide the pace; a contents split
-// over pages queues each next page once the one before is read), compares each with
-// the contents the store had, records the fresh contents and adds what was
-// found to the book's mark. Returns one entry per book, in order; `cancel`
-// ends it within about a second (the books not checked say so).
-std::vector<BookUpdate> CheckForNewChapters(HostScheduler& scheduler, ChapterStore& store,
-                                            const std::vector<ShelfBook>& books,
-                                            const std::atomic<bool>* cancel = nullptr);
+// How many books' contents a check fetches and holds at once.
+inline constexpr std::size_t kBooksCheckedAtOnce = 4;
+
+// Fetches the contents of every book again through the scheduler, at most
+// kBooksCheckedAtOnce books at a time (the per-host limits decide the pace;
+// a contents split over pages queues each next page once the one before is
+// read). Each book is handled as its contents arrive: compared with the
+// contents the store had, the fresh contents recorded, what was found added
+// to the book's mark, `onUpdate` told (with the book's index in `books`),
+// and the contents let go. Returns one
+// entry per book, in order; `cancel` ends it within about a second (the
+// books not checked say so).
+std::vector<BookUpdate> CheckForNewChapters(
+    HostScheduler& scheduler, ChapterStore& store, const std::vector<ShelfBook>& books,
+    const std::atomic<bool>* cancel = nullptr,
+    const std::function<void(std::size_t, const BookUpdate&)>& onUpdate = {});
 
 }  // namespace novel

@@ -112,7 +112,7 @@ int Fail(std::string_view message, int code) {
 }
 
 int FetchFailed(std::string_view command, const FetchResult& fetch) {
-    return Fail(std::string(command) + ": " + fetch.finalUrl + ": " + FetchFailureReason(fetch));
+    return Fail(std::string(command) + ": " + Abridged(fetch.finalUrl) + ": " + FetchFailureReason(fetch));
 }
 
 int UsageError(std::string_view message) {

@@ -35,6 +35,7 @@ int RunExtract(CliContext& context) {
         case ScanStatus::Stopped:
             return Fail("extract: stopped; only the rows before it are shown", kExitIncomplete);
         case ScanStatus::Error:
+        case ScanStatus::TooLarge:
             return Fail("extract: the engine stopped with an error; only the rows before it are shown",
                         kExitIncomplete);
     }

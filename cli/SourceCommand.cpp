@@ -36,14 +36,14 @@ struct Step {
 };
 
 void PrintStep(const Step& step) {
-    std::string out = std::string(step.name) + ":\n  address: " + step.request.address;
-    if (step.request.method == "POST") out += "\n  post: " + step.request.body;
+    std::string out = std::string(step.name) + ":\n  address: " + Abridged(step.request.address);
+    if (step.request.method == "POST") out += "\n  post: " + Abridged(step.request.body);
     out += "\n  fetch: ";
     out +=
         step.page.fetch.outcome == FetchOutcome::Ok ? std::string("ok") : FetchFailureReason(step.page.fetch);
     out += ", HTTP " + std::to_string(step.page.fetch.status);
     if (step.page.fetch.finalUrl != step.request.address)
-        out += "\n  final address: " + step.page.fetch.finalUrl;
+        out += "\n  final address: " + Abridged(step.page.fetch.finalUrl);
     out += "\n  encoding: " + step.page.charset;
     out += "\n  matches: " + std::to_string(step.rows.Rows()) + "\n";
     WriteOut(out);
@@ -59,19 +59,42 @@ void PrintStep(const Step& step) {
 // Fetches the step's page; false (with the step named on standard error)
 // when the fetch did not succeed.
 bool Fetched(const Source& source, Step& step, const FetchOptions& options) {
+    if (const std::string why = OversizedRequest(step.request); !why.empty()) {
+        Fail(std::string("source check: ") + step.name + " failed: " + why);
+        return false;
+    }
     step.page = FetchSitePage(source, step.request, options);
     if (step.page.fetch.Succeeded()) return true;
     PrintStep(step);
-    Fail(std::string("source check: ") + step.name + " failed: " + step.page.fetch.finalUrl + ": " +
+    Fail(std::string("source check: ") + step.name + " failed: " + Abridged(step.page.fetch.finalUrl) + ": " +
          FetchFailureReason(step.page.fetch));
     return false;
 }
 
-bool Found(Step& step, const char* what) {
+bool Found(Step& step, const std::string& what) {
     PrintStep(step);
     if (!step.rows.IsEmpty()) return true;
     Fail(std::string("source check: ") + step.name + " failed: " + what);
     return false;
+}
+
+// The chapter's text on `page`, and why there is none: the markers or the
+// chapter pattern find nothing, a `remove` pattern cuts away all that is
+// left (that pattern is named), or a scan is cut short.
+std::string CheckedChapterText(const Source& source, const SitePage& page, Text& text) {
+    const SourceChapter& chapter = source.chapter;
+    const char* cutShort = "a pattern hit the engine's limit or the time allowed for the page";
+    if (CutChapterBody(source, page.text, text) != ScanStatus::Complete) return cutShort;
+    if (text.empty())
+        return chapter.pattern.Empty() ? "the start and end markers are not on the page"
+                                       : "the chapter pattern matches nothing on the page";
+    for (std::size_t i = 0; i < chapter.remove.size(); ++i) {
+        Text kept;
+        if (RemoveMatches(text, {chapter.remove[i]}, kept) != ScanStatus::Complete) return cutShort;
+        text = std::move(kept);
+        if (text.empty()) return "chapter.remove[" + std::to_string(i) + "] cuts away the whole text";
+    }
+    return {};
 }
 
 // source check [NAME|FILE] [--keyword WORD]: category, search, contents and
@@ -95,14 +118,14 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
         return Fail("source check: category failed: the source has no categories", 1);
     if (!Fetched(source, category, options)) return kExitNothingFound;
     CutRows(source, category.page, source.list.pattern, source.list.fields, source.list.clean, category.rows,
-            nullptr);
+            {});
     if (!Found(category, "the list pattern matches nothing on the page")) return kExitNothingFound;
 
     const std::string keyword = args.Value("--keyword").value_or(category.rows.At(1, 1));
     Step search{"search", SearchRequest(source, base, keyword), {}, {}};
     if (!Fetched(source, search, options)) return kExitNothingFound;
     CutRows(source, search.page, source.search.pattern, source.search.fields, source.search.clean,
-            search.rows, nullptr);
+            search.rows, {});
     if (search.rows.IsEmpty()) {
         // A page that shows the one book found.
         RowsResult single = FetchSearchRows(source, base, keyword, options);
@@ -118,8 +141,9 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
 
     Step chapter{"chapter", GetRequest(contents.rows.At(1, 1)), {}, {}};
     if (!Fetched(source, chapter, options)) return kExitNothingFound;
-    const Text text = CutSourceChapterText(source, chapter.page.text);
-    if (!text.empty()) {
+    Text text;
+    const std::string why = CheckedChapterText(source, chapter.page, text);
+    if (why.empty()) {
         // The text's length and its start, made plain.
         std::string plain = CleanField(text, source.MatchesUtf8());
         if (!source.MatchesUtf8()) plain = GbkToUtf8(plain);
@@ -132,9 +156,7 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
         chapter.rows.At(1, 1) = std::to_string(text.size()) + " bytes";
         chapter.rows.At(1, 2) = Utf8ToGbk(plain.substr(0, cut));
     }
-    if (!Found(chapter, source.chapter.pattern.Empty() ? "the start and end markers are not on the page"
-                                                       : "the chapter pattern matches nothing on the page"))
-        return kExitNothingFound;
+    if (!Found(chapter, why)) return kExitNothingFound;
     WriteOut("ok\n");
     return kExitOk;
 }

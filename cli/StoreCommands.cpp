@@ -2,6 +2,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -248,15 +249,25 @@ int RunUpdates(CliContext& context) {
     if (!opened.store) return Fail(opened.status.message);
     HostScheduler scheduler(policy, context.Fetching(),
                             [](const HostEvent& event) { Fail(event.message, kExitOk); });
+    // Each book is printed once it and the books before it on the shelf are checked.
     bool allChecked = true;
-    for (const BookUpdate& update : CheckForNewChapters(scheduler, *opened.store, books)) {
-        if (!update.checked) {
-            allChecked = false;
-            Fail("updates: " + update.book.address + ": " + update.error, kExitOk);
-            continue;
-        }
-        WriteOut(update.book.name + "\t" + std::to_string(update.found) + "\t" + update.firstTitle + "\n");
-    }
+    std::vector<std::optional<BookUpdate>> ready(books.size());
+    std::size_t printed = 0;
+    CheckForNewChapters(
+        scheduler, *opened.store, books, nullptr, [&](std::size_t index, const BookUpdate& checked) {
+            ready[index] = checked;
+            for (; printed < ready.size() && ready[printed]; ++printed) {
+                const BookUpdate& update = *ready[printed];
+                if (!update.checked) {
+                    allChecked = false;
+                    Fail("updates: " + Abridged(update.book.address) + ": " + update.error, kExitOk);
+                } else {
+                    WriteOut(update.book.name + "\t" + std::to_string(update.found) + "\t" +
+                             update.firstTitle + "\n");
+                }
+                ready[printed].reset();
+            }
+        });
     return allChecked ? kExitOk : kExitNothingFound;
 }
 

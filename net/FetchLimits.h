@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "runtime/core/Settings.h"
 
@@ -20,6 +21,9 @@ struct FetchLimits {
     // steadily the bytes come.
     long deadlineMs = kDefaultFetchDeadlineSeconds * 1000L;
 };
+
+// "8 MiB", "64 KiB" or "100 bytes": a cap as a person reads it.
+std::string SizeText(std::size_t bytes);
 
 // The limits the settings ask for (body cap and deadline); the rest default.
 FetchLimits FetchLimitsFrom(const Settings& settings);

@@ -41,6 +41,8 @@ const char* OutcomeWords(FetchOutcome outcome) {
             return "the answer holds no page to follow";
         case FetchOutcome::Cancelled:
             return "cancelled";
+        case FetchOutcome::CutShort:
+            return "the page could not be read to its end";
         case FetchOutcome::Failed:
             break;
     }
@@ -71,6 +73,8 @@ std::string_view OutcomeText(FetchOutcome outcome) {
             return texts::kFetchUnfollowable;
         case FetchOutcome::Cancelled:
             return texts::kFetchCancelled;
+        case FetchOutcome::CutShort:
+            return texts::kFetchCutShort;
         case FetchOutcome::Ok:
         case FetchOutcome::Failed:
             break;

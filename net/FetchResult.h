@@ -22,6 +22,7 @@ enum class FetchOutcome {
     Unfollowable,      // an answer with no page that leads to none: a redirect without a Location or
                        // to another scheme, another 3xx, 204 or 205
     Cancelled,         // the caller's cancel flag was set
+    CutShort,          // the page came, but its patterns could not read it to its end
     Failed,            // any other transport failure (a connection cut, ...)
 };
 
@@ -30,7 +31,7 @@ struct FetchResult {
     FetchOutcome outcome = FetchOutcome::Failed;
     long status = 0;     // HTTP status of the last response; 0 when none came
     Text headers;        // the last response's header block, whole
-    Text body;           // up to its first zero byte; empty after a cap was passed
+    Text body;           // every byte, zero bytes too; empty after a cap was passed
     Text finalUrl;       // the address of the last request, after redirects
     std::string detail;  // the transport's own words on a failure (English), may be empty
 

@@ -96,7 +96,6 @@ using Clock = std::chrono::steady_clock;
 // Why a transfer was ended from one of the callbacks rather than by libcurl.
 enum class Stop {
     None,
-    ZeroByte,         // the body reached its first zero byte: the rest is not wanted
     Idle,             // a send or receive time-out ran out
     Deadline,         // the whole fetch's deadline passed
     Cancelled,        // the caller's flag turned true
@@ -146,9 +145,9 @@ void AskForHugePages(Text& body) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-// The body ends at its first zero byte; the transfer stops there because
-// nothing after it would be kept. A body announced or grown past its cap
-// ends the transfer too, and nothing of it is kept.
+// Every byte of the body is kept, zero bytes too (a page with a stray zero
+// byte is still the whole page). A body announced or grown past its cap ends
+// the transfer, and nothing of it is kept.
 std::size_t OnBody(char* data, std::size_t, std::size_t size, void* user) {
     auto& response = *static_cast<Response*>(user);
     response.lastReceive = Clock::now();
@@ -165,17 +164,12 @@ std::size_t OnBody(char* data, std::size_t, std::size_t size, void* user) {
             AskForHugePages(response.body);
         }
     }
-    const void* zero = std::memchr(data, 0, size);
-    const std::size_t kept =
-        zero == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(zero) - data);
-    if (kept > response.maxBody - response.body.size()) {
+    if (size > response.maxBody - response.body.size()) {
         StopFor(response, Stop::BodyTooLarge);
         return 0;
     }
-    response.body.append(data, kept);
-    if (zero == nullptr) return size;
-    response.stop = Stop::ZeroByte;
-    return 0;
+    response.body.append(data, size);
+    return size;
 }
 
 // Only the last response's header block is kept: a status line starts a new
@@ -404,13 +398,6 @@ std::string UnfollowableDetail(long status, const char* next) {
     return detail + " to " + std::string(to);
 }
 
-// "8 MiB", "64 KiB" or "100 bytes": a cap as a person reads it.
-std::string SizeText(std::size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 // "gave up after 120 s" or "... 1500 ms".
 std::string DeadlineDetail(const FetchLimits& limits) {
     const long ms = limits.deadlineMs;
@@ -427,8 +414,6 @@ bool LibraryHeaderBound(CURLcode code, const Response& response) {
 
 FetchOutcome OutcomeOf(CURLcode code, const Response& response) {
     switch (response.stop) {
-        case Stop::ZeroByte:
-            return FetchOutcome::Ok;
         case Stop::Idle:
             return FetchOutcome::TimedOut;
         case Stop::Deadline:

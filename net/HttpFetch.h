@@ -46,7 +46,7 @@ struct FetchOptions {
 // request's host and port, and a redirect elsewhere carries the default lines
 // alone. Redirects to http and https addresses are
 // followed up to the limit; the result describes the last response (its
-// status, header block and body up to its first zero byte); one that leads
+// status, header block and the whole body, zero bytes too); one that leads
 // nowhere (a redirect without a Location or to another scheme, another 3xx,
 // 204 or 205) ends as Unfollowable with its body. A body or header
 // block past its cap ends the fetch and nothing of the body is kept; the
@@ -71,7 +71,7 @@ Text SiteHeadersFor(std::string_view headers, std::string_view base, std::string
 // One HTTP/1.1 request. `method` is "POST" in any letter case for a POST;
 // anything else becomes "GET" in the caller's variable. `headers` holds the
 // caller's extra lines (each ending CR LF) and on return the whole block that
-// was sent. Returns the response body up to its first zero byte; the empty
+// was sent. Returns the whole response body (zero bytes too); the empty
 // text when the request could not be made. HTTP error statuses are not looked
 // at. "https://" addresses are fetched over TLS. This is the body of Fetch, so
 // a body past its cap comes back as the empty text too.

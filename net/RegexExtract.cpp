@@ -4,8 +4,10 @@
 
 namespace novel {
 
-ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
-                             const std::atomic<bool>* stop, const ScanBudget& budget) {
+namespace {
+
+ScanStatus Extract(std::string_view text, const Regex& pattern, TextTable& result,
+                   const std::atomic<bool>* stop, const ScanBudget& budget, ScanTime* time) {
     const int groups = pattern.GroupCount();
     if (!pattern.Valid() || groups == 0) {
         result = TextTable();
@@ -20,7 +22,7 @@ ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTa
             offsets.insert(offsets.end(), m.offsets + 2, m.offsets + 2 + 2 * groups);
             ++matches;
         },
-        stop, budget);
+        stop, budget, time);
     if (matches == 0) {
         result = TextTable();
         return status;
@@ -35,6 +37,18 @@ ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTa
     }
     result = std::move(table);
     return status;
+}
+
+}  // namespace
+
+ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
+                             const std::atomic<bool>* stop, const ScanBudget& budget) {
+    return Extract(text, pattern, result, stop, budget, nullptr);
+}
+
+ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
+                             const ScanLimits& limits) {
+    return Extract(text, pattern, result, limits.stop, {}, limits.time);
 }
 
 bool RegexExtract(std::string_view text, std::string_view pattern, TextTable& result,

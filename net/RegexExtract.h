@@ -25,6 +25,9 @@ bool RegexExtract(std::string_view text, std::string_view pattern, TextTable& re
 // The same with a precompiled pattern, and the way the scan ended.
 ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
                              const std::atomic<bool>* stop = nullptr, const ScanBudget& budget = {});
+// The same under a piece of work's limits: its stop flag and shared time.
+ScanStatus ExtractWithStatus(std::string_view text, const Regex& pattern, TextTable& result,
+                             const ScanLimits& limits);
 
 // Every byte that is not an ASCII letter or digit written as "%" and two
 // upper-case hexadecimal digits.

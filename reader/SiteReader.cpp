@@ -9,21 +9,6 @@
 namespace novel {
 namespace {
 
-// The first of two scans that did not end complete, so a list cut short is
-// reported however the second scan ended.
-ScanStatus Worse(ScanStatus first, ScanStatus second) {
-    return first != ScanStatus::Complete ? first : second;
-}
-
-// A scan ended by the caller's stop flag: the work was cancelled, and
-// nothing half-cut is kept.
-template <typename Result>
-void StoppedMeansCancelled(Result& result, ScanStatus scan) {
-    if (scan != ScanStatus::Stopped) return;
-    result.fetch.outcome = FetchOutcome::Cancelled;
-    result.fetch.status = 0;
-}
-
 // A path of the source on the site's base, or an address of its own.
 Text OnSite(std::string_view siteBase, std::string_view path) {
     return IsWebAddress(path) ? Text(path) : Text(siteBase) + Text(path);
@@ -39,12 +24,12 @@ Text DeclaringCharset(const Source& source, Text page) {
 // The single row built from a page that shows one book: name, address, then
 // the filler five times.
 ScanStatus CutSingleRow(const Source& source, const SitePage& page, TextTable& row,
-                        const std::atomic<bool>* stop) {
+                        const ScanLimits& limits) {
     const SourceSingle& single = source.search.single;
     row = TextTable();
     if (single.pattern.Empty()) return ScanStatus::Complete;
     TextTable found;
-    const ScanStatus scan = ExtractWithStatus(page.text, *single.pattern.regex, found, stop);
+    const ScanStatus scan = ExtractWithStatus(page.text, *single.pattern.regex, found, limits);
     if (found.IsEmpty()) return scan;
     Text address =
         single.address == 0 ? page.fetch.finalUrl : found.At(1, static_cast<std::size_t>(single.address));
@@ -97,6 +82,16 @@ PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::
     return request;
 }
 
+std::string OversizedRequest(const PageRequest& request) {
+    const auto tooLong = [](const char* what, std::size_t bytes) {
+        return std::string(what) + " is " + std::to_string(bytes) + " bytes long, more than " +
+               std::to_string(kMaxBuiltRequestBytes);
+    };
+    if (request.address.size() > kMaxBuiltRequestBytes) return tooLong("the address", request.address.size());
+    if (request.body.size() > kMaxBuiltRequestBytes) return tooLong("the body", request.body.size());
+    return {};
+}
+
 RowsResult FetchCategoryRows(const Source& source, std::string_view siteBase, int tab,
                              const FetchOptions& options) {
     RowsResult result;
@@ -107,15 +102,15 @@ RowsResult FetchCategoryRows(const Source& source, std::string_view siteBase, in
         return result;
     }
     const SourceList& list = source.list;
-    const PagesResult run =
-        FetchJoinedPages(source, GetRequest(address), list.next, options, [&](const SitePage& page) {
-            return CutRows(source, page, list.pattern, list.fields, list.clean, result.rows, options.cancel);
+    const PagesResult run = FetchJoinedPages(
+        source, GetRequest(address), list.next, options, [&](const SitePage& page, const ScanLimits& limits) {
+            return CutRows(source, page, list.pattern, list.fields, list.clean, result.rows, limits);
         });
     result.fetch = run.fetch;
     result.scan = run.scan;
-    // A page after the first that failed takes the whole list with it.
+    // A page after the first that failed, or a scan cut short, takes the
+    // whole list with it.
     if (!result.fetch.Succeeded()) result.rows = TextTable();
-    StoppedMeansCancelled(result, result.scan);
     return result;
 }
 
@@ -127,24 +122,30 @@ RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std:
                            const FetchOptions& options) {
     RowsResult result;
     const SourceSearch& search = source.search;
-    SitePage firstPage;
-    const PagesResult run = FetchJoinedPages(source, SearchRequest(source, siteBase, keyword), search.next,
-                                             options, [&](const SitePage& page) {
-                                                 if (firstPage.fetch.finalUrl.empty()) firstPage = page;
-                                                 return CutRows(source, page, search.pattern, search.fields,
-                                                                search.clean, result.rows, options.cancel);
-                                             });
-    result.fetch = run.fetch;
-    result.scan = run.scan;
-    if (!result.fetch.Succeeded()) {
-        result.rows = TextTable();
+    const PageRequest request = SearchRequest(source, siteBase, keyword);
+    if (std::string why = OversizedRequest(request); !why.empty()) {
+        result.fetch.outcome = FetchOutcome::BadAddress;
+        result.fetch.finalUrl = Abridged(request.address);
+        result.fetch.detail = std::move(why);
         return result;
     }
+    SitePage firstPage;
+    const PagesResult run = FetchJoinedPages(
+        source, request, search.next, options, [&](const SitePage& page, const ScanLimits& limits) {
+            if (firstPage.fetch.finalUrl.empty()) firstPage = page;
+            return CutRows(source, page, search.pattern, search.fields, search.clean, result.rows, limits);
+        });
+    result.fetch = run.fetch;
+    result.scan = run.scan;
     // No result table: a site answers a search with one hit by showing (or
     // redirecting to) the book's own page.
-    if (result.rows.IsEmpty() && run.pages == 1)
-        result.scan = Worse(result.scan, CutSingleRow(source, firstPage, result.rows, options.cancel));
-    StoppedMeansCancelled(result, result.scan);
+    if (result.fetch.Succeeded() && result.rows.IsEmpty() && run.pages == 1) {
+        ScanTime time;
+        time.AddPage(firstPage.text.size());
+        result.scan = CutSingleRow(source, firstPage, result.rows, ScanLimits(options.cancel, &time));
+        FailUnlessComplete(result.fetch, result.scan);
+    }
+    if (!result.fetch.Succeeded()) result.rows = TextTable();
     return result;
 }
 
@@ -153,12 +154,13 @@ RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, 
 }
 
 ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
-                       TextTable& chapters, const std::atomic<bool>* stop) {
+                       TextTable& chapters, const ScanLimits& limits) {
     const SourceContents& contents = source.contents;
     const bool utf8 = source.MatchesUtf8();
     TextTable found;
-    const ScanStatus scan = ExtractWithStatus(page.text, *contents.pattern.regex, found, stop);
+    const ScanStatus scan = ExtractWithStatus(page.text, *contents.pattern.regex, found, limits);
     if (found.IsEmpty()) return scan;
+    if (found.Rows() > kMaxJoinedEntries - chapters.Rows()) return ScanStatus::TooLarge;
     TextTable cut(found.Rows(), 2);
     for (std::size_t row = 1; row <= found.Rows(); ++row) {
         Text address = std::move(found.At(row, static_cast<std::size_t>(contents.address)));
@@ -174,6 +176,12 @@ ScanStatus CutContents(const Source& source, const SitePage& page, std::string_v
         cut.At(row, 2) = ToProgramText(source, title);
     }
     if (source.bookLinks) MakeChapterAddressesAbsolute(cut, bookAddress);
+    if (!contents.addressClean.Empty())
+        for (std::size_t row = 1; row <= cut.Rows(); ++row)
+            if (const ScanStatus cleaned =
+                    CutMatches(cut.At(row, 1), contents.addressClean, cut.At(row, 1), limits);
+                cleaned != ScanStatus::Complete)
+                return cleaned;
     AppendRows(chapters, std::move(cut));
     return scan;
 }
@@ -181,19 +189,20 @@ ScanStatus CutContents(const Source& source, const SitePage& page, std::string_v
 ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
                                 const Path& programFolder, Random& random, const FetchOptions& options) {
     ContentsResult result;
-    const PagesResult run = FetchJoinedPages(
-        source, GetRequest(Text(bookAddress)), source.contents.next, options, [&](const SitePage& page) {
-            return CutContents(source, page, bookAddress, result.chapters, options.cancel);
-        });
+    const PagesResult run =
+        FetchJoinedPages(source, GetRequest(Text(bookAddress)), source.contents.next, options,
+                         [&](const SitePage& page, const ScanLimits& limits) {
+                             return CutContents(source, page, bookAddress, result.chapters, limits);
+                         });
     result.fetch = run.fetch;
+    // A page that failed, or a scan cut short: nothing is written.
     if (!result.fetch.Succeeded()) {
         result.chapters = TextTable();
         return result;
     }
-    StoppedMeansCancelled(result, run.scan);
     // A contents page that lists no chapter is no book: the page already
     // written stays.
-    if (!result.fetch.Succeeded() || result.chapters.Rows() == 0) return result;
+    if (result.chapters.Rows() == 0) return result;
     result.written =
         WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
                        DeclaringCharset(source, BuildTocPage(bookName, result.chapters, random)));
@@ -205,42 +214,63 @@ ContentsResult OpenBookContents(std::string_view bookName, std::string_view book
     return OpenBookContents(BuiltInSource(), bookName, bookAddress, programFolder, random, options);
 }
 
-Text CutSourceChapterText(const Source& source, std::string_view page) {
+ScanStatus CutChapterBody(const Source& source, std::string_view page, Text& text, const ScanLimits& limits) {
     const SourceChapter& chapter = source.chapter;
-    Text text;
-    if (!chapter.pattern.Empty()) {
-        TextTable found;
-        ExtractWithStatus(page, *chapter.pattern.regex, found);
-        if (!found.IsEmpty()) text = found.At(1, 1);
-    } else {
+    text.clear();
+    if (chapter.pattern.Empty()) {
         text = CutChapterText(page, chapter.start, chapter.end);
+        return ScanStatus::Complete;
     }
-    return chapter.remove.empty() ? text : RemoveMatches(text, chapter.remove);
+    TextTable found;
+    const ScanStatus scan = ExtractWithStatus(page, *chapter.pattern.regex, found, limits);
+    if (scan == ScanStatus::Complete && !found.IsEmpty()) text = std::move(found.At(1, 1));
+    return scan;
 }
 
-bool IsPlaceholderPage(const Source& source, std::string_view page) {
+ScanStatus CutSourceChapterText(const Source& source, std::string_view page, Text& text,
+                                const ScanLimits& limits) {
+    const ScanStatus scan = CutChapterBody(source, page, text, limits);
+    if (scan != ScanStatus::Complete || source.chapter.remove.empty()) return scan;
+    Text body = std::move(text);
+    return RemoveMatches(body, source.chapter.remove, text, limits);
+}
+
+ScanStatus FindPlaceholder(const Source& source, std::string_view page, bool& found,
+                           const ScanLimits& limits) {
+    found = false;
     for (const SourcePattern& pattern : source.chapter.placeholder) {
-        bool found = false;
-        pattern.regex->ScanAll(page, [&](const Regex::Match&) { found = true; });
-        if (found) return true;
+        const ScanStatus scan = pattern.regex->ScanAll(
+            page, [&](const Regex::Match&) { found = true; }, limits.stop, {}, limits.time);
+        if (found) return ScanStatus::Complete;
+        if (scan != ScanStatus::Complete) return scan;
     }
-    return false;
-}
-
-ScanStatus JoinedChapter::Add(const Source& source, const SitePage& page) {
-    if (pages == 0 && IsPlaceholderPage(source, page.text)) placeholder = true;
-    ++pages;
-    text += CutSourceChapterText(source, page.text);
     return ScanStatus::Complete;
 }
 
+ScanStatus JoinedChapter::Add(const Source& source, const SitePage& page, const ScanLimits& limits) {
+    if (pages == 0) {
+        bool found = false;
+        if (const ScanStatus scan = FindPlaceholder(source, page.text, found, limits);
+            scan != ScanStatus::Complete)
+            return scan;
+        placeholder = found;
+    }
+    ++pages;
+    Text cut;
+    const ScanStatus scan = CutSourceChapterText(source, page.text, cut, limits);
+    text += cut;
+    return scan;
+}
+
 SourceChapterText FetchSourceChapterText(const Source& source, std::string_view chapterAddress,
-                                         const PageFetch& fetch, const std::atomic<bool>* stop) {
+                                         const PageFetch& fetch, const std::atomic<bool>* stop,
+                                         JoinCaps caps) {
     SourceChapterText result;
     JoinedChapter joined;
-    const PagesResult run =
-        FetchJoinedPages(source, GetRequest(Text(chapterAddress)), source.chapter.next, fetch, stop,
-                         [&](const SitePage& page) { return joined.Add(source, page); });
+    const PagesResult run = FetchJoinedPages(
+        source, GetRequest(Text(chapterAddress)), source.chapter.next, fetch, stop,
+        [&](const SitePage& page, const ScanLimits& limits) { return joined.Add(source, page, limits); },
+        caps);
     result.fetch = run.fetch;
     result.placeholder = joined.placeholder;
     if (result.fetch.Succeeded()) result.text = ToProgramText(source, joined.text);
@@ -254,8 +284,10 @@ Text SourceChapterPage(const Source& source, std::string_view chapterTitle, std:
 ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const FetchOptions& options) {
     ChapterResult result;
+    JoinCaps caps;
+    caps.bytes = options.limits.maxBodyBytes;
     SourceChapterText chapter =
-        FetchSourceChapterText(source, chapterAddress, DirectFetch(source, options), options.cancel);
+        FetchSourceChapterText(source, chapterAddress, DirectFetch(source, options), options.cancel, caps);
     result.fetch = std::move(chapter.fetch);
     result.placeholder = chapter.placeholder;
     if (result.fetch.Succeeded()) result.page = SourceChapterPage(source, chapterTitle, chapter.text);

@@ -90,27 +90,42 @@ ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAdd
 // The request a search sends: the path (and for a POST the body) with the
 // keyword (a program text) percent-encoded in the source's keyEncoding.
 PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::string_view keyword);
+// The most bytes of an address, or of a body, a search builds: a keyword
+// put into a path many times over stays a request a site would take.
+inline constexpr std::size_t kMaxBuiltRequestBytes = 8 * 1024;
+// Why `request` is not sent (an address or body past kMaxBuiltRequestBytes);
+// empty when it may be.
+std::string OversizedRequest(const PageRequest& request);
 // The address of category tab `tab` (2 to 9); empty when the source has none.
 Text CategoryAddress(const Source& source, std::string_view siteBase, int tab);
 // The chapters a contents page of the book at `bookAddress` lists, appended
 // to `chapters`: absolute address, title (a program text).
+// More chapters than kMaxJoinedEntries in all end it with TooLarge.
 ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
-                       TextTable& chapters, const std::atomic<bool>* stop = nullptr);
-// A chapter page's text, cut with the source's markers or pattern, with the
-// source's `remove` patterns applied; in the page's matching encoding.
-Text CutSourceChapterText(const Source& source, std::string_view page);
+                       TextTable& chapters, const ScanLimits& limits = {});
+// A chapter page's text, cut with the source's markers or pattern (before
+// any `remove` pattern), in the page's matching encoding, into `text`.
+ScanStatus CutChapterBody(const Source& source, std::string_view page, Text& text,
+                          const ScanLimits& limits = {});
+// The same with the source's `remove` patterns applied. A scan that did not
+// end complete (the engine's limit, the time allowed, the stop flag) says
+// so: the text is then not the chapter's.
+ScanStatus CutSourceChapterText(const Source& source, std::string_view page, Text& text,
+                                const ScanLimits& limits = {});
 // Whether a page is one the site serves in place of a chapter (a match of
-// one of the source's `placeholder` patterns).
-bool IsPlaceholderPage(const Source& source, std::string_view page);
+// one of the source's `placeholder` patterns), in `found`.
+ScanStatus FindPlaceholder(const Source& source, std::string_view page, bool& found,
+                           const ScanLimits& limits = {});
 
 // A chapter's pages as they are joined: each page's text cut and appended,
-// the first one looked at for the source's stand-in patterns.
+// the first one looked at for the source's stand-in patterns, every scan
+// under the run's limits.
 struct JoinedChapter {
     Text text;  // in the pages' matching encoding
     bool placeholder = false;
     int pages = 0;
 
-    ScanStatus Add(const Source& source, const SitePage& page);
+    ScanStatus Add(const Source& source, const SitePage& page, const ScanLimits& limits);
 };
 
 // A chapter's cut text, its pages joined, in the program's encoding.
@@ -123,7 +138,8 @@ struct SourceChapterText {
 // Fetches a chapter's pages with `fetch` and cuts its text, as
 // FetchChapterPage does; `stop` ends a scan.
 SourceChapterText FetchSourceChapterText(const Source& source, std::string_view chapterAddress,
-                                         const PageFetch& fetch, const std::atomic<bool>* stop = nullptr);
+                                         const PageFetch& fetch, const std::atomic<bool>* stop = nullptr,
+                                         JoinCaps caps = {});
 
 // The chapter page FetchChapterPage builds around a chapter's text (in the
 // program's encoding): the same bytes for a text from the store.

@@ -75,6 +75,9 @@ struct SourceContents {
     int title = 2;
     SourcePattern next;
     bool clean = false;
+    // Cut out of every chapter address (a per-visit "?sid=..."), so that a
+    // chapter keeps one address from visit to visit.
+    SourcePattern addressClean;
 };
 
 struct SourceChapter {

@@ -109,9 +109,10 @@ SourceCatalog LoadSourceCatalog(const std::vector<Path>& folders) {
     std::vector<Found> found;
     for (const Path& folder : folders)
         for (const Path& file : FilesEndingIn(folder, ".json")) {
-            std::optional<Text> json = ReadWholeFile(file);
+            SourceError error;
+            std::optional<Text> json = ReadSourceText(file, error);
             if (!json) {
-                catalog.errors.push_back({file, "", "cannot be read"});
+                catalog.errors.push_back(std::move(error));
                 continue;
             }
             // The text is kept for the source's whole reading, so that it

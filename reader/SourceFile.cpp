@@ -156,6 +156,10 @@ public:
             Fail(Join(path, name), "must be a list of patterns");
             return patterns;
         }
+        if (member->size() > kMaxListedPatterns) {
+            Fail(Join(path, name), "lists more than " + std::to_string(kMaxListedPatterns) + " patterns");
+            return patterns;
+        }
         for (std::size_t i = 0; i < member->size() && !Failed(); ++i) {
             const std::string field = Join(path, name) + "[" + std::to_string(i) + "]";
             if (!(*member)[i].is_string() || (*member)[i].get<std::string>().empty()) {
@@ -175,6 +179,41 @@ private:
     const Source& source_;
     SourceError& error_;
 };
+
+// How many times `text` holds {key}.
+std::size_t KeyUses(std::string_view text) {
+    std::size_t uses = 0;
+    for (std::size_t at = text.find(kKey); at != std::string_view::npos;
+         at = text.find(kKey, at + kKey.size()))
+        ++uses;
+    return uses;
+}
+
+// Whether the JSON text nests arrays and objects deeper than `most` (brackets
+// inside strings do not count). Checked before the JSON library reads the
+// text, which would build every level.
+bool NestsDeeperThan(std::string_view json, int most) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t at = 0; at < json.size(); ++at) {
+        const char c = json[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '\0') {
+            break;  // the JSON library's text ends there too
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > most) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 // A text of the file (UTF-8) as the site's pages are matched: GBK bytes for
 // a GBK site, UTF-8 otherwise.
@@ -268,6 +307,9 @@ void ReadSearch(FieldReader& in, const Json& top, Source& source) {
             in.Fail("search.method", "must be GET or POST, not \"" + *method + "\"");
     }
     out.body = in.String(*search, "search", "body", false).value_or("");
+    if (!in.Failed() && KeyUses(out.path) + (out.method == "POST" ? KeyUses(out.body) : 0) > kMaxKeyUses)
+        in.Fail(out.method == "POST" ? "search.body" : "search.path",
+                "holds {key} more than " + std::to_string(kMaxKeyUses) + " times");
     const bool keyInPath = out.path.find(kKey) != Text::npos;
     const bool keyInBody = out.method == "POST" && out.body.find(kKey) != Text::npos;
     if (!in.Failed() && !keyInPath && !keyInBody)
@@ -304,6 +346,7 @@ void ReadContents(FieldReader& in, const Json& top, Source& source) {
     in.Group("contents.title", out.title, out.pattern, 1);
     out.next = in.PatternField(*contents, "contents", "next", false, 1);
     out.clean = in.Flag(*contents, "contents", "clean");
+    out.addressClean = in.PatternField(*contents, "contents", "addressClean", false, 0);
 }
 
 void ReadChapter(FieldReader& in, const Json& top, Source& source) {
@@ -331,6 +374,10 @@ SourceLoad ParseSource(std::string_view json, const Path& file) {
     load.error.file = file;
     // The JSON library reports a syntax error by throwing; it is caught here
     // and nothing leaves this function but the result.
+    if (NestsDeeperThan(json, kMaxSourceNesting)) {
+        load.error.reason = "nested deeper than " + std::to_string(kMaxSourceNesting) + " levels";
+        return load;
+    }
     Json top;
     try {
         top = Json::parse(json.begin(), json.end());
@@ -359,13 +406,23 @@ SourceLoad ParseSource(std::string_view json, const Path& file) {
     return load;
 }
 
-SourceLoad LoadSourceFile(const Path& file) {
-    const auto text = ReadWholeFile(file);
+std::optional<Text> ReadSourceText(const Path& file, SourceError& error) {
+    std::optional<Text> text = ReadWholeFile(file, kMaxSourceFileBytes);
     if (!text) {
-        SourceLoad load;
-        load.error = {file, "", "cannot be read"};
-        return load;
+        error = {file, "", "cannot be read"};
+        return std::nullopt;
     }
+    if (text->size() > kMaxSourceFileBytes) {
+        error = {file, "", "larger than " + std::to_string(kMaxSourceFileBytes >> 20) + " MiB; skipped"};
+        return std::nullopt;
+    }
+    return text;
+}
+
+SourceLoad LoadSourceFile(const Path& file) {
+    SourceLoad load;
+    const auto text = ReadSourceText(file, load.error);
+    if (!text) return load;
     return ParseSource(*text, file);
 }
 

@@ -167,41 +167,79 @@ SitePage SitePageOf(const Source& source, FetchResult fetched) {
     return page;
 }
 
+void FailUnlessComplete(FetchResult& fetch, ScanStatus scan, std::string detail) {
+    if (scan == ScanStatus::Complete || !fetch.Succeeded()) return;
+    fetch.status = 0;
+    switch (scan) {
+        case ScanStatus::Stopped:
+            fetch.outcome = FetchOutcome::Cancelled;
+            return;
+        case ScanStatus::TooLarge:
+            fetch.outcome = FetchOutcome::BodyTooLarge;
+            fetch.detail = detail.empty() ? "more than " + std::to_string(kMaxJoinedEntries) + " entries"
+                                          : std::move(detail);
+            return;
+        case ScanStatus::Complete:
+        case ScanStatus::LimitHit:
+        case ScanStatus::Error:
+            break;
+    }
+    fetch.outcome = FetchOutcome::CutShort;
+    fetch.detail = scan == ScanStatus::LimitHit
+                       ? "a pattern hit the engine's limit or the time allowed for the page"
+                       : "the pattern engine failed on it";
+}
+
+std::nullopt_t PageJoin::End() {
+    FailUnlessComplete(
+        result_.fetch, result_.scan,
+        bytes_ > caps_.bytes ? "its pages together are larger than " + SizeText(caps_.bytes) : std::string());
+    return std::nullopt;
+}
+
 std::optional<PageRequest> PageJoin::Read(const PageRequest& request, const SitePage& page,
-                                          const std::function<ScanStatus(const SitePage&)>& onPage) {
+                                          const PageCut& onPage) {
     result_.fetch = page.fetch;
     result_.charset = page.charset;
     if (!page.fetch.Succeeded()) return std::nullopt;
     ++result_.pages;
     seen_.insert(request.address);
     seen_.insert(page.fetch.finalUrl);
-    result_.scan = Worse(result_.scan, onPage(page));
+    bytes_ += page.text.size();
+    if (bytes_ > caps_.bytes) {
+        result_.scan = ScanStatus::TooLarge;
+        return End();
+    }
+    time_.AddPage(page.text.size());
+    const ScanLimits limits(stop_, &time_);
+    result_.scan = Worse(result_.scan, onPage(page, limits));
     if (result_.scan != ScanStatus::Complete || next_.Empty() || result_.pages >= kMaxJoinedPages)
-        return std::nullopt;
+        return End();
     TextTable found;
-    result_.scan = ExtractWithStatus(page.text, *next_.regex, found, stop_);
-    if (found.IsEmpty() || result_.scan != ScanStatus::Complete) return std::nullopt;
+    result_.scan = ExtractWithStatus(page.text, *next_.regex, found, limits);
+    if (found.IsEmpty() || result_.scan != ScanStatus::Complete) return End();
     const Text address =
         ResolveAddress(page.fetch.finalUrl, DecodeEntities(found.At(1, 1), source_.MatchesUtf8()));
     // Only http and https pages, and never one read before (a page that
     // names itself, or a ring of pages).
-    if (address.empty() || seen_.count(address) != 0) return std::nullopt;
+    if (address.empty() || seen_.count(address) != 0) return End();
     return GetRequest(address);
 }
 
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
-                             const PageFetch& fetch, const std::atomic<bool>* stop,
-                             const std::function<ScanStatus(const SitePage&)>& onPage) {
-    PageJoin join(source, next, stop);
+                             const PageFetch& fetch, const std::atomic<bool>* stop, const PageCut& onPage,
+                             JoinCaps caps) {
+    PageJoin join(source, next, stop, caps);
     std::optional<PageRequest> request = first;
     while (request) request = join.Read(*request, SitePageOf(source, fetch(*request)), onPage);
     return join.Result();
 }
 
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
-                             const FetchOptions& options,
-                             const std::function<ScanStatus(const SitePage&)>& onPage) {
-    return FetchJoinedPages(source, first, next, DirectFetch(source, options), options.cancel, onPage);
+                             const FetchOptions& options, const PageCut& onPage) {
+    JoinCaps caps;
+    caps.bytes = options.limits.maxBodyBytes;
+    return FetchJoinedPages(source, first, next, DirectFetch(source, options), options.cancel, onPage, caps);
 }
 
 void AppendRows(TextTable& rows, TextTable more) {
@@ -281,10 +319,11 @@ Text CleanField(std::string_view text, bool utf8) {
 }
 
 ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePattern& pattern,
-                   const RowFields& fields, bool clean, TextTable& rows, const std::atomic<bool>* stop) {
+                   const RowFields& fields, bool clean, TextTable& rows, const ScanLimits& limits) {
     TextTable found;
-    const ScanStatus scan = ExtractWithStatus(page.text, *pattern.regex, found, stop);
+    const ScanStatus scan = ExtractWithStatus(page.text, *pattern.regex, found, limits);
     if (found.IsEmpty()) return scan;
+    if (found.Rows() > kMaxJoinedEntries - rows.Rows()) return ScanStatus::TooLarge;
     const bool utf8 = source.MatchesUtf8();
     // Groups in column order on a page taken as it came: the table is the rows.
     static constexpr RowFields kInOrder = {1, 2, 3, 4, 5, 6, 7};
@@ -314,19 +353,33 @@ ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePatte
     return scan;
 }
 
-Text RemoveMatches(std::string_view text, const std::vector<SourcePattern>& patterns) {
-    Text out(text);
+ScanStatus CutMatches(std::string_view text, const SourcePattern& pattern, Text& out,
+                      const ScanLimits& limits) {
+    Text kept;
+    std::size_t from = 0;
+    const ScanStatus scan = pattern.regex->ScanAll(
+        text,
+        [&](const Regex::Match& m) {
+            kept.append(text.substr(from, m.Start(0) - from));
+            from = m.End(0);
+        },
+        limits.stop, {}, limits.time);
+    if (scan != ScanStatus::Complete) return scan;
+    kept.append(text.substr(from));
+    out = std::move(kept);
+    return ScanStatus::Complete;
+}
+
+ScanStatus RemoveMatches(std::string_view text, const std::vector<SourcePattern>& patterns, Text& out,
+                         const ScanLimits& limits) {
+    out.assign(text);
     for (const SourcePattern& pattern : patterns) {
         Text kept;
-        std::size_t from = 0;
-        pattern.regex->ScanAll(out, [&](const Regex::Match& m) {
-            kept.append(out, from, m.Start(0) - from);
-            from = m.End(0);
-        });
-        kept.append(out, from, Text::npos);
+        if (const ScanStatus scan = CutMatches(out, pattern, kept, limits); scan != ScanStatus::Complete)
+            return scan;
         out = std::move(kept);
     }
-    return out;
+    return ScanStatus::Complete;
 }
 
 }  // namespace novel

@@ -42,6 +42,20 @@ inline PageRequest GetRequest(Text address) {
 
 // The most pages one list, contents or chapter is joined from.
 inline constexpr int kMaxJoinedPages = 50;
+// The most rows one list or contents holds, its pages joined.
+inline constexpr std::size_t kMaxJoinedEntries = 500000;
+
+// What one list, contents or chapter may add up to over its joined pages:
+// their bytes (by default the body cap of one fetch, for the whole) and their
+// rows. Past either the run fails and nothing of it is kept.
+struct JoinCaps {
+    std::size_t bytes = FetchLimits{}.maxBodyBytes;
+    std::size_t entries = kMaxJoinedEntries;
+};
+
+// Cuts one page of a run: under the run's limits (its stop flag and the
+// scan time every page and pattern of it shares).
+using PageCut = std::function<ScanStatus(const SitePage&, const ScanLimits&)>;
 
 // Fetches one page with the source's header lines and converts it for the
 // patterns: a GBK source's page stays as it is; any other page becomes
@@ -71,6 +85,8 @@ std::string DeclaredCharset(std::string_view headers, std::string_view body);
 
 // How a run of joined pages went: the fetch of the last page fetched (or of
 // the one that failed), how the scans ended, and how many pages were read.
+// A run whose scans did not end complete has failed too: its fetch says so
+// (Cancelled when stopped, BodyTooLarge past its caps, else CutShort).
 struct PagesResult {
     FetchResult fetch;
     ScanStatus scan = ScanStatus::Complete;
@@ -81,44 +97,56 @@ struct PagesResult {
 // Fetches `first`, hands it to `onPage`, and follows `next` (group 1 of its
 // first match: the address of the next page, resolved against the page's
 // final address) while it names an http or https page not read before, up
-// to kMaxJoinedPages. A page that fails ends the run with its fetch; a scan
-// that does not end complete ends it too.
+// to kMaxJoinedPages and the body cap of `options` for the whole. A page
+// that fails ends the run with its fetch; a scan that does not end complete
+// ends it too.
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
-                             const FetchOptions& options,
-                             const std::function<ScanStatus(const SitePage&)>& onPage);
+                             const FetchOptions& options, const PageCut& onPage);
 // The same, each page fetched by `fetch`; `stop` ends a scan.
 PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, const SourcePattern& next,
-                             const PageFetch& fetch, const std::atomic<bool>* stop,
-                             const std::function<ScanStatus(const SitePage&)>& onPage);
+                             const PageFetch& fetch, const std::atomic<bool>* stop, const PageCut& onPage,
+                             JoinCaps caps = {});
 
 // The steps of FetchJoinedPages, for a caller that fetches each page when it
 // can (a chain of queued requests): hand it each page as it arrives; it says
 // which page comes next, if any. `source` and `next` must outlive it.
 class PageJoin {
 public:
-    PageJoin(const Source& source, const SourcePattern& next, const std::atomic<bool>* stop = nullptr)
-        : source_(source), next_(next), stop_(stop) {}
+    PageJoin(const Source& source, const SourcePattern& next, const std::atomic<bool>* stop = nullptr,
+             JoinCaps caps = {})
+        : source_(source), next_(next), stop_(stop), caps_(caps) {}
 
     // `page` arrived for `request`: handed to `onPage` when it succeeded.
     // Returns the request of the next page, or nothing when the run ended.
-    std::optional<PageRequest> Read(const PageRequest& request, const SitePage& page,
-                                    const std::function<ScanStatus(const SitePage&)>& onPage);
+    std::optional<PageRequest> Read(const PageRequest& request, const SitePage& page, const PageCut& onPage);
     // How the run went so far.
     const PagesResult& Result() const { return result_; }
 
 private:
+    // The run ends here; a scan not complete fails its fetch.
+    std::nullopt_t End();
+
     const Source& source_;
     const SourcePattern& next_;
     const std::atomic<bool>* stop_;
+    JoinCaps caps_;
+    ScanTime time_;
+    std::size_t bytes_ = 0;
     PagesResult result_;
     std::set<Text> seen_;
 };
 
+// A run's fetch made a failure when its scans did not end complete: the
+// result of a stopped scan is cancelled, one past its caps too large, any
+// other cut short. `detail` says more of a run past its caps.
+void FailUnlessComplete(FetchResult& fetch, ScanStatus scan, std::string detail = {});
+
 // The rows `pattern` cuts from `page`, their columns picked by `fields`,
 // in the program's encoding, cleaned when `clean` is set; the address
 // (column 2) resolved against the page's final address. Appended to `rows`.
+// More rows than kMaxJoinedEntries in all end it with TooLarge.
 ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePattern& pattern,
-                   const RowFields& fields, bool clean, TextTable& rows, const std::atomic<bool>* stop);
+                   const RowFields& fields, bool clean, TextTable& rows, const ScanLimits& limits);
 
 // The rows of `more` after those of `rows` (the same number of columns, or
 // `rows` empty).
@@ -134,7 +162,13 @@ Text CleanField(std::string_view text, bool utf8);
 // Entities (&amp; &lt; &gt; &quot; &apos; &nbsp; &emsp; &#N; &#xH;) decoded.
 Text DecodeEntities(std::string_view text, bool utf8);
 
-// `text` with every match of each pattern cut out.
-Text RemoveMatches(std::string_view text, const std::vector<SourcePattern>& patterns);
+// `text` with every match of `pattern` cut out, into `out` (left as it was
+// when the scan does not end complete).
+ScanStatus CutMatches(std::string_view text, const SourcePattern& pattern, Text& out,
+                      const ScanLimits& limits = {});
+// `text` with every match of each pattern cut out, into `out`; a scan that
+// did not end complete ends it with its status.
+ScanStatus RemoveMatches(std::string_view text, const std::vector<SourcePattern>& patterns, Text& out,
+                         const ScanLimits& limits = {});
 
 }  // namespace novel

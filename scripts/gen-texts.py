@@ -76,6 +76,7 @@ TEXTS = [
     ("kFetchTooManyRedirects", "重定向太多"),
     ("kFetchUnfollowable", "网站没有给出可读的页面"),
     ("kFetchCancelled", "已取消"),
+    ("kFetchCutShort", "页面无法完整读取"),
     ("kFetchFailed", "网络错误"),
     ("kFetchHttpErrorPrefix", "网站返回错误 "),
     # Where a failed fetch is reported

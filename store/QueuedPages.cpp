@@ -15,7 +15,7 @@ struct Chain {
     std::string group;
     std::shared_ptr<const Source> source;  // kept alive for `join`
     PageJoin join;
-    std::function<ScanStatus(const SitePage&)> onPage;
+    PageCut onPage;
     std::function<void(PagesResult)> done;
     ChainStopped stopped;
 };
@@ -53,8 +53,7 @@ std::shared_ptr<const Source> SharedSource(const Source* source) {
 }
 
 void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
-                        const SourcePattern& next, PageRequest first,
-                        std::function<ScanStatus(const SitePage&)> onPage,
+                        const SourcePattern& next, PageRequest first, PageCut onPage,
                         std::function<void(PagesResult)> done, ChainStopped stopped) {
     auto chain = std::make_shared<Chain>(scheduler, std::move(group), std::move(source), next);
     chain->onPage = std::move(onPage);
@@ -69,7 +68,9 @@ void EnqueueChapter(HostScheduler& scheduler, std::string group, std::shared_ptr
     const Source& site = *source;
     EnqueueJoinedPages(
         scheduler, std::move(group), source, site.chapter.next, GetRequest(std::move(address)),
-        [joined, &site](const SitePage& page) { return joined->Add(site, page); },
+        [joined, &site](const SitePage& page, const ScanLimits& limits) {
+            return joined->Add(site, page, limits);
+        },
         [joined, source, done = std::move(done)](PagesResult run) {
             SourceChapterText chapter;
             chapter.fetch = std::move(run.fetch);

@@ -30,8 +30,7 @@ using ChainStopped = std::function<bool()>;
 // threads, one page after the other; `done` exactly once. A chain stopped
 // before its next page ends as cancelled.
 void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
-                        const SourcePattern& next, PageRequest first,
-                        std::function<ScanStatus(const SitePage&)> onPage,
+                        const SourcePattern& next, PageRequest first, PageCut onPage,
                         std::function<void(PagesResult)> done, ChainStopped stopped = {});
 
 // A chapter of `source` fetched so, its pages joined and cut as

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace novel {
@@ -53,12 +54,17 @@ bool FileExists(const Path& path) {
 }
 
 std::optional<Text> ReadWholeFile(const Path& path) {
+    return ReadWholeFile(path, std::numeric_limits<std::size_t>::max() - 1);
+}
+
+std::optional<Text> ReadWholeFile(const Path& path, std::size_t most) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
     Text out;
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    while (out.size() <= most) {
+        const std::size_t want = std::min(sizeof buffer, most + 1 - out.size());
+        const ssize_t n = ::read(fd.get(), buffer, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;

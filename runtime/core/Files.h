@@ -16,6 +16,9 @@ bool FileExists(const Path& path);
 
 // The whole file as bytes; nothing when it cannot be read.
 std::optional<Text> ReadWholeFile(const Path& path);
+// The same, reading no more than `most` + 1 bytes: a result longer than
+// `most` means the file is larger (it was not read whole).
+std::optional<Text> ReadWholeFile(const Path& path, std::size_t most);
 
 // Replaces the file with `bytes`. The new content is written beside it and
 // renamed over it, so a reader never sees a half-written file.

@@ -157,106 +157,162 @@ int Regex::GroupCount() const { return Valid() ? impl_->groups : 0; }
 const std::string& Regex::ErrorMessage() const { return impl_->error; }
 std::size_t Regex::ErrorOffset() const { return impl_->errorOffset; }
 
-ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
-                          const std::atomic<bool>* stop, const ScanBudget& budget) const {
-    if (!Valid()) return ScanStatus::Error;
-    pcre2_code* code = impl_->code.get();
-    std::call_once(impl_->jitOnce, [&] { impl_->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0; });
-    std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
-        pcre2_match_data_create_from_pattern(code, nullptr));
-    std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
-    std::unique_ptr<pcre2_jit_stack, JitStackDeleter> stack;
-    if (!data || !context) return ScanStatus::Error;
-    if (impl_->jit) {
-        stack.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
-        if (stack) pcre2_jit_stack_assign(context.get(), nullptr, stack.get());
+namespace {
+
+// One scan's own engine state: match data, a match context with the offset
+// limit, and the JIT's stack while the JIT can be used.
+class Searcher {
+public:
+    Searcher(pcre2_code* code, bool jit, uint32_t checked) : code_(code), checked_(checked) {
+        data_.reset(pcre2_match_data_create_from_pattern(code, nullptr));
+        context_.reset(pcre2_match_context_create(nullptr));
+        if (jit) {
+            stack_.reset(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr));
+            if (stack_ && context_) pcre2_jit_stack_assign(context_.get(), nullptr, stack_.get());
+        }
+        useJit_ = jit && stack_;
     }
 
+    bool Ready() const { return data_ && context_; }
+    void LimitStartsTo(std::size_t end) { pcre2_set_offset_limit(context_.get(), end); }
+    PCRE2_SIZE* Offsets() { return pcre2_get_ovector_pointer(data_.get()); }
+
+    // One search from `start`. The JIT's own entry skips the checks
+    // pcre2_match repeats on every call; it cannot anchor at match time, so
+    // anchored retries go the general way. When the JIT runs out of stack on
+    // this page the interpreter, which keeps its state on the heap (bounded
+    // by the heap limit), takes over.
+    int At(PCRE2_SPTR bytes, std::size_t length, std::size_t start, uint32_t options) {
+        for (;;) {
+            const int rc = useJit_ && options == 0
+                               ? pcre2_jit_match(code_, bytes, length, start, 0, data_.get(), context_.get())
+                               : pcre2_match(code_, bytes, length, start,
+                                             options | checked_ | (useJit_ ? 0 : PCRE2_NO_JIT), data_.get(),
+                                             context_.get());
+            if (rc != PCRE2_ERROR_JIT_STACKLIMIT || !useJit_) return rc;
+            useJit_ = false;
+        }
+    }
+
+private:
+    pcre2_code* code_;
+    uint32_t checked_;
+    bool useJit_ = false;
+    std::unique_ptr<pcre2_match_data, MatchDataDeleter> data_;
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> context_;
+    std::unique_ptr<pcre2_jit_stack, JitStackDeleter> stack_;
+};
+
+// When a scan looks at the clock and the stop flag, and how far each search
+// may go meanwhile. The engine's match limit counts from each start
+// position afresh, so the whole scan has a deadline of its own. It is
+// looked at, with the stop flag, after `searchesPerLook_` searches or once
+// the scan reaches `lookAt_`; each look also sets the stretch of start
+// positions the next searches may try (up to `stretchEnd_`; PCRE2_UNSET: to
+// the end).
+class ScanPace {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ScanPace(std::chrono::nanoseconds allowed, const std::atomic<bool>* stop)
+        : stop_(stop), began_(Clock::now()), looked_(began_), deadline_(began_ + allowed) {}
+
+    Clock::duration Elapsed() const { return Clock::now() - began_; }
+    std::size_t StretchEnd() const { return stretchEnd_; }
+    bool Due(std::size_t start) { return --searchesLeft_ < 0 || start >= lookAt_; }
+
+    // Looks at the flag and the clock at `start`: Complete to go on. For a
+    // `cuttable` pattern, the next searches try start positions up to the
+    // new stretch's end (rounded by `onBoundary`).
+    template <typename Boundary>
+    ScanStatus Look(std::size_t start, std::size_t length, bool cuttable, Searcher& searcher,
+                    const Boundary& onBoundary) {
+        if (stop_ && stop_->load(std::memory_order_relaxed)) return ScanStatus::Stopped;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline_) return ScanStatus::LimitHit;
+        const auto took = now - looked_;
+        if (took > kLookInterval) {
+            // Slow going: fewer start positions per search, a look after each.
+            const double share = std::chrono::duration<double>(kLookInterval) / took;
+            reach_ = std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(reach_) * share));
+            searchesPerLook_ = 1;
+        } else if (took < kLookInterval / 2) {
+            reach_ = std::min(reach_ * 2, kMaxReach);
+            searchesPerLook_ = std::min(searchesPerLook_ * 2, kMaxSearchesPerLook);
+        }
+        looked_ = now;
+        searchesLeft_ = searchesPerLook_ - 1;
+        lookAt_ = start + reach_;
+        if (cuttable) {
+            stretchEnd_ = length - start > reach_ ? onBoundary(lookAt_) : PCRE2_UNSET;
+            if (stretchEnd_ == length) stretchEnd_ = PCRE2_UNSET;
+            searcher.LimitStartsTo(stretchEnd_);
+        }
+        return ScanStatus::Complete;
+    }
+
+private:
+    const std::atomic<bool>* stop_;
+    Clock::time_point began_;
+    Clock::time_point looked_;
+    Clock::time_point deadline_;
+    std::size_t reach_ = kFirstReach;
+    int searchesPerLook_ = 1;
+    int searchesLeft_ = 0;
+    std::size_t lookAt_ = 0;
+    std::size_t stretchEnd_ = PCRE2_UNSET;
+};
+
+}  // namespace
+
+ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
+                          const std::atomic<bool>* stop, const ScanBudget& budget, ScanTime* time) const {
+    if (!Valid()) return ScanStatus::Error;
+    if (time != nullptr && time->Left() <= std::chrono::nanoseconds::zero()) return ScanStatus::LimitHit;
+    pcre2_code* code = impl_->code.get();
+    std::call_once(impl_->jitOnce, [&] { impl_->jit = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0; });
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
     const std::size_t length = subject.size();
     // A UTF-8 subject is checked here once; the searches skip the check, which
     // would otherwise read the whole page at each of them.
     if (impl_->utf && !WellFormedUtf8(subject)) return ScanStatus::Error;
-    const uint32_t checked = impl_->utf ? PCRE2_NO_UTF_CHECK : 0;
+    Searcher searcher(code, impl_->jit, impl_->utf ? PCRE2_NO_UTF_CHECK : 0);
+    if (!searcher.Ready()) return ScanStatus::Error;
     // After a step of one byte, a UTF-8 search starts at the next character.
     const auto onBoundary = [&](std::size_t at) {
         return impl_->utf ? CharacterStart(bytes, length, at) : at;
     };
+    ScanPace pace(time != nullptr ? time->Left() : budget.For(length), stop);
+    const auto ended = [&](ScanStatus status) {
+        if (time != nullptr) time->Spend(pace.Elapsed());
+        return status;
+    };
     const int pairs = impl_->groups + 1;
     std::size_t start = 0;
     uint32_t options = 0;
-    bool useJit = impl_->jit && stack;
-
-    // The engine's match limit counts from each start position afresh, so
-    // the whole scan has a deadline of its own. It is looked at, with the stop
-    // flag, after `searchesPerLook` searches or once the scan reaches
-    // `lookAt`; each look also sets the stretch of start positions the next
-    // searches may try (up to `stretchEnd`; PCRE2_UNSET: to the end).
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point looked = Clock::now();
-    const Clock::time_point deadline = looked + budget.For(length);
-    std::size_t reach = kFirstReach;
-    int searchesPerLook = 1;
-    int searchesLeft = 0;
-    std::size_t lookAt = 0;
-    std::size_t stretchEnd = PCRE2_UNSET;
-
     while (start <= length) {
-        if (--searchesLeft < 0 || start >= lookAt) {
-            if (stop && stop->load(std::memory_order_relaxed)) return ScanStatus::Stopped;
-            const Clock::time_point now = Clock::now();
-            if (now >= deadline) return ScanStatus::LimitHit;
-            const auto took = now - looked;
-            if (took > kLookInterval) {
-                // Slow going: fewer start positions per search, a look after each.
-                const double share = std::chrono::duration<double>(kLookInterval) / took;
-                reach =
-                    std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(reach) * share));
-                searchesPerLook = 1;
-            } else if (took < kLookInterval / 2) {
-                reach = std::min(reach * 2, kMaxReach);
-                searchesPerLook = std::min(searchesPerLook * 2, kMaxSearchesPerLook);
-            }
-            looked = now;
-            searchesLeft = searchesPerLook - 1;
-            lookAt = start + reach;
-            if (impl_->cuttable) {
-                stretchEnd = length - start > reach ? onBoundary(lookAt) : PCRE2_UNSET;
-                if (stretchEnd == length) stretchEnd = PCRE2_UNSET;
-                pcre2_set_offset_limit(context.get(), stretchEnd);
-            }
-        }
-        // The JIT's own entry skips the checks pcre2_match repeats on every
-        // call; it cannot anchor at match time, so anchored retries go the
-        // general way.
-        int rc =
-            useJit && options == 0
-                ? pcre2_jit_match(code, bytes, length, start, 0, data.get(), context.get())
-                : pcre2_match(code, bytes, length, start, options | checked | (useJit ? 0 : PCRE2_NO_JIT),
-                              data.get(), context.get());
-        if (rc == PCRE2_ERROR_JIT_STACKLIMIT && useJit) {
-            // The JIT ran out of stack on this page: the interpreter keeps its
-            // state on the heap, bounded by the heap limit.
-            useJit = false;
-            continue;
-        }
+        if (pace.Due(start))
+            if (const ScanStatus looked = pace.Look(start, length, impl_->cuttable, searcher, onBoundary);
+                looked != ScanStatus::Complete)
+                return ended(looked);
+        const int rc = searcher.At(bytes, length, start, options);
         if (rc == PCRE2_ERROR_NOMATCH) {
             if (options != 0) {
                 // No non-empty match at this position: step over one byte.
                 options = 0;
                 start = onBoundary(start + 1);
-            } else if (stretchEnd != PCRE2_UNSET) {
+            } else if (pace.StretchEnd() != PCRE2_UNSET) {
                 // Nothing starts within the stretch: search on after it.
-                start = onBoundary(stretchEnd + 1);
+                start = onBoundary(pace.StretchEnd() + 1);
             } else {
                 break;
             }
             continue;
         }
-        if (IsLimit(rc)) return ScanStatus::LimitHit;
-        if (rc < 0) return ScanStatus::Error;
+        if (IsLimit(rc)) return ended(ScanStatus::LimitHit);
+        if (rc < 0) return ended(ScanStatus::Error);
 
-        PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+        PCRE2_SIZE* ovector = searcher.Offsets();
         // Groups that never set their pair are reported as unset.
         for (int g = rc; g < pairs; ++g) ovector[2 * g] = ovector[2 * g + 1] = PCRE2_UNSET;
         onMatch(Match{ovector, impl_->groups});
@@ -266,7 +322,7 @@ ScanStatus Regex::ScanAll(std::string_view subject, const std::function<void(con
         options = end == ovector[0] ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
         start = end;
     }
-    return ScanStatus::Complete;
+    return ended(ScanStatus::Complete);
 }
 
 }  // namespace novel

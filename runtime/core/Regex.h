@@ -18,6 +18,8 @@ enum class ScanStatus {
                // budget; matches before it were reported
     Stopped,   // the caller's stop flag was set; matches before it were reported
     Error,     // any other engine error; matches before it were reported
+    TooLarge,  // never a scan's own end: the work that scanned passed its cap on
+               // bytes or entries (pages joined into one list, contents or chapter)
 };
 
 // How long one scan may run: a floor for any subject plus a share for every
@@ -33,6 +35,34 @@ struct ScanBudget {
     std::chrono::nanoseconds For(std::size_t bytes) const {
         return floor + perKilobyte * static_cast<std::int64_t>(bytes / 1024);
     }
+};
+
+// The time every scan of one piece of work shares: a list, a contents or a
+// chapter, over all its pages and all its patterns. Each page adds its share
+// (ScanBudget::For its size) once, however many patterns scan it; each scan
+// spends what it took. Twenty slow patterns on a page so take the time one
+// may take, not twenty times that. Used by one thread at a time.
+class ScanTime {
+public:
+    explicit ScanTime(ScanBudget budget = {}) : budget_(budget) {}
+
+    // A page of `bytes` joins the work.
+    void AddPage(std::size_t bytes) { left_ += budget_.For(bytes); }
+    std::chrono::nanoseconds Left() const { return left_; }
+    void Spend(std::chrono::nanoseconds spent) { left_ -= spent; }
+
+private:
+    ScanBudget budget_;
+    std::chrono::nanoseconds left_{0};
+};
+
+// What ends the scans of one piece of work early: the caller's stop flag and
+// the time they share (null: each scan has a budget of its own).
+struct ScanLimits {
+    ScanLimits(const std::atomic<bool>* stop = nullptr, ScanTime* time = nullptr) : stop(stop), time(time) {}
+
+    const std::atomic<bool>* stop;
+    ScanTime* time;
 };
 
 // How a pattern reads its subject: byte for byte (the program's GBK and
@@ -77,9 +107,12 @@ public:
     // page stays slow, up to about 0.4 s where a quick page turns slow (the
     // slowest page measured). Searches with \G or a backtracking verb such as
     // (*COMMIT) depend on where they begin and are never cut short; these
-    // patterns see the budget and the flag only between matches.
+    // patterns see the budget and the flag only between matches. With a
+    // shared `time` the scan runs for what is left of it instead, and spends
+    // what it took.
     ScanStatus ScanAll(std::string_view subject, const std::function<void(const Match&)>& onMatch,
-                       const std::atomic<bool>* stop = nullptr, const ScanBudget& budget = {}) const;
+                       const std::atomic<bool>* stop = nullptr, const ScanBudget& budget = {},
+                       ScanTime* time = nullptr) const;
 
 private:
     struct Impl;

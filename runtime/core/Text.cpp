@@ -76,6 +76,11 @@ std::int32_t TextToInt(std::string_view text) {
 
 Text IntToText(long long value) { return std::to_string(value); }
 
+Text Abridged(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return Text(text);
+    return Text(text.substr(0, most)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

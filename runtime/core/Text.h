@@ -34,6 +34,11 @@ std::int32_t TextToInt(std::string_view text);
 
 Text IntToText(long long value);
 
+// `text` for a message: whole when it has at most `most` bytes, else its
+// first `most` bytes and "... (N bytes)". An address a site or a source
+// built can be megabytes long; a message needs its start.
+Text Abridged(std::string_view text, std::size_t most = 200);
+
 // `text` as a whole decimal number (digits only, nothing around them) in
 // [low, high]; nothing otherwise.
 std::optional<int> ParseWholeNumber(std::string_view text, int low, int high);

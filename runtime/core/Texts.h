@@ -137,6 +137,8 @@ inline constexpr std::string_view kFetchTooManyRedirects = "\xD6\xD8\xB6\xA8\xCF
 inline constexpr std::string_view kFetchUnfollowable = "\xCD\xF8\xD5\xBE\xC3\xBB\xD3\xD0\xB8\xF8\xB3\xF6\xBF\xC9\xB6\xC1\xB5\xC4\xD2\xB3\xC3\xE6";
 // 已取消
 inline constexpr std::string_view kFetchCancelled = "\xD2\xD1\xC8\xA1\xCF\xFB";
+// 页面无法完整读取
+inline constexpr std::string_view kFetchCutShort = "\xD2\xB3\xC3\xE6\xCE\xDE\xB7\xA8\xCD\xEA\xD5\xFB\xB6\xC1\xC8\xA1";
 // 网络错误
 inline constexpr std::string_view kFetchFailed = "\xCD\xF8\xC2\xE7\xB4\xED\xCE\xF3";
 // 网站返回错误 

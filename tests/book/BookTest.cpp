@@ -37,6 +37,7 @@ public:
         Server().Get("/book/", [this](const httplib::Request&, httplib::Response& response) {
             std::string page = "<html><ul>";
             std::lock_guard lock(mutex_);
+            ++contentsRequests_;
             for (const Chapter& chapter : chapters_)
                 page += "<li><a href=\"" + chapter.path + "\">" + chapter.title + "</a></li>";
             response.set_content(page + "</ul></html>", "text/html");
@@ -77,6 +78,10 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    int ContentsRequests() const {
+        std::lock_guard lock(mutex_);
+        return contentsRequests_;
+    }
 
     static std::vector<Chapter> Numbered(int count) {
         std::vector<Chapter> chapters;
@@ -90,6 +95,7 @@ private:
     std::vector<Chapter> chapters_;
     Rule rule_;
     int requests_ = 0;
+    int contentsRequests_ = 0;
 };
 
 SchedulerPolicy Quick(int perHost = 2) {
@@ -353,6 +359,35 @@ TEST_F(BookTest, UpdatesAreCountedKeptAndClearedByADownload) {
 }
 
 // The export of a stored book: what could not be had is listed, not skipped.
+// Books on ten hosts: each is handled as its contents arrive, and no more
+// than a few contents are asked for (and held) before those are handled.
+TEST_F(BookTest, UpdatesHandleEachBookAsItArrivesAFewAtATime) {
+    std::vector<std::unique_ptr<BookSite>> sites;
+    std::vector<ShelfBook> shelf;
+    for (int i = 0; i < 10; ++i) {
+        sites.push_back(std::make_unique<BookSite>());
+        sites.back()->SetChapters(BookSite::Numbered(i + 1));
+        shelf.push_back({"B" + std::to_string(i), sites.back()->Book()});
+    }
+    HostScheduler wide{Quick(), {}};
+    std::size_t handled = 0;
+    const auto updates =
+        CheckForNewChapters(wide, *store, shelf, nullptr, [&](std::size_t book, const BookUpdate& update) {
+            int asked = 0;
+            for (const auto& each : sites) asked += each->ContentsRequests();
+            EXPECT_LE(static_cast<std::size_t>(asked), handled + kBooksCheckedAtOnce);
+            EXPECT_TRUE(update.checked) << update.error;
+            EXPECT_EQ(update.book.address, shelf[book].address);
+            ++handled;
+        });
+    EXPECT_EQ(handled, shelf.size());
+    ASSERT_EQ(updates.size(), shelf.size());
+    for (std::size_t i = 0; i < shelf.size(); ++i) {
+        EXPECT_TRUE(updates[i].checked) << i;
+        EXPECT_EQ(store->Contents(shelf[i].address).Rows(), i + 1);
+    }
+}
+
 TEST_F(BookTest, ExportFetchesWhatIsMissingAndListsWhatCannotBeHad) {
     site.SetChapters(BookSite::Numbered(6));
     site.SetRule([](const std::string& path, httplib::Response&) { return path == "c4.html" ? 500 : 0; });

@@ -87,6 +87,35 @@ TEST_F(SourceCliTest, TheReadingCommandsReadTheSecondSiteAndPrintGb18030) {
     EXPECT_EQ(page.rfind("<meta charset=\"gb18030\">", 0), 0u);
 }
 
+// A list or contents pattern the engine cannot finish on the site's pages:
+// the command says so and fails, and no contents page is written.
+TEST_F(SourceCliTest, AScanCutShortFailsListAndToc) {
+    const demo::DemoServer server;
+    const std::string site = server.SecondBaseAddress();
+    const CliResult good = Run({"--source", "yunge", "--site", site, "list", "2"});
+    ASSERT_EQ(good.exitCode, 0) << good.err;
+    const std::string row = Lines(good.out).at(0);
+    const std::string name = row.substr(0, row.find('\t'));
+    const std::string rest = row.substr(name.size() + 1);
+    const std::string address = rest.substr(0, rest.find('\t'));
+
+    // Tried at every start: every way of splitting the rest of the page.
+    const std::string runaway = "(?:(?s:.+)+[XY])?";
+    const std::string list = WriteSource("runaway-list.json", R"("pattern": "<div class=\"book-title\">)",
+                                         R"("pattern": ")" + runaway + R"(<div class=\"book-title\">)");
+    const std::string contents = WriteSource("runaway-toc.json", R"("pattern": "<dd><a href=)",
+                                             R"("pattern": ")" + runaway + R"(<dd><a href=)");
+    const CliResult cutList = Run({"--source", list, "--site", site, "list", "2"});
+    EXPECT_EQ(cutList.exitCode, 2) << cutList.err;
+    EXPECT_EQ(cutList.out, "");
+    EXPECT_NE(cutList.err.find("could not be read to its end"), std::string::npos) << cutList.err;
+    const CliResult cutToc = Run({"--source", contents, "--site", site, "toc", name, address});
+    EXPECT_EQ(cutToc.exitCode, 2) << cutToc.err;
+    EXPECT_EQ(cutToc.out, "");
+    EXPECT_NE(cutToc.err.find("could not be read to its end"), std::string::npos) << cutToc.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/html/zebko.html"));
+}
+
 TEST_F(SourceCliTest, SourceCheckPassesForAGoodSourceAndNamesTheFirstFailingStep) {
     const CliResult good = Run({"source", "check", "yunge"});
     ASSERT_EQ(good.exitCode, 0) << good.err;
@@ -105,11 +134,16 @@ TEST_F(SourceCliTest, SourceCheckPassesForAGoodSourceAndNamesTheFirstFailingStep
     const std::string noChapter =
         WriteSource("nochapter.json", "<div id=\\\"txt\\\">(.*?)", "<div id=\\\"text\\\">(.*?)");
     const std::string invalid = WriteSource("invalid.json", "\"fields\": [2, 1, 6", "\"fields\": [9, 1, 6");
+    const std::string removeAll =
+        WriteSource("removeall.json", R"("<p class=\"tip\">.*?</p>\\s*")", R"("(?s).*")");
     const Case cases[] = {
         {"list pattern", {"source", "check", noList}, "category failed: the list pattern matches nothing"},
         {"chapter pattern",
          {"source", "check", noChapter},
          "chapter failed: the chapter pattern matches nothing"},
+        {"remove pattern",
+         {"source", "check", removeAll},
+         "chapter failed: chapter.remove[0] cuts away the whole text"},
         {"invalid file",
          {"source", "check", invalid},
          "invalid.json: list.fields[0]: group 9 is not in the pattern"},

@@ -60,11 +60,11 @@ TEST(HostilePages, FiftyMegabyteListPageGivesAllItsRows) {
 
 TEST(HostilePages, ZeroBytesAndBrokenGbk) {
     const Text rows = ListRows(3);
-    // A page cut short by a zero byte lists the rows before it.
+    // A zero byte between rows cuts nothing: every row is listed.
     const std::size_t second = rows.find("<tr><td", 1);
     const Text zeroed = rows.substr(0, second) + Text(1, '\0') + rows.substr(second);
     LoopbackServer server(LoopbackServer::Reply(test::Response(zeroed)));
-    EXPECT_EQ(FetchCategoryRows(server.Url(""), 2).rows.Rows(), 1u);
+    EXPECT_EQ(FetchCategoryRows(server.Url(""), 2).rows.Rows(), 3u);
 
     // Lone lead bytes, a lead byte before markup, bytes no GBK character
     // has: the rows are cut all the same and their bytes kept as they are.

@@ -179,15 +179,16 @@ TEST(HttpFetchTransport, UploadThatNeverMovesEndsAfterTheSendTimeOut) {
     EXPECT_EQ(result, "");
 }
 
-TEST(HttpFetchTransport, BodyEndsAtItsFirstZeroByte) {
+// A zero byte is a byte like any other: the page goes on after it.
+TEST(HttpFetchTransport, BodyKeepsEveryByteAfterAZeroByte) {
     const std::string big(300 * 1024, 'z');
     struct Case {
         std::string sent;
         std::string body;
     } cases[] = {
-        {std::string("abc\0def", 7), "abc"},
-        {std::string("\0abc", 4), ""},
-        {big + std::string("\0tail", 5) + big, big},
+        {std::string("abc\0def", 7), std::string("abc\0def", 7)},
+        {std::string("\0abc", 4), std::string("\0abc", 4)},
+        {big + std::string("\0tail", 5) + big, big + std::string("\0tail", 5) + big},
         {big, big},
     };
     for (const auto& c : cases) {
@@ -301,7 +302,7 @@ TEST(FetchOutcomes, EachWayAFetchEndsHasItsOutcomeAndWords) {
         std::string finalUrl = {};  // when not the address asked for
     } cases[] = {
         {"fine", fine.Url("/a"), defaults, Ok, 200, "fine", "", ""},
-        {"ends at a zero byte", zeroed.Url(), defaults, Ok, 200, "abc", "", ""},
+        {"a zero byte kept", zeroed.Url(), defaults, Ok, 200, std::string("abc\0def", 7), "", ""},
         {"404", missing.Url(), defaults, Ok, 404, "no such page", http + "404", "HTTP 404 Not Found"},
         {"503", busy.Url(), defaults, Ok, 503, "busy", http + "503", "HTTP 503 Service Unavailable"},
         {"not an address", "http:///x", defaults, BadAddress, 0, "", Text(texts::kFetchBadAddress),

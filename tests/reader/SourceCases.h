@@ -28,6 +28,13 @@ inline std::string Replace(std::string text, const std::string& what, const std:
     return text;
 }
 
+// `count` patterns as JSON list items: "a", "a", ...
+inline std::string RepeatedPattern(int count) {
+    std::string items;
+    for (int i = 0; i < count; ++i) items += std::string(i == 0 ? "" : ", ") + "\"a\"";
+    return items;
+}
+
 // A source file broken in one way, and the error it must get.
 struct BadSourceCase {
     const char* what;
@@ -90,6 +97,15 @@ inline std::vector<BadSourceCase> BadSourceCases() {
          "start and end, or a pattern"},
         {"bad remove pattern", Replace(good, "<p class=\\\"ad\\\">.*?</p>", "[ad"), "chapter.remove[0]",
          "does not compile"},
+        {"too many remove patterns",
+         Replace(good, "\"remove\": [", "\"remove\": [" + RepeatedPattern(16) + ", "), "chapter.remove",
+         "more than 16 patterns"},
+        {"key used too often", Replace(good, "/s?q={key}", "/s?q={key}{key}{key}{key}{key}"), "search.path",
+         "{key} more than 4 times"},
+        {"nested too deep",
+         Replace(good, "\"headers\"",
+                 "\"x\": " + std::string(40, '[') + std::string(40, ']') + ", \"headers\""),
+         "", "nested deeper than 32 levels"},
         {"next without a group",
          Replace(good, "\"fields\": [2, 1, 0, 0, 0, 0, 0] },",
                  "\"fields\": [2, 1, 0, 0, 0, 0, 0], \"next\": \"next\" },"),

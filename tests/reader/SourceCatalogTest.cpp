@@ -104,6 +104,25 @@ TEST_F(SourceCatalogTest, EveryBadKindIsToldAtStartUpOrOnFirstUse) {
     }
 }
 
+// A file past the size cap is skipped at start-up, with a message, and
+// never read whole; the others are listed as ever.
+TEST_F(SourceCatalogTest, AFileTooLargeIsSkippedWithAMessage) {
+    const std::string good = GoodSource();
+    Write("s", "good.json", good);
+    const Path big = Write("s", "big.json",
+                           Replace(Replace(good, "测试站", "大文件"), "\"headers\"",
+                                   "\"x\": \"" + std::string(kMaxSourceFileBytes, 'y') + "\", \"headers\""));
+    const SourceCatalog catalog = LoadSourceCatalog({Folder("s")});
+    ASSERT_EQ(catalog.errors.size(), 1u);
+    EXPECT_EQ(catalog.errors[0].file, big);
+    EXPECT_NE(catalog.errors[0].reason.find("larger than 1 MiB"), std::string::npos);
+    EXPECT_NE(catalog.Find("good"), nullptr);
+    EXPECT_EQ(catalog.Find("big"), nullptr);
+    std::string error;
+    ChooseSource(catalog, big, error);
+    EXPECT_NE(error.find("larger than 1 MiB"), std::string::npos) << error;
+}
+
 TEST_F(SourceCatalogTest, AnEarlierFileOfTheSameNameStandsOnlyIfItCanBeUsed) {
     const std::string second(SecondDemoSourceJson());
     // Sorted before the others: a broken copy of the second site's source,
