@@ -56,19 +56,35 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         summary.outcome = DownloadOutcome::Cancelled;
         return summary;
     }
-    if (fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0) {
+    const bool fresh = fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0;
+    if (fresh) {
         summary.contents = std::move(fetched.chapters);
-        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok()) {
-            summary.outcome = DownloadOutcome::StoreFailed;
-            summary.error = put.message;
-            return summary;
-        }
     } else {
         summary.contents = store.Contents(request.book);
         if (summary.contents.Rows() == 0) {
             summary.error = fetched.fetch.Succeeded()
                                 ? "the contents page lists no chapters"
                                 : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
+            return summary;
+        }
+    }
+    const TextTable& contents = summary.contents;
+    const std::size_t first = std::max<std::size_t>(request.from, 1);
+    const std::size_t last = request.to == 0 ? contents.Rows() : std::min(request.to, contents.Rows());
+    std::vector<std::size_t> missing;
+    for (std::size_t row = first; row <= last; ++row) {
+        ++summary.all;
+        if (store.HasChapter(contents.At(row, 1)))
+            ++summary.alreadyStored;
+        else
+            missing.push_back(row);
+    }
+    // Counted first, so that a store that cannot be written (a full disk)
+    // still gives the book's counts in the summary.
+    if (fresh) {
+        if (StoreStatus put = store.PutContents(request.book, contents); !put.Ok()) {
+            summary.outcome = DownloadOutcome::StoreFailed;
+            summary.error = put.message;
             return summary;
         }
     }
@@ -81,18 +97,6 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
             summary.error = put.message;
             return summary;
         }
-    }
-
-    const TextTable& contents = summary.contents;
-    const std::size_t first = std::max<std::size_t>(request.from, 1);
-    const std::size_t last = request.to == 0 ? contents.Rows() : std::min(request.to, contents.Rows());
-    std::vector<std::size_t> missing;
-    for (std::size_t row = first; row <= last; ++row) {
-        ++summary.all;
-        if (store.HasChapter(contents.At(row, 1)))
-            ++summary.alreadyStored;
-        else
-            missing.push_back(row);
     }
 
     const auto started = Clock::now();

@@ -200,10 +200,14 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
     }
     StoppedMeansCancelled(result, run.scan);
     if (!result.fetch.Succeeded()) return result;
-    result.written =
-        WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
-                       DeclaringCharset(source, BuildTocPage(bookName, result.chapters, random)));
+    result.written = WriteContentsPage(source, bookName, result.chapters, programFolder, random);
     return result;
+}
+
+bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
+                       const Path& programFolder, Random& random) {
+    return WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
+                          DeclaringCharset(source, BuildTocPage(bookName, chapters, random)));
 }
 
 ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,
