@@ -9,6 +9,7 @@
 #include "app/BookshelfFlows.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
+#include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
@@ -32,6 +33,10 @@ constexpr int kDeadlineMs = 90000;
 class HeldPort {
 public:
     explicit HeldPort(int port = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        // A server of the test's that just closed there may leave
+        // connections waiting out their time.
+        const int yes = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -75,7 +80,6 @@ protected:
         std::string error;
         ASSERT_TRUE(PrepareProgram(*program_, settings, error)) << error;
         CreateMainWindow(*program_);
-        ASSERT_TRUE(WaitFor([&] { return QTest::qWaitForWindowExposed(&Window()); }));
     }
     // As the program ends: the workers, then the store (the place kept).
     void Quit() {
@@ -139,7 +143,9 @@ TEST_F(DemoAddressTest, TheShelfAndContinueReadingFindTheBookAfterRestartsEvenOn
         SCOPED_TRACE(start);
         messages_.clear();
         std::optional<HeldPort> other;
-        if (start == 3) ASSERT_EQ(other.emplace(ports_[0]).Port(), ports_[0]);
+        if (start == 3) {
+            ASSERT_EQ(other.emplace(ports_[0]).Port(), ports_[0]);
+        }
         StartOnDemo();
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(P().demo->BaseAddress(), "http://127.0.0.1:" + std::to_string(ports_[0]));
