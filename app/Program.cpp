@@ -56,6 +56,20 @@ bool InstallMissingPages(const Path& htmlFolder) {
     return allThere;
 }
 
+// A demo site another program keeps from its port serves on another: the
+// reader is told once the main window is up, and stderr says so at once.
+void NoteMovedDemoSites(Program& program) {
+    for (const demo::DemoPortMove& moved : program.demo->Moved()) {
+        std::fprintf(stderr,
+                     "novel-reader: port %d of the demo library is taken by another program; serving on "
+                     "127.0.0.1:%d, its books keep their addresses\n",
+                     moved.wanted, moved.served);
+        program.movedDemoSites += Text(texts::kDemoPortTakenPrefix) + IntToText(moved.wanted) +
+                                  Text(texts::kDemoPortTakenMiddle) + IntToText(moved.served) +
+                                  Text(texts::kDemoPortTakenSuffix);
+    }
+}
+
 }  // namespace
 
 Program::Program() = default;
@@ -81,16 +95,23 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
     ProgramState& state = program.state;
     state.settings = settings;
     if (settings.UsesDemoSite() || settings.UsesDemoNotice()) {
-        program.demo = std::make_unique<demo::DemoServer>(demo::DemoSiteOptions{}, settings.cipherKey);
+        demo::DemoSiteOptions options;
+        options.port = settings.demoPort;
+        options.secondPort = settings.demoSecondPort;
+        options.otherPortWhenTaken = true;
+        program.demo = std::make_unique<demo::DemoServer>(options, settings.cipherKey);
         if (!program.demo->Ok()) {
             error = "the embedded demo library could not start: " + program.demo->Error();
             program.demo.reset();
             return false;
         }
+        NoteMovedDemoSites(program);
     }
     LoadSources(program, InstalledSourcesFolder(ExecutableFolder()));
+    // The notice's ad pages open in the browser, which reaches the demo
+    // library only where it listens.
     state.noticeServer =
-        settings.UsesDemoNotice() ? program.demo->BaseAddress() : settings.NoticeServerAddress();
+        settings.UsesDemoNotice() ? program.demo->ServedAddress() : settings.NoticeServerAddress();
 
     const Path htmlFolder = HtmlFolder(settings.programFolder);
     if (!InstallMissingPages(htmlFolder)) {
@@ -123,6 +144,8 @@ void CreateMainWindow(Program& program) {
     if (!program.unpreparedHtmlFolder.empty())
         program.workers.ToUi().Post(
             [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
+    if (!program.movedDemoSites.empty())
+        program.workers.ToUi().Post([&program] { ShowMessage(program, program.movedDemoSites, true); });
     if (!program.unreadSources.empty())
         program.workers.ToUi().Post([&program] {
             ShowMessage(program, Text(texts::kSourcesNotRead) + program.unreadSources, false);

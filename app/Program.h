@@ -70,6 +70,10 @@ struct Program {
     // The sources that could not be used at start, one reason a line: a
     // message box says so once the main window is shown.
     std::string unreadSources;
+    // The demo library's sites that serve on another port than their
+    // sources name (another program holds it): a message box says so once
+    // the main window is shown.
+    Text movedDemoSites;
 
     // Test seams: the tick count the search's 30-second rule reads, and
     // whether message boxes are shown (tests record them instead; what

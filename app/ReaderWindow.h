@@ -55,6 +55,8 @@ public:
     // Whether the pane shows the chapter page (not the waiting, error or
     // contents page).
     bool ShowsChapter() const;
+    // Whether the pane shows the contents page (or nothing yet).
+    bool ShowsContents() const;
     // Changes the text size by `steps` tenths (0 goes back to 100%).
     void ChangeTextSize(int steps);
 
@@ -66,7 +68,6 @@ private:
     void StartChapterWorker(bool refetch = false);
     void AddKeys();
     void PageLoaded();
-    bool ShowsContents() const;
 
     Program& program_;
     // The address of the html folder's pages, read once: every link is

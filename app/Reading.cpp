@@ -1,5 +1,7 @@
 #include "app/Reading.h"
 
+#include <vector>
+
 #include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
@@ -7,16 +9,107 @@
 #include "app/ReadingMemory.h"
 #include "app/SitePauses.h"
 #include "app/SourceChoice.h"
+#include "book/BookContents.h"
+#include "book/NewChapters.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/UiThread.h"
+#include "store/ReadingStore.h"
 
 namespace novel::app {
+namespace {
+
+// The book a list row names, copied on the UI thread before anything lets
+// events through: a list worker may replace ResultRows meanwhile.
+struct OpenedBook {
+    Text name;
+    Text address;
+    Text author;
+};
+
+// The contents are there: they become the open book's, the main window goes
+// and the reader window opens on the contents page.
+ReaderWindow* ShowBook(Program& program, const OpenedBook& book, const Source& source, TextTable chapters) {
+    ProgramState& state = program.state;
+    ClearProblem(program);
+    state.ChapterList = std::move(chapters);
+    state.bookSource = source;
+    RememberBook(program, book.name, book.address, book.author);
+    program.mainWindow->Window().hide();
+    return OpenReaderWindow(program);
+}
+
+void ReportTocNotWritten(Program& program) {
+    const Path page = JoinPath(HtmlFolder(program.state.settings.programFolder), kTocPageName);
+    ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten),
+                  "cannot write " + page);
+}
+
+bool WriteTocPage(Program& program, const OpenedBook& book, const Source& source, const TextTable& chapters) {
+    ProgramState& state = program.state;
+    MakeFolders(HtmlFolder(state.settings.programFolder));
+    if (WriteContentsPage(source, book.name, chapters, state.settings.programFolder, state.random))
+        return true;
+    ReportTocNotWritten(program);
+    return false;
+}
+
+// The site answered the check of a kept book that is still open: chapters it
+// did not list join the contents, marked on the contents page, and the
+// reader stays on the chapter it shows.
+void JoinFreshContents(Program& program, const OpenedBook& book, TextTable fresh) {
+    ProgramState& state = program.state;
+    if (fresh.IsEmpty() || fresh == state.ChapterList) return;
+    const std::vector<std::size_t> added = NewChapterRows(state.ChapterList, fresh);
+    if (ReadingStore* store = UsableStore(program)) store->SaveContents(book.address, fresh);
+    const std::int32_t k = state.currentChapter;
+    if (k >= 1 && static_cast<std::size_t>(k) <= state.ChapterList.Rows()) {
+        const Text& shown = state.ChapterList.At(static_cast<std::size_t>(k), 1);
+        std::int32_t moved = 0;
+        for (std::size_t r = 1; r <= fresh.Rows() && moved == 0; ++r)
+            if (fresh.At(r, 1) == shown) moved = static_cast<std::int32_t>(r);
+        // A chapter the site no longer lists: this reading keeps the kept
+        // contents, so the steps from it stay where they were.
+        if (moved == 0) return;
+        state.currentChapter = moved;
+    }
+    TextTable marked = fresh;
+    for (const std::size_t r : added) marked.At(r, 2) += Text(texts::kNewChapterMark);
+    state.ChapterList = std::move(fresh);
+    if (!WriteTocPage(program, book, state.bookSource, marked)) return;
+    ReaderWindow* window = program.readerWindow.data();
+    if (window != nullptr && window->ShowsContents()) window->ShowPage(kTocPageName);
+}
+
+// Asks the site for the kept book's contents on a worker, as a reader's own
+// request; what it answers is handed to the UI thread. A site that does not
+// answer is told quietly in the status strip: reading goes on from the store.
+void CheckKeptContents(Program& program, const OpenedBook& book, const Source& source) {
+    ReadingStore* store = UsableStore(program);
+    if (store == nullptr) return;
+    HostScheduler* scheduler = &store->Scheduler();
+    program.workers.Start([&program, scheduler, book, source](const std::atomic<bool>& stop) {
+        FetchedContents fresh = FetchContentsNow(*scheduler, book.address, &stop, &source);
+        program.workers.ToUi().Post([&program, book, fresh = std::move(fresh)]() mutable {
+            // Another book, or none, is open now: this answer is not wanted.
+            if (!program.readerWindow || program.state.openBook != book.address) return;
+            if (!fresh.fetch.Succeeded()) {
+                ReportFetchProblem(program, texts::kKeptContentsPrefix, book.address, fresh.fetch);
+                return;
+            }
+            JoinFreshContents(program, book, std::move(fresh.chapters));
+        });
+    });
+}
+
+}  // namespace
 
 // Fetches the book's contents on the UI thread; the fetch handles pending
-// events between its reads, so the windows keep painting meanwhile.
+// events between its reads, so the windows keep painting meanwhile. A book
+// whose contents the store keeps opens from them at once instead, and the
+// site is asked for new chapters on a worker.
 ReaderWindow* OpenSelectedBook(Program& program) {
     ProgramState& state = program.state;
     // One book at a time: not while one is being opened or is open.
@@ -28,10 +121,21 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     const auto r = static_cast<std::size_t>(selected) + 1;
 
     state.random.SeedFromClock();
-    // Copies: a list worker may replace ResultRows while the fetch lets
-    // events through.
-    const Text name = state.ResultRows.At(r, 1);
-    const Text address = state.ResultRows.At(r, 2);
+    const OpenedBook book{state.ResultRows.At(r, 1), state.ResultRows.At(r, 2),
+                          state.ResultRows.Columns() >= 4 ? state.ResultRows.At(r, 4) : Text()};
+    const Source source = SourceForBook(program, book.address);
+    // A reader asked for the book: a pause of its site ends now.
+    LiftSitePause(program, book.address);
+
+    if (ReadingStore* store = UsableStore(program)) {
+        TextTable kept = store->Contents(book.address);
+        if (!kept.IsEmpty()) {
+            if (!WriteTocPage(program, book, source, kept)) return nullptr;
+            ReaderWindow* window = ShowBook(program, book, source, std::move(kept));
+            CheckKeptContents(program, book, source);
+            return window;
+        }
+    }
 
     // While the fetch lets events through, a second double click must not
     // open the book again.
@@ -42,10 +146,8 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     options.limits = FetchLimitsFrom(state.settings);
     // Closing the main window meanwhile ends the fetch at once.
     options.cancel = &program.workers.Stopping();
-    const Source source = SourceForBook(program, address);
-    LiftSitePause(program, address);
-    ContentsResult contents =
-        OpenBookContents(source, name, address, state.settings.programFolder, state.random, options);
+    ContentsResult contents = OpenBookContents(source, book.name, book.address, state.settings.programFolder,
+                                               state.random, options);
     program.opening = false;
 
     // The main window may have been closed while the contents arrived: the
@@ -56,27 +158,19 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     // A book that could not be opened stays in the list, and the reader is
     // told why where the main window says how things are.
     if (!contents.fetch.Succeeded()) {
-        ReportFetchProblem(program, texts::kOpenBookFailedPrefix, address, contents.fetch);
+        ReportFetchProblem(program, texts::kOpenBookFailedPrefix, book.address, contents.fetch);
         return nullptr;
     }
     if (contents.chapters.Rows() == 0) {
         ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kContentsNoChapters),
-                      "the contents page lists no chapters: " + address);
+                      "the contents page lists no chapters: " + book.address);
         return nullptr;
     }
     if (!contents.written) {
-        const Path page = JoinPath(HtmlFolder(state.settings.programFolder), kTocPageName);
-        ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten),
-                      "cannot write " + page);
+        ReportTocNotWritten(program);
         return nullptr;
     }
-    ClearProblem(program);
-    state.ChapterList = std::move(contents.chapters);
-    state.bookSource = source;
-    RememberBook(program, name, address,
-                 state.ResultRows.Columns() >= 4 ? state.ResultRows.At(r, 4) : Text());
-    program.mainWindow->Window().hide();
-    return OpenReaderWindow(program);
+    return ShowBook(program, book, source, std::move(contents.chapters));
 }
 
 }  // namespace novel::app

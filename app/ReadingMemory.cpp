@@ -35,7 +35,11 @@ void TellStoreProblem(Program& program, const StoreStatus& status) {
                          status.problem == StoreProblem::CannotOpen || !UsableStore(program);
     if (!FirstTime(program, opening ? "store" : "store-write")) return;
     std::fprintf(stderr, "novel-reader: %s\n", status.message.c_str());
-    ShowMessage(program, Text(opening ? texts::kStoreUnusable : texts::kStoreWriteFailed), false);
+    // A disk that is full when the program starts is not the file's fault.
+    const std::string_view text = !opening                               ? texts::kStoreWriteFailed
+                                  : status.problem == StoreProblem::Full ? texts::kStoreDiskFull
+                                                                         : texts::kStoreUnusable;
+    ShowMessage(program, Text(text), false);
 }
 
 void TellHostPaused(Program& program, const HostEvent& event) {

@@ -46,25 +46,47 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
     return std::move(waiting->result);
 }
 
-FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
-                                    std::string_view bookAddress, const std::atomic<bool>* cancel,
-                                    const Source* source) {
-    const Source& site = source != nullptr ? *source : BuiltInSource();
+namespace {
+
+FetchedContents FetchContentsWith(const Source& site, std::string_view bookAddress, const PageFetch& fetch,
+                                  const std::atomic<bool>* cancel) {
     FetchedContents contents;
-    const PagesResult run = FetchJoinedPages(
-        site, GetRequest(Text(bookAddress)), site.contents.next,
-        [&](const PageRequest& request) {
-            return FetchQueued(scheduler, group, request.address,
-                               SiteHeadersFor(site.headers, site.base, request.address), cancel);
-        },
-        cancel,
-        [&](const SitePage& page, const ScanLimits& limits) {
-            return CutContents(site, page, bookAddress, contents.chapters, limits);
-        });
+    const PagesResult run =
+        FetchJoinedPages(site, GetRequest(Text(bookAddress)), site.contents.next, fetch, cancel,
+                         [&](const SitePage& page, const ScanLimits& limits) {
+                             return CutContents(site, page, bookAddress, contents.chapters, limits);
+                         });
     contents.fetch = run.fetch;
     // A page that failed, or a scan cut short, takes the whole contents with it.
     if (!contents.fetch.Succeeded() || run.scan != ScanStatus::Complete) contents.chapters = TextTable();
     return contents;
+}
+
+}  // namespace
+
+FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
+                                    std::string_view bookAddress, const std::atomic<bool>* cancel,
+                                    const Source* source) {
+    const Source& site = source != nullptr ? *source : BuiltInSource();
+    return FetchContentsWith(
+        site, bookAddress,
+        [&](const PageRequest& request) {
+            return FetchQueued(scheduler, group, request.address,
+                               SiteHeadersFor(site.headers, site.base, request.address), cancel);
+        },
+        cancel);
+}
+
+FetchedContents FetchContentsNow(HostScheduler& scheduler, std::string_view bookAddress,
+                                 const std::atomic<bool>* cancel, const Source* source) {
+    const Source& site = source != nullptr ? *source : BuiltInSource();
+    return FetchContentsWith(
+        site, bookAddress,
+        [&](const PageRequest& request) {
+            return scheduler.FetchNow(request.address, SiteHeadersFor(site.headers, site.base, request.address),
+                                      cancel);
+        },
+        cancel);
 }
 
 }  // namespace novel

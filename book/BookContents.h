@@ -32,5 +32,9 @@ struct FetchedContents {
 FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string& group,
                                     std::string_view bookAddress, const std::atomic<bool>* cancel = nullptr,
                                     const Source* source = nullptr);
+// The same as a reader's own request: each page fetched at once on the
+// caller's thread (HostScheduler::FetchNow), never behind background work.
+FetchedContents FetchContentsNow(HostScheduler& scheduler, std::string_view bookAddress,
+                                 const std::atomic<bool>* cancel = nullptr, const Source* source = nullptr);
 
 }  // namespace novel

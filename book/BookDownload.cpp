@@ -61,35 +61,39 @@ Ended ChapterEnded(SourceChapterText chapter, StoredChapter stored, ChapterStore
     return ended;
 }
 
-// The contents the download works from, recorded in the store with the
-// book's name and author: fetched again, else the stored ones. False (with
-// the summary's outcome and error set) when there are none or the store
-// cannot be written.
+// The contents the download works from: fetched again (`fresh`), else the
+// stored ones. False (with the summary's outcome and error set) when there
+// are none.
 bool TakeContents(HostScheduler& scheduler, ChapterStore& store, const DownloadRequest& request,
-                  const std::string& group, const std::atomic<bool>* cancel, DownloadSummary& summary) {
+                  const std::string& group, const std::atomic<bool>* cancel, DownloadSummary& summary,
+                  bool& fresh) {
     FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel, request.source);
     if (cancel != nullptr && cancel->load()) {
         summary.outcome = DownloadOutcome::Cancelled;
         return false;
     }
+    fresh = fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0;
+    if (fresh) {
+        summary.contents = std::move(fetched.chapters);
+        return true;
+    }
+    summary.contents = store.Contents(request.book);
+    if (summary.contents.Rows() > 0) return true;
+    summary.error = fetched.fetch.Succeeded() ? "the contents page lists no chapters"
+                                              : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
+    return false;
+}
+
+// Records fresh contents and the book's name and author in the store. False
+// (with the summary's outcome and error set) when the store cannot be written.
+bool RecordContents(ChapterStore& store, const DownloadRequest& request, bool fresh, DownloadSummary& summary) {
     const auto storeFailed = [&summary](const StoreStatus& put) {
         summary.outcome = DownloadOutcome::StoreFailed;
         summary.error = put.message;
         return false;
     };
-    if (fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0) {
-        summary.contents = std::move(fetched.chapters);
-        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok())
-            return storeFailed(put);
-    } else {
-        summary.contents = store.Contents(request.book);
-        if (summary.contents.Rows() == 0) {
-            summary.error = fetched.fetch.Succeeded()
-                                ? "the contents page lists no chapters"
-                                : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
-            return false;
-        }
-    }
+    if (fresh)
+        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok()) return storeFailed(put);
     if (!request.name.empty() || !request.author.empty()) {
         StoredBook book = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
         if (!request.name.empty()) book.name = request.name;
@@ -113,8 +117,8 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
 
     // A reader asked for the book: a pause of its site ends now.
     scheduler.Resume(HostScheduler::HostKey(request.book));
-    if (!TakeContents(scheduler, store, request, group, cancel, summary)) return summary;
-
+    bool fresh = false;
+    if (!TakeContents(scheduler, store, request, group, cancel, summary, fresh)) return summary;
     const TextTable& contents = summary.contents;
     const std::size_t first = std::max<std::size_t>(request.from, 1);
     const std::size_t last = request.to == 0 ? contents.Rows() : std::min(request.to, contents.Rows());
@@ -126,6 +130,9 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         else
             missing.push_back(row);
     }
+    // Counted first, so that a store that cannot be written (a full disk)
+    // still gives the book's counts in the summary.
+    if (!RecordContents(store, request, fresh, summary)) return summary;
 
     const auto started = Clock::now();
     std::size_t next = 0, inFlight = 0, endedThisRun = 0;

@@ -4,12 +4,23 @@
 #include <iostream>
 #include <iterator>
 
+#include "net/AddressResolve.h"
 #include "runtime/core/Files.h"
 
 namespace novel::cli {
 
 demo::DemoServer* CliContext::Demo() {
-    if (!demo) demo = std::make_unique<demo::DemoServer>(demo::DemoSiteOptions{}, settings.cipherKey);
+    if (!demo) {
+        // On the ports the demo sources name, so that addresses printed or
+        // kept by one run reach the same books in the next. A port another
+        // program (a running reader) holds gives way to another: this
+        // process still reaches its own library under the same addresses.
+        demo::DemoSiteOptions options;
+        options.port = settings.demoPort;
+        options.secondPort = settings.demoSecondPort;
+        options.otherPortWhenTaken = true;
+        demo = std::make_unique<demo::DemoServer>(options, settings.cipherKey);
+    }
     if (!demo->Ok()) {
         Fail("cannot start the demo library: " + demo->Error());
         return nullptr;
@@ -60,6 +71,11 @@ std::string CliContext::BaseOf(const Source& source) {
 std::string CliContext::SiteBase() { return BaseOf(ChosenSource()); }
 
 const Source& CliContext::SourceFor(std::string_view address) {
+    // An address on the demo library's own ports is answered by this
+    // process's library: a book kept by an earlier run reads as it did.
+    const Text authority = AuthorityOf(address);
+    for (const int port : {settings.demoPort, settings.demoSecondPort})
+        if (!demo && port > 0 && authority == "127.0.0.1:" + std::to_string(port)) Demo();
     const Source& chosen = ChosenSource();
     // The demo library's sites only answer while this process runs it.
     std::vector<Source> candidates;
@@ -94,7 +110,7 @@ std::string CliContext::Absolute(const std::string& url) {
 std::string CliContext::NoticeServer() {
     if (!settings.UsesDemoNotice()) return settings.NoticeServerAddress();
     demo::DemoServer* server = Demo();
-    return server != nullptr ? server->BaseAddress() : std::string();
+    return server != nullptr ? server->ServedAddress() : std::string();
 }
 
 FetchOptions CliContext::Fetching() const {

@@ -16,6 +16,7 @@ int RunChapter(CliContext& context);
 int RunShelf(CliContext& context);
 // The same through the chapter store (--store FILE).
 int RunStoredChapter(CliContext& context);
+int RunStoredToc(CliContext& context);
 int RunStore(CliContext& context);
 int RunDownload(CliContext& context);
 int RunSource(CliContext& context);

@@ -8,7 +8,10 @@
 
 namespace novel::cli {
 
-// demo-site [--port N] [--chapters N] [--rows N]: serves until SIGINT or SIGTERM.
+// demo-site [--port N] [--chapters N] [--rows N]: serves until SIGINT or
+// SIGTERM. The sites listen on the ports their sources name, or on others
+// when those are taken (told on standard error); --port takes exactly that
+// port for the first site. Prints both sites' addresses, a line each.
 int RunDemoSite(CliContext& context) {
     CliArgs args;
     std::string error;
@@ -18,6 +21,9 @@ int RunDemoSite(CliContext& context) {
         return UsageError("demo-site: unexpected argument " + args.Positional()[0]);
 
     demo::DemoSiteOptions options;
+    options.port = context.settings.demoPort;
+    options.secondPort = context.settings.demoSecondPort;
+    options.otherPortWhenTaken = !args.Value("--port");
     const std::pair<const char*, int*> numbers[] = {{"--port", &options.port},
                                                     {"--chapters", &options.size.bigBookChapters},
                                                     {"--rows", &options.size.rowsPerList}};
@@ -43,7 +49,12 @@ int RunDemoSite(CliContext& context) {
 
     demo::DemoServer server(options, context.settings.cipherKey);
     if (!server.Ok()) return Fail("demo-site: " + server.Error());
-    std::printf("%s\n", server.BaseAddress().c_str());
+    for (const demo::DemoPortMove& moved : server.Moved())
+        Fail("demo-site: port " + std::to_string(moved.wanted) +
+                 " is taken; serving on 127.0.0.1:" + std::to_string(moved.served),
+             kExitOk);
+    // Other processes reach the sites where they listen.
+    std::printf("%s\n%s\n", server.ServedAddress().c_str(), server.SecondServedAddress().c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

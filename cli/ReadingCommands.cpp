@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/TableOutput.h"
@@ -65,8 +67,11 @@ int RunSearch(CliContext& context) {
 }
 
 // toc NAME URL: a contents page that could not be fetched leaves the page
-// already written.
+// already written. With --store (or --offline) the store's contents stand in.
 int RunToc(CliContext& context) {
+    const bool offline =
+        std::find(context.args.begin(), context.args.end(), "--offline") != context.args.end();
+    if (!context.storeFile.empty() || offline) return RunStoredToc(context);
     std::vector<std::string> positional;
     int code = kExitOk;
     if (!TakePositional(context, "toc", 2, positional, code)) return code;

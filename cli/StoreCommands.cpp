@@ -13,6 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/ExportRun.h"
 #include "cli/ProgressLine.h"
+#include "cli/TableOutput.h"
 #include "library/Bookshelf.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -75,6 +76,49 @@ int RunStoredChapter(CliContext& context) {
                     JoinPath(HtmlFolder(context.settings.programFolder), kChapterPageName));
     if (!shown.storeStatus.Ok()) Fail(shown.storeStatus.message, kExitOk);
     if (shown.placeholder) Fail("chapter: a stand-in page, shown but not stored", kExitOk);
+    return kExitOk;
+}
+
+// toc NAME URL [--offline] with --store: the contents fetched are kept; a
+// site that fails leaves the kept contents to write the page from (exit 0,
+// the failure told on standard error), and --offline never asks the site.
+int RunStoredToc(CliContext& context) {
+    CliArgs args;
+    std::string error;
+    if (!args.Parse(context.args, {{"--offline", false}}, error)) return UsageError("toc: " + error);
+    if (args.Positional().size() != 2) return UsageError("toc: needs 2 arguments");
+    if (context.storeFile.empty()) return UsageError("toc: --offline needs --store FILE");
+    const std::string& name = args.Positional()[0];
+    const std::string address = context.Absolute(args.Positional()[1]);
+    if (address.empty()) return kExitFailed;
+    const Path& folder = context.settings.programFolder;
+    if (!MakeFolders(HtmlFolder(folder))) return Fail("cannot make the folder " + HtmlFolder(folder));
+    const std::unique_ptr<ChapterStore> store = OpenCliStore(context);
+    const Source& source = context.SourceFor(address);
+    const Path page = JoinPath(HtmlFolder(folder), kTocPageName);
+    Random random;
+    random.SeedFromClock();
+    if (!args.Has("--offline")) {
+        const ContentsResult fetched =
+            OpenBookContents(source, name, address, folder, random, context.Fetching());
+        if (fetched.fetch.Succeeded()) {
+            if (!fetched.written) return Fail("toc: cannot write " + page);
+            if (store) {
+                const StoreStatus kept = store->PutContents(address, fetched.chapters);
+                if (!kept.Ok()) Fail(kept.message, kExitOk);
+            }
+            WriteRows(fetched.chapters);
+            return kExitOk;
+        }
+        if (!store || store->Contents(address).IsEmpty()) return FetchFailed("toc", fetched.fetch);
+        Fail("toc: " + fetched.fetch.finalUrl + ": " + FetchFailureReason(fetched.fetch) +
+                 "; the contents kept in the store are shown",
+             kExitOk);
+    }
+    const TextTable kept = store ? store->Contents(address) : TextTable();
+    if (kept.IsEmpty()) return Fail("toc: " + address + ": the store keeps no contents of this book");
+    if (!WriteContentsPage(source, name, kept, folder, random)) return Fail("toc: cannot write " + page);
+    WriteRows(kept);
     return kExitOk;
 }
 

@@ -32,9 +32,12 @@ Commands:
   search KEYWORD
       The rows a search for KEYWORD gives (the result table, or the single
       row built from a novel's own page).
-  toc NAME URL
+  toc NAME URL [--offline]
       Opens a book: writes html/zebko.html in the program folder and prints
-      each chapter's absolute address and title.
+      each chapter's absolute address and title. With --store the contents
+      are kept; when the site fails, the kept contents are written and
+      printed (exit 0, the failure on standard error). --offline (with
+      --store) never asks the site.
   chapter TITLE URL [--book URL]
       Writes html/xs_zj.html in the program folder for that chapter. With
       --store the chapter comes from the store when it is there (no request);
@@ -75,8 +78,11 @@ Commands:
       match's fields; stops at the first step that fails, names it and says
       why on standard error, and exits 1.
   demo-site [--port N] [--chapters N] [--rows N]
-      Serves the demo library on 127.0.0.1 until interrupted; prints its base
-      address first. --chapters sizes the big book, --rows the list pages.
+      Serves the demo library on 127.0.0.1 until interrupted; prints the
+      base addresses of its two sites, a line each. They listen on the ports
+      their sources name (8080, 8081), on others when those are taken;
+      --port takes exactly port N for the first. --chapters sizes the big
+      book, --rows the list pages.
 
 Global options (also NOVEL_SITE, NOVEL_SOURCE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
 NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE, or site=, source=, notice-server=, key=,

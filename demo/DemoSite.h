@@ -23,7 +23,12 @@ struct DemoDelay {
 struct DemoSiteOptions {
     DemoCatalogSize size;
     DemoNotice notice;
-    int port = 0;     // 0: the system chooses
+    int port = 0;        // 0: the system chooses
+    int secondPort = 0;  // of the second site (DemoServer); 0: the system chooses
+    // A port above that another program holds gives way to one the system
+    // chooses, instead of failing; fetches of this process to the port asked
+    // for still reach the site (DemoServer::Moved).
+    bool otherPortWhenTaken = false;
     DemoDelay delay;  // applied by DemoServer; the site itself answers at once
 };
 

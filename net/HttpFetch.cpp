@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "net/AddressSplit.h"
+#include "net/ConnectRoutes.h"
 
 namespace novel {
 namespace {
@@ -118,6 +119,7 @@ struct Response {
     Clock::time_point deadline;
     bool connected = false;
     curl_off_t uploaded = 0;
+    HeaderList connectTo;  // where this process's own route sends the connection
     Clock::time_point lastUpload;
     Clock::time_point lastReceive;
     const std::atomic<bool>* cancel = nullptr;
@@ -310,6 +312,10 @@ Easy Prepare(const Hop& hop, const curl_slist* headers, std::string_view verb, s
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReadBufferBytes);
+    if (const Text line = ConnectToLine(hop.url); !line.empty()) {
+        response.connectTo.reset(curl_slist_append(nullptr, line.c_str()));
+        curl_easy_setopt(h, CURLOPT_CONNECT_TO, response.connectTo.get());
+    }
 
     // The proxy serves http addresses only. An empty proxy keeps libcurl
     // from taking one from the environment: the fetch is direct otherwise.

@@ -203,10 +203,14 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
     // A contents page that lists no chapter is no book: the page already
     // written stays.
     if (result.chapters.Rows() == 0) return result;
-    result.written =
-        WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
-                       DeclaringCharset(source, BuildTocPage(bookName, result.chapters, random)));
+    result.written = WriteContentsPage(source, bookName, result.chapters, programFolder, random);
     return result;
+}
+
+bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
+                       const Path& programFolder, Random& random) {
+    return WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
+                          DeclaringCharset(source, BuildTocPage(bookName, chapters, random)));
 }
 
 ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,

@@ -82,6 +82,12 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
                                 const Path& programFolder, Random& random, const FetchOptions& options = {});
 ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const FetchOptions& options = {});
+// Writes the contents page of `chapters` (addresses, titles), as
+// OpenBookContents writes a fetched one, to html/zebko.html under
+// `programFolder` (a kept book opened without its site); false when it
+// cannot be written.
+bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
+                       const Path& programFolder, Random& random);
 ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const Path& programFolder,
                                const FetchOptions& options = {});

@@ -126,11 +126,18 @@ TEXTS = [
     # The program folder
     # Reading through the chapter store
     ("kStoreUnusable", "章节缓存文件无法使用，已保持原样未作改动。阅读照常进行，但章节和阅读位置不会保存。"),
+    ("kStoreDiskFull", "磁盘已满，章节缓存无法使用。阅读照常进行，但章节和阅读位置不会保存。"),
     ("kStoreWriteFailed", "章节缓存无法写入（磁盘已满或没有写入权限），阅读照常进行，但不再保存章节。"),
     ("kHostPausedPrefix", "站点拒绝或多次未响应，已暂停后台预读："),
     ("kSitePausedLeftPrefix", " 暂停中，还剩 "),
     ("kSitePausedLeftSuffix", " 秒"),
     ("kRefetchLink", "刷新本章"),
+    # A kept book opened without its site; the demo library on another port
+    ("kKeptContentsPrefix", "网站暂时无法访问，阅读已保存的目录和章节："),
+    ("kNewChapterMark", " 〔新〕"),
+    ("kDemoPortTakenPrefix", "演示书库的端口 "),
+    ("kDemoPortTakenMiddle", " 已被其他程序占用，本次改用端口 "),
+    ("kDemoPortTakenSuffix", "。书库和章节缓存中的书照常可用。"),
     ("kSourcesNotRead", "以下书源未能使用（书源文件有误或所选书源不存在），程序改用其余的书源，所选书源无法使用时改用内置书源："),
     # Whole books: downloads, exports and the bookshelf's check for updates
     ("kBookWorkStoreOff", "章节缓存已关闭（store=off），无法下载或导出整本书，也无法检查书库更新。请在 settings.ini 中去掉 store=off 后重新启动程序。"),

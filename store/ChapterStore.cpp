@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 
 namespace novel {
 namespace {
@@ -55,28 +56,52 @@ std::string ErrorText(sqlite3* db, int code) {
     return message != nullptr ? message : sqlite3_errstr(code);
 }
 
+// How a migration went: SQLite's code and words, taken before a rollback
+// (after it the connection's last message is "not an error").
+struct MigrationResult {
+    int code = SQLITE_OK;
+    std::string error;
+};
+
 // Brings the schema of `db` from `version` to the current one in one
-// transaction; SQLITE_OK or the code that failed.
-int Migrate(sqlite3* db) {
-    int code = ExecuteSql(db, "BEGIN IMMEDIATE");
-    if (code != SQLITE_OK) return code;
-    const auto version = QueryInt(db, "PRAGMA user_version");
-    if (!version) {
+// transaction.
+MigrationResult Migrate(sqlite3* db) {
+    const auto failed = [db](int code) {
+        MigrationResult result{code, ErrorText(db, code)};
         ExecuteSql(db, "ROLLBACK");
-        return SQLITE_CORRUPT;
-    }
+        return result;
+    };
+    int code = ExecuteSql(db, "BEGIN IMMEDIATE");
+    if (code != SQLITE_OK) return {code, ErrorText(db, code)};
+    const auto version = QueryInt(db, "PRAGMA user_version");
+    if (!version) return failed(SQLITE_CORRUPT);
     for (auto step = static_cast<std::size_t>(*version); step < kMigrations.size(); ++step) {
         code = ExecuteSql(db, kMigrations[step]);
-        if (code != SQLITE_OK) {
-            ExecuteSql(db, "ROLLBACK");
-            return code;
-        }
+        if (code != SQLITE_OK) return failed(code);
     }
     // PRAGMA takes no parameters; the version is our own constant.
     code = ExecuteSql(db, "PRAGMA user_version = " + std::to_string(kStoreSchemaVersion));
     if (code == SQLITE_OK) code = ExecuteSql(db, "COMMIT");
-    if (code != SQLITE_OK) ExecuteSql(db, "ROLLBACK");
-    return code;
+    if (code != SQLITE_OK) return failed(code);
+    return {};
+}
+
+// Whether a file that says it has schema `version` holds the store's tables
+// (those every version has had since the first): another program may number
+// its own schema in user_version too.
+bool HasStoreTables(sqlite3* db, std::int64_t version) {
+    if (version == 0) return true;  // nothing made yet: the migrations make them
+    return QueryInt(db,
+                    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND"
+                    " name IN ('books', 'contents', 'chapters', 'positions')") == 4;
+}
+
+// The problem a failed call on `db` stands for: a full disk also when SQLite
+// calls it an I/O error (a shared-memory file that cannot grow).
+StoreProblem ProblemOf(sqlite3* db, int code) {
+    const int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if ((code & 0xff) == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT)) return StoreProblem::Full;
+    return ProblemOfCode(code);
 }
 
 }  // namespace
@@ -131,6 +156,11 @@ std::string StoreProblemMessage(StoreProblem problem, const Path& file, std::str
 }
 
 StoreOpenResult ChapterStore::Open(const Path& file) {
+    // A device, a pipe or a folder is never a store: SQLite would make its
+    // journal beside it.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Refused(StoreProblem::CannotOpen, file, "not a regular file");
     if (!WritableByMode(file) || !WritableByMode(FolderOf(file)))
         return Refused(StoreProblem::ReadOnly, file, {});
     sqlite3* raw = nullptr;
@@ -147,28 +177,30 @@ StoreOpenResult ChapterStore::Open(const Path& file) {
     const auto tables = QueryInt(db.get(), "SELECT count(*) FROM sqlite_schema");
     if (!version || !tables) {
         const int code = sqlite3_errcode(db.get());
-        const StoreProblem problem = ProblemOfCode(code);
-        return Refused(problem == StoreProblem::Failed ? StoreProblem::Corrupt : problem, file,
-                       ErrorText(db.get(), code));
+        const StoreProblem problem = ProblemOf(db.get(), code);
+        // An I/O error is the disk's, not the file's.
+        const bool damaged = problem == StoreProblem::Failed && (code & 0xff) != SQLITE_IOERR;
+        return Refused(damaged ? StoreProblem::Corrupt : problem, file, ErrorText(db.get(), code));
     }
     if (*version > kStoreSchemaVersion)
         return Refused(StoreProblem::NewerVersion, file, "schema version " + std::to_string(*version));
-    if (*version == 0 && *tables != 0)
+    if ((*version == 0 && *tables != 0) || !HasStoreTables(db.get(), *version))
         return Refused(StoreProblem::Corrupt, file, "a database of another program");
 
     Statement journal(db.get(), "PRAGMA journal_mode = WAL");
     const int stepped = journal.Step();
     if (stepped != SQLITE_ROW || !EqualsNoCase(journal.ColumnText(0), "wal")) {
         const int code = stepped == SQLITE_ROW ? SQLITE_READONLY : stepped;
-        return Refused(ProblemOfCode(code), file, ErrorText(db.get(), code));
+        return Refused(ProblemOf(db.get(), code), file, ErrorText(db.get(), code));
     }
     journal = Statement();
     // In WAL mode NORMAL loses no committed transaction when the process
     // dies; only a power cut may take back the last few.
     ExecuteSql(db.get(), "PRAGMA synchronous = NORMAL");
     if (*version < kStoreSchemaVersion) {
-        const int code = Migrate(db.get());
-        if (code != SQLITE_OK) return Refused(ProblemOfCode(code), file, ErrorText(db.get(), code));
+        const MigrationResult migrated = Migrate(db.get());
+        if (migrated.code != SQLITE_OK)
+            return Refused(ProblemOf(db.get(), migrated.code), file, migrated.error);
     }
 
     StoreOpenResult result;
@@ -212,9 +244,10 @@ ChapterStore::ChapterStore(Path file, SqliteDb db)
 ChapterStore::~ChapterStore() = default;
 
 StoreStatus ChapterStore::Failure(int code, const char* what) {
-    return {ProblemOfCode(code) == StoreProblem::None ? StoreProblem::Failed : ProblemOfCode(code),
-            StoreProblemMessage(ProblemOfCode(code), file_,
-                                std::string(what) + ": " + ErrorText(db_.get(), code))};
+    StoreProblem problem = ProblemOf(db_.get(), code);
+    if (problem == StoreProblem::None) problem = StoreProblem::Failed;
+    return {problem,
+            StoreProblemMessage(problem, file_, std::string(what) + ": " + ErrorText(db_.get(), code))};
 }
 
 StoreStatus ChapterStore::RunWrite(Statement& statement) {

@@ -217,6 +217,8 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
 Settings ResolveSettings(const SettingsOverrides& commandLine, const EnvironmentLookup& environment,
                          const std::function<Path()>& defaultFolder) {
     Settings settings;
+    settings.demoPort = kDemoSitePort;
+    settings.demoSecondPort = kDemoSecondSitePort;
     if (commandLine.folder)
         settings.programFolder = *commandLine.folder;
     else if (auto folder = environment("NOVEL_FOLDER"))

@@ -43,6 +43,10 @@ inline constexpr int kMostHostRequests = 16;
 inline constexpr int kDefaultRequestGapLowMs = 500;
 inline constexpr int kDefaultRequestGapHighMs = 1500;
 inline constexpr int kLongestRequestGapMs = 600000;
+// The ports the embedded demo library's two sites listen on, the ports the
+// demo sources name in their `base`.
+inline constexpr int kDemoSitePort = 8080;
+inline constexpr int kDemoSecondSitePort = 8081;
 
 // What the program is configured with. An empty site or notice server means
 // the embedded demo library, started on loopback by whoever needs it.
@@ -65,6 +69,13 @@ struct Settings {
     int requestGapLowMs = kDefaultRequestGapLowMs;
     int requestGapHighMs = kDefaultRequestGapHighMs;
     int textSize = kDefaultTextSize;  // percent
+    // The ports the embedded demo library's two sites ask for, so that their
+    // books keep their addresses from one run to the next; a port another
+    // program holds gives way to one the system chooses. 0: the system
+    // chooses, as in settings made in code (tests, which run many libraries
+    // at once); ResolveSettings asks for kDemoSitePort and kDemoSecondSitePort.
+    int demoPort = 0;
+    int demoSecondPort = 0;
 
     bool UsesDemoSite() const { return siteBase.empty(); }
     bool UsesDemoNotice() const { return noticeHost.empty(); }

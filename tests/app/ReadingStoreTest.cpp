@@ -7,6 +7,7 @@
 #include "app/ReadingMemory.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/PopupMenu.h"
+#include "runtime/gui/UiThread.h"
 #include "store/ChapterStore.h"
 #include "store/ReadingStore.h"
 #include "tests/app/ReaderFixture.h"
@@ -287,6 +288,115 @@ TEST_F(ReadingStoreTest, ASavedPlaceIsNotCarriedToAnotherChapterWhenItsOwnCannot
     // The page stays at its top (a wrong restore comes within a second or so
     // of the load).
     EXPECT_FALSE(QTest::qWaitFor([&] { return PageFraction(*reader_) > 0.01; }, 5000));
+}
+
+// A book read once, its site gone since: it opens from the store at once,
+// the strip says quietly that the site did not answer, stored chapters are
+// read, and one never stored gets the chapter error page.
+TEST_F(ReadingStoreTest, AKeptBookOpensFromTheStoreWhenItsSiteIsGone) {
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    Click("12345678id:2");
+    ASSERT_TRUE(ShowsChapter(2));
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program_.store->Contents(Book()).Rows() == kChapters; }, kDeadlineMs));
+    long_.Stop();
+    ASSERT_TRUE(WriteWholeFile(JoinPath(HtmlFolder(folder_), kTocPageName), "stale"));
+
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(program_.state.ChapterList.Rows(), static_cast<std::size_t>(kChapters));
+    const Text page = PageFile(kTocPageName);
+    EXPECT_NE(page.find(TestSite::ChapterTitle(kChapters)), Text::npos) << page;
+    const Text told = Text(texts::kKeptContentsPrefix);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return program_.state.problem && program_.state.problem->rfind(told, 0) == 0; }, kDeadlineMs));
+    Click("12345678id:2");
+    ASSERT_TRUE(ShowsChapter(2));
+    Click("12345678id:5");
+    const QString errorPage = QString::fromLatin1(kChapterErrorPageName.data(), kChapterErrorPageName.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == errorPage; }, kDeadlineMs));
+    EXPECT_TRUE(messages_.empty());  // quietly: no message box
+}
+
+// A site whose book grows: a kept book opens from the store while the site
+// holds its answer; once it answers, the new chapters join the contents,
+// marked on the contents page, and are kept.
+TEST_F(ReadingStoreTest, NewChaptersOfAKeptBookJoinItsContentsWhenTheSiteAnswers) {
+    class GrowingSite : public test::CountingSite {
+    public:
+        GrowingSite() {
+            Server().Get("/grow/index.html", [this](const httplib::Request&, httplib::Response& response) {
+                WaitWhile([this] { return held.load(); });
+                response.set_content(TestSite::ContentsPage(chapters.load()), "text/html");
+            });
+            Server().Get(R"(/grow/(\d+)\.html)", [](const httplib::Request& request,
+                                                    httplib::Response& response) {
+                response.set_content(TestSite::ChapterSitePage(std::stoi(request.matches[1])), "text/html");
+            });
+            Listen();
+        }
+        ~GrowingSite() { Stop(); }
+        std::atomic<int> chapters{3};
+        std::atomic<bool> held{false};
+    } site;
+    StartStore(0);
+    const std::string book = site.Base() + "/grow/index.html";
+    reader_ = OpenBook("Grow", book);
+    ASSERT_NE(reader_, nullptr);
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.store->Contents(book).Rows() == 3; }, kDeadlineMs));
+
+    site.chapters = 5;
+    site.held = true;
+    reader_ = OpenBook("Grow", book);
+    ASSERT_NE(reader_, nullptr);
+    EXPECT_EQ(program_.state.ChapterList.Rows(), 3u);  // at once, from the store
+    Click("12345678id:2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader_) == "xs_zj.html"; }, kDeadlineMs));
+    site.held = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.state.ChapterList.Rows() == 5; }, kDeadlineMs));
+    EXPECT_EQ(program_.state.currentChapter, 2);
+    EXPECT_EQ(program_.state.ChapterList.At(5, 2), TestSite::ChapterTitle(5));
+    const Text page = PageFile(kTocPageName);
+    const Text mark = Text(texts::kNewChapterMark);
+    EXPECT_NE(page.find(TestSite::ChapterTitle(4) + mark), Text::npos);
+    EXPECT_NE(page.find(TestSite::ChapterTitle(5) + mark), Text::npos);
+    EXPECT_EQ(page.find(TestSite::ChapterTitle(3) + mark), Text::npos);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.store->Contents(book).Rows() == 5; }, kDeadlineMs));
+    Click(Text(texts::kNextPage));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.state.currentChapter == 3; }, kDeadlineMs));
+}
+
+// The list is refilled while a book's contents arrive (the fetch lets
+// events through): the book keeps the author its own row named.
+TEST_F(ReadingStoreTest, AnOpenedBookKeepsItsRowsAuthorWhenTheListIsRefilledMeanwhile) {
+    StartStore(0);
+    const auto rows = [&](const Text& second) {
+        TextTable table(2, 7);
+        table.At(1, 1) = "Other";
+        table.At(1, 2) = site_.Base() + "/b3/index.html";
+        table.At(1, 4) = "Other author";
+        table.At(2, 1) = second;
+        table.At(2, 2) = site_.Base() + "/heldbook/index.html";
+        table.At(2, 4) = second + " author";
+        return table;
+    };
+    program_.state.ResultRows = rows("Slow");
+    auto& list = *program_.mainWindow->controls.resultList;
+    list.SetRowsFromTable(program_.state.ResultRows, std::array{0, 1, 3, 4, 5, 6, 7});
+    list.SetSelectedRow(1);
+    gui::PostToUiThread([&] {
+        program_.state.ResultRows = rows("Refilled");
+        site_.Release();
+    });
+    ASSERT_NE(OpenSelectedBook(program_), nullptr);
+    const std::string book = site_.Base() + "/heldbook/index.html";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.store->Book(book).has_value(); }, kDeadlineMs));
+    EXPECT_EQ(program_.store->Book(book)->author, "Slow author");
+    EXPECT_EQ(program_.store->Book(book)->name, "Slow");
 }
 
 TEST_F(ReadingStoreTest, KeysStepGoBackAndSizeTheTextAsTheLinksDo) {

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -177,6 +179,41 @@ TEST_F(BookTest, DownloadStoresWhatIsMissingAndResumes) {
     EXPECT_EQ(site.Requests() - before, 16);
     EXPECT_EQ(store->Book(site.Book())->author, "Author");  // kept when not given
     EXPECT_EQ(store->Stats().chapters, 40);
+}
+
+// A store on a disk that is full by the time the book comes: the summary
+// says so and still counts the book's chapters.
+TEST_F(BookTest, ADownloadOntoAFullDiskSaysSoWithTheBooksCounts) {
+    const std::string disk = folder.File("small");
+    std::filesystem::create_directories(disk);
+    if (std::system(("mount -t tmpfs -o size=384k tmpfs " + disk + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { std::system(("umount " + at).c_str()); }
+    } unmount{disk};
+    StoreOpenResult opened = ChapterStore::Open(disk + "/library.db");
+    ASSERT_TRUE(opened.store) << opened.status.message;
+    {
+        std::FILE* filler = std::fopen((disk + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    site.SetChapters(BookSite::Numbered(12));
+    DownloadRequest request;
+    request.book = site.Book();
+    const DownloadSummary summary = DownloadBook(scheduler, *opened.store, rules, request);
+    EXPECT_EQ(summary.outcome, DownloadOutcome::StoreFailed);
+    EXPECT_NE(summary.error.find("disk is full"), std::string::npos) << summary.error;
+    EXPECT_EQ(summary.all, 12u);
+    EXPECT_EQ(summary.alreadyStored, 0u);
+    EXPECT_EQ(static_cast<std::int64_t>(summary.stored), opened.store->Stats().chapters);
+    EXPECT_NE(DownloadSummaryLines(summary).find(", of 12\n"), std::string::npos)
+        << DownloadSummaryLines(summary);
 }
 
 // Without the site the stored contents serve; nothing left to fetch is done.

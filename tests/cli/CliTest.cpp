@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -350,15 +351,22 @@ TEST_F(CliTest, DemoSiteServesUntilItIsSignalled) {
         CliRunner runner(dir);
         const pid_t pid = runner.Start({"demo-site", "--chapters", "3", "--rows", "4"});
         ASSERT_GT(pid, 0);
-        // Wait for the announced address (a generous bound, not a timing check).
+        // Wait for the announced addresses of both sites (a generous bound,
+        // not a timing check).
         std::string line;
-        for (int i = 0; i < 2000 && line.find('\n') == std::string::npos; ++i) {
+        for (int i = 0; i < 2000 && std::count(line.begin(), line.end(), '\n') < 2; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             line = ReadFile(runner.OutputPath());
         }
         ASSERT_EQ(line.rfind("http://127.0.0.1:", 0), 0u) << line;
-        ASSERT_EQ(line.find('\n'), line.size() - 1) << "one line";
+        ASSERT_EQ(std::count(line.begin(), line.end(), '\n'), 2) << "two lines";
+        const std::string second = line.substr(line.find('\n') + 1);
+        ASSERT_EQ(second.rfind("http://127.0.0.1:", 0), 0u) << line;
         const int port = std::stoi(line.substr(17));
+        httplib::Client secondSite("127.0.0.1", std::stoi(second.substr(17)));
+        const auto secondList = secondSite.Get("/wanben/1/");
+        ASSERT_TRUE(secondList);
+        EXPECT_EQ(secondList->status, 200);
 
         httplib::Client client("127.0.0.1", port);
         const auto contents = client.Get("/book/1001/index.html");

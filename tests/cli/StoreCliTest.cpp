@@ -71,6 +71,50 @@ TEST_F(StoreCliTest, AStoredChapterIsReadWithoutTheSite) {
     EXPECT_EQ(Run({"--store", Path("library.db"), "store", "wipe"}).exitCode, 2);
 }
 
+// toc with --store keeps the contents; with the site gone it writes the
+// page from them (exit 0, the failure named on standard error), and
+// --offline never asks the site.
+TEST_F(StoreCliTest, TocWritesTheKeptContentsWhenTheSiteFails) {
+    const std::string book = Url("/book/1001/index.html");
+    const std::string other = Url("/book/1002/index.html");
+    const std::string store = Path("library.db");
+    const CliResult fetched = Run({"toc", "B", book});
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.err;
+    const CliResult kept = Run({"--store", store, "toc", "B", book});
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(kept.out, fetched.out);
+    EXPECT_EQ(kept.err, "");
+
+    site.reset();
+    std::filesystem::remove(Path("html/zebko.html"));
+    const CliResult down = Run({"--store", store, "toc", "B", book});
+    EXPECT_EQ(down.exitCode, 0) << down.err;
+    EXPECT_EQ(down.out, fetched.out);
+    EXPECT_EQ(Lines(down.err), 1) << down.err;
+    EXPECT_NE(down.err.find(book + ": connection refused"), std::string::npos) << down.err;
+    EXPECT_TRUE(std::filesystem::exists(Path("html/zebko.html")));
+    // Offline: the same without asking, so without a word on standard error.
+    const CliResult offline = Run({"--store", store, "toc", "B", book, "--offline"});
+    EXPECT_EQ(offline.exitCode, 0) << offline.err;
+    EXPECT_EQ(offline.out, fetched.out);
+    EXPECT_EQ(offline.err, "");
+
+    // What the store does not keep, and --offline without a store.
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } failures[] = {
+        {{"--store", store, "toc", "B", other}, "connection refused"},
+        {{"--store", store, "toc", "B", other, "--offline"}, "keeps no contents"},
+        {{"toc", "B", book, "--offline"}, "--offline needs --store"},
+    };
+    for (const auto& c : failures) {
+        const CliResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(StoreCliTest, AStandInPageIsShownButNotStored) {
     const std::string body =
         std::string(kChapterStartMarker) + Utf8ToGbk("章节内容正在手打中") + std::string(kChapterEndMarker);

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "demo/DemoServer.h"
+#include "net/AddressSplit.h"
+#include "net/ConnectRoutes.h"
+#include "net/HttpFetch.h"
 #include "reader/SitePatterns.h"
+#include "reader/SourceCatalog.h"
+#include "reader/SourceFile.h"
 
 namespace novel::demo {
 namespace {
@@ -44,6 +52,58 @@ TEST(DemoServer, TwoServersGetTheirOwnPortsAndATakenPortFails) {
     EXPECT_FALSE(clash.Ok());
     EXPECT_FALSE(clash.Error().empty());
     EXPECT_TRUE(clash.BaseAddress().empty());
+}
+
+// The ports the programs ask for are those the demo sources name.
+TEST(DemoServer, TheProgramsAskForThePortsTheDemoSourcesName) {
+    const SourceLoad second = ParseSource(SecondDemoSourceJson(), "yunge.json");
+    ASSERT_TRUE(second.Ok());
+    EXPECT_EQ(FetchAddressOf(BuiltInSource().base)->port, kDemoSitePort);
+    EXPECT_EQ(FetchAddressOf(second.source->base)->port, kDemoSecondSitePort);
+}
+
+// Another program holds the port asked for (it listens and never answers):
+// the site serves on another port, and this process still reaches it under
+// the address asked for, whose pages link there; a browser that comes to the
+// port served is linked back to it. The route ends with the server.
+TEST(DemoServer, ATakenPortGivesWayAndTheAddressAskedForStillReachesTheSite) {
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(holder, 4), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const int taken = ntohs(address.sin_port);
+    const std::string asked = "http://127.0.0.1:" + std::to_string(taken);
+    {
+        DemoSiteOptions options;
+        options.port = taken;
+        options.otherPortWhenTaken = true;
+        const DemoServer server(options);
+        ASSERT_TRUE(server.Ok()) << server.Error();
+        EXPECT_NE(server.Port(), taken);
+        EXPECT_EQ(server.BaseAddress(), asked);
+        EXPECT_EQ(server.ServedAddress(), "http://127.0.0.1:" + std::to_string(server.Port()));
+        ASSERT_EQ(server.Moved().size(), 1u);
+        EXPECT_EQ(server.Moved()[0].wanted, taken);
+        EXPECT_EQ(server.Moved()[0].served, server.Port());
+
+        FetchOptions fetching;
+        fetching.limits.deadlineMs = 20000;
+        const Text target = CategoryPath(2);
+        const FetchResult routed = Fetch(asked + target, fetching);
+        ASSERT_TRUE(routed.Succeeded()) << FetchFailureReason(routed);
+        EXPECT_EQ(routed.body, server.Site().Respond(target, asked).body);
+        httplib::Client browser("127.0.0.1", server.Port());
+        const auto served = browser.Get(target.c_str());
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->body, server.Site().Respond(target, server.ServedAddress()).body);
+        EXPECT_NE(served->body, routed.body);
+    }
+    EXPECT_EQ(ConnectToLine(asked + "/"), "");
+    ::close(holder);
 }
 
 TEST(DemoServer, StopsWhenDestroyedAndFreesItsPort) {

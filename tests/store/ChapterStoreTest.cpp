@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <atomic>
 #include <filesystem>
@@ -125,6 +126,14 @@ TEST(ChapterStoreTest, FilesItMayNotWriteAreLeftAlone) {
     makeVersion(newer, kStoreSchemaVersion + 1, "CREATE TABLE future(x);");
     const Path foreign = folder.File("foreign.db");
     makeVersion(foreign, 0, "CREATE TABLE accounts(x);");
+    // Another program that numbers its schema in user_version too.
+    const Path numbered = folder.File("numbered.db");
+    makeVersion(numbered, 1, "CREATE TABLE accounts(x);");
+    // What is not a file at all: a folder, and a device (made where the test may).
+    const Path notAFile = folder.File("folder.db");
+    std::filesystem::create_directory(notAFile);
+    const Path device = folder.File("null.db");
+    const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     const Path readOnly = folder.File("readonly.db");
     OpenOk(readOnly);
     ::chmod(readOnly.c_str(), 0444);
@@ -145,11 +154,17 @@ TEST(ChapterStoreTest, FilesItMayNotWriteAreLeftAlone) {
         StoreProblem problem;
         const char* says;
     } cases[] = {
-        {garbage, StoreProblem::Corrupt, "damaged"},   {newer, StoreProblem::NewerVersion, "newer version"},
-        {foreign, StoreProblem::Corrupt, "damaged"},   {readOnly, StoreProblem::ReadOnly, "read-only"},
+        {garbage, StoreProblem::Corrupt, "damaged"},
+        {newer, StoreProblem::NewerVersion, "newer version"},
+        {foreign, StoreProblem::Corrupt, "damaged"},
+        {readOnly, StoreProblem::ReadOnly, "read-only"},
         {truncated, StoreProblem::Corrupt, "damaged"},
+        {numbered, StoreProblem::Corrupt, "a database of another program"},
+        {notAFile, StoreProblem::CannotOpen, "not a regular file"},
+        {device, StoreProblem::CannotOpen, "not a regular file"},
     };
     for (const auto& c : cases) {
+        if (c.file == device && !haveDevice) continue;
         const auto before = ReadWholeFile(c.file);
         const StoreOpenResult opened = ChapterStore::Open(c.file);
         EXPECT_FALSE(opened.store) << c.file;
@@ -158,6 +173,9 @@ TEST(ChapterStoreTest, FilesItMayNotWriteAreLeftAlone) {
         EXPECT_NE(opened.status.message.find(c.file), std::string::npos) << opened.status.message;
         EXPECT_NE(opened.status.message.find("without storing"), std::string::npos) << opened.status.message;
         EXPECT_EQ(ReadWholeFile(c.file), before) << c.file;
+        EXPECT_EQ(opened.status.message.find("not an error"), std::string::npos) << opened.status.message;
+        for (const char* beside : {"-journal", "-wal"})
+            EXPECT_FALSE(std::filesystem::exists(c.file + beside)) << c.file << beside;
     }
 }
 
@@ -270,6 +288,27 @@ TEST_F(FullDiskTest, AFullDiskIsToldAndWhatWasStoredStays) {
     for (int i = 0; i < kept; ++i)
         EXPECT_EQ(store->Chapter("c" + std::to_string(i))->text, std::string(16000, 'a' + i % 26)) << i;
     EXPECT_EQ(store->IntegrityCheck(), "ok");
+}
+
+// A store that was fine is opened on a disk that has filled up since: the
+// disk is full, the file is not damaged.
+TEST_F(FullDiskTest, AStoreOnAFullDiskIsNotCalledDamaged) {
+    const Path file = mountPoint + "/library.db";
+    ASSERT_TRUE(ChapterStore::Open(file).store);
+    {
+        std::FILE* filler = std::fopen((mountPoint + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    const StoreOpenResult opened = ChapterStore::Open(file);
+    if (opened.store) GTEST_SKIP() << "the store still found room";
+    EXPECT_EQ(opened.status.problem, StoreProblem::Full) << opened.status.message;
+    EXPECT_NE(opened.status.message.find("disk is full"), std::string::npos) << opened.status.message;
+    EXPECT_EQ(opened.status.message.find("damaged"), std::string::npos) << opened.status.message;
 }
 
 }  // namespace
