@@ -63,7 +63,7 @@ ReaderWindow* OpenSelectedBook(Program& program) {
                       "cannot write " + page);
         return nullptr;
     }
-    ClearProblem(program);
+    ClearProblem(program, texts::kOpenBookFailedPrefix, address);
     state.ChapterList = std::move(contents.chapters);
     state.bookSource = source;
     RememberBook(program, name, address,

@@ -407,11 +407,15 @@ bool PlatformWindow::MoveWithPointer(QMouseEvent* event) {
     if (movePending_) {
         if (delta.manhattanLength() < QApplication::startDragDistance()) return true;
         movePending_ = false;
-        // The window manager's move loop follows the pointer from where it
-        // is now. Without one (or with none at all, as off screen) the
+        // The window first catches up with the pointer, so that the point
+        // the reader took hold of is under it again; the window manager's
+        // move loop then keeps it there, following the pointer from where
+        // it is now. Without one (or with none at all, as off screen) the
         // window follows the pointer here until the release.
+        move(moveOrigin_ + delta.toPoint());
         if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) return true;
         movingByHand_ = true;
+        return true;
     }
     move(moveOrigin_ + delta.toPoint());
     return true;

@@ -124,7 +124,7 @@ TEXTS = [
     # Reading through the chapter store
     ("kStoreUnusable", "章节缓存文件无法使用，已保持原样未作改动。阅读照常进行，但章节和阅读位置不会保存。"),
     ("kStoreWriteFailed", "章节缓存无法写入（磁盘已满或没有写入权限），阅读照常进行，但不再保存章节。"),
-    ("kHostPausedPrefix", "站点拒绝或多次未响应，已暂停后台预读："),
+    ("kHostPausedPrefix", "站点拒绝或多次未响应，已暂停提前下载后面的章节："),
     ("kRefetchLink", "刷新本章"),
     ("kSourcesNotRead", "以下书源未能使用（书源文件有误或所选书源不存在），程序改用其余的书源，所选书源无法使用时改用内置书源："),
     # Whole books: downloads, exports and the bookshelf's check for updates
@@ -176,6 +176,21 @@ TEXTS = [
     ("kShelfCheckCancelled", "书库更新检查已取消。"),
     ("kNewChaptersPrefix", " 〔新"),
     ("kNewChaptersSuffix", "章〕"),
+    # Tidying the bookshelf; jobs waiting their turn
+    ("kMenuRemoveFromShelf", "移出书库"),
+    ("kAlreadyOnShelfTail", "  已在书库中，没有再次加入。"),
+    ("kRemoveFromShelfPrefix", "要把"),
+    ("kRemoveFromShelfSuffix", "移出书库吗？"),
+    ("kRemoveFromShelfChaptersNote", "已保存的章节可以保留，以后再加入书库时不必重新下载；也可以一并删除。"),
+    ("kRemoveKeepChapters", "移出书库"),
+    ("kRemoveDeleteChapters", "移出并删除已保存的章节"),
+    ("kRemoveCancel", "取消"),
+    ("kShelfRemoveFailed", "无法写入我的书库，书没有移出。"),
+    ("kChaptersDeletedSuffix", "已移出书库，已保存的章节已删除。"),
+    ("kChaptersNotDeleted", "书已移出书库，但已保存的章节未能删除："),
+    ("kJobQueued", "排队中"),
+    ("kEllipsis", "…"),
+    ("kDownloadCancelledBeforeContents", "下载已取消，目录尚未读取，本次没有保存章节。"),
     ("kHtmlFolderNotMade", "无法创建页面文件夹，书籍和章节都无法打开。请用 --folder 选择一个可以写入的程序文件夹。"),
 ]
 
