@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "app/BookshelfFlows.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
@@ -19,6 +21,7 @@
 #include "book/StoredExport.h"
 #include "library/Bookshelf.h"
 #include "net/FetchResult.h"
+#include "net/HostScheduler.h"
 #include "platform/PlatformWindow.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
@@ -41,17 +44,6 @@ struct ListedBook {
     Text author;
 };
 
-// A listed address as the store keys it: absolute, against the site the
-// list came from.
-Text Absolute(const Program& program, const Text& address) {
-    if (!address.empty() && address.front() == '/') return program.state.siteBase + address;
-    return address;
-}
-
-Path BookshelfFile(const Program& program) {
-    return JoinPath(program.state.settings.programFolder, kBookshelfFileName);
-}
-
 std::optional<ListedBook> SelectedBook(const Program& program) {
     if (!program.mainWindow) return std::nullopt;
     const int selected = program.mainWindow->SelectedRow();
@@ -59,7 +51,7 @@ std::optional<ListedBook> SelectedBook(const Program& program) {
     if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < 2)
         return std::nullopt;
     const auto r = static_cast<std::size_t>(selected) + 1;
-    return ListedBook{rows.At(r, 1), Absolute(program, rows.At(r, 2)),
+    return ListedBook{rows.At(r, 1), AbsoluteBookAddress(program, rows.At(r, 2)),
                       rows.Columns() >= 4 ? rows.At(r, 4) : Text()};
 }
 
@@ -87,15 +79,34 @@ std::string Clock(std::chrono::seconds left) {
 
 Text BookTitle(const Text& name) { return Text(texts::kBookOpen) + name + Text(texts::kBookClose); }
 
-// "下载《书名》 12/340 · 3.2 章/秒 · 剩余 01:40"
-Text JobText(const BookJob& job) {
-    if (job.kind == Kind::ShelfCheck) {
-        Text text = Text(texts::kJobChecking) + Count(job.shelfBooks) + Text(texts::kJobCheckingSuffix);
-        return job.cancelling ? text + "  " + Text(texts::kJobCancelling) : text;
+// No chapter of the job has ended yet in this run.
+bool NothingDoneYet(const BookJob& job) {
+    return job.kind != Kind::ShelfCheck && job.written == 0 &&
+           (!job.contentsRead || job.progress.done == job.progress.alreadyStored);
+}
+
+// The scheduler serves a host's requests in the order they came: a job that
+// has done nothing yet while an earlier one on the same site runs waits
+// behind that one's chapters.
+bool WaitsBehindAnother(const BookWork& work, const BookJob& job) {
+    if (!NothingDoneYet(job)) return false;
+    const Text host = HostScheduler::HostKey(job.address);
+    for (const BookJob& earlier : work.jobs) {
+        if (earlier.id == job.id) return false;
+        if (earlier.kind != Kind::ShelfCheck && !earlier.cancelling &&
+            HostScheduler::HostKey(earlier.address) == host)
+            return true;
     }
+    return false;
+}
+
+// "下载《书名》 12/340 · 3.2 章/秒 · 剩余 01:40"; a cancelled job is not shown.
+Text JobText(const BookWork& work, const BookJob& job) {
+    if (job.kind == Kind::ShelfCheck)
+        return Text(texts::kJobChecking) + Count(job.shelfBooks) + Text(texts::kJobCheckingSuffix);
     Text text = Text(job.kind == Kind::Download ? texts::kJobDownload : texts::kJobExport) +
                 BookTitle(job.name) + " ";
-    if (job.cancelling) return text + Text(texts::kJobCancelling);
+    if (WaitsBehindAnother(work, job)) return text + Text(texts::kJobQueued);
     if (job.toWrite > 0)
         return text + Text(texts::kJobWriting) + Count(job.written) + "/" + Count(job.toWrite);
     if (!job.contentsRead) return text + Text(texts::kJobContents);
@@ -113,10 +124,13 @@ double JobFraction(const BookJob& job) {
     return -1;
 }
 
+// A cancelled job leaves the strip at once; it stays in the list of jobs
+// until its worker has ended.
 void ShowStrip(Program& program) {
     if (!program.mainWindow) return;
     std::vector<MainWindow::JobLine> lines;
-    for (const BookJob& job : program.bookWork.jobs) lines.push_back({JobText(job), JobFraction(job)});
+    for (const BookJob& job : program.bookWork.jobs)
+        if (!job.cancelling) lines.push_back({JobText(program.bookWork, job), JobFraction(job)});
     program.mainWindow->ShowJobs(lines);
 }
 
@@ -126,11 +140,16 @@ BookJob* FindJob(Program& program, int id) {
     return nullptr;
 }
 
-void EndJob(Program& program, int id) {
+// The job's worker has ended. True when the job was cancelled: the reader
+// was told so when it was, and the worker's own summary is not shown.
+bool EndJob(Program& program, int id) {
     auto& jobs = program.bookWork.jobs;
+    const BookJob* job = FindJob(program, id);
+    const bool told = job != nullptr && job->cancelling;
     jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [id](const BookJob& job) { return job.id == id; }),
                jobs.end());
     ShowStrip(program);
+    return told;
 }
 
 // A new job in the strip, or null (the reader told why) when the book is
@@ -243,8 +262,9 @@ void RunDownload(Program& program, int id, const StoreAccess& access, const Down
     }
     finished->store(true);
     program.workers.ToUi().Post([&program, id, name = request.name, summary = std::move(summary)] {
-        EndJob(program, id);
-        ShowMessage(program, DownloadSummaryText(name, summary), summary.outcome == DownloadOutcome::Done);
+        if (!EndJob(program, id))
+            ShowMessage(program, DownloadSummaryText(name, summary),
+                        summary.outcome == DownloadOutcome::Done);
         ShowShelfMarks(program);
     });
 }
@@ -261,8 +281,7 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     auto end = [&program, id, &finished](Text message, bool done) {
         finished->store(true);
         program.workers.ToUi().Post([&program, id, message = std::move(message), done] {
-            EndJob(program, id);
-            ShowMessage(program, message, done);
+            if (!EndJob(program, id)) ShowMessage(program, message, done);
         });
     };
     const Text head = Text(texts::kJobExport) + BookTitle(what.book.name) + "\n";
@@ -320,10 +339,14 @@ ExportTarget ChooseExportFile(Program& program, const Text& name, ExportFormat f
     const QString gbk = gui::ToDisplay(texts::kExportTxtGbkFilter);
     const QString filters = epub ? gui::ToDisplay(texts::kExportEpubFilter)
                                  : gui::ToDisplay(texts::kExportTxtFilter) + QStringLiteral(";;") + gbk;
+    // The dialog opens where the last export went.
+    const QDir folder = program.lastExportFolder.empty()
+                            ? QDir::home()
+                            : QDir(QFile::decodeName(QByteArray::fromStdString(program.lastExportFolder)));
     QString chosen;
     QString file = QFileDialog::getSaveFileName(
         owner, gui::ToDisplay(epub ? texts::kMenuExportEpub : texts::kMenuExportTxt),
-        QDir::home().filePath(suggested + suffix), filters, &chosen);
+        folder.filePath(suggested + suffix), filters, &chosen);
     if (file.isEmpty()) return {};
     if (!file.endsWith(suffix, Qt::CaseInsensitive)) file += suffix;
     return {QFile::encodeName(file).toStdString(),
@@ -346,7 +369,77 @@ bool ListShowsShelf(const Program& program) {
                program.state.ResultRows.Rows();
 }
 
+// What a shelf check found, for the message box.
+Text ShelfCheckText(const std::vector<BookUpdate>& updates) {
+    std::size_t withNew = 0, found = 0;
+    Text failed;
+    for (const BookUpdate& update : updates) {
+        if (!update.checked) {
+            failed += "\n" + BookTitle(update.book.name) + Text(texts::kExportMissingReasonSeparator) +
+                      DownloadReasonText(update.error);
+            continue;
+        }
+        withNew += update.found > 0 ? 1 : 0;
+        found += update.found;
+    }
+    Text message = found == 0 ? Text(texts::kShelfCheckNone)
+                              : Text(texts::kShelfCheckDonePrefix) + Count(withNew) +
+                                    Text(texts::kShelfCheckDoneMiddle) + Count(found) +
+                                    Text(texts::kExportUntitledSuffix);
+    if (!failed.empty()) message += "\n\n" + Text(texts::kShelfCheckFailedHead) + failed;
+    return message;
+}
+
+// The shelf's records (and the list, when it shows them) take each checked
+// book's newest chapter as their latest chapter, in place.
+void ShowNewestChapters(Program& program, const std::map<Text, Text, std::less<>>& newest) {
+    if (newest.empty()) return;
+    const auto newestOf = [&](const Text& listed) -> const Text* {
+        const auto it = newest.find(AbsoluteBookAddress(program, listed));
+        return it == newest.end() ? nullptr : &it->second;
+    };
+    const bool written = EditBookshelf(BookshelfFile(program), [&](std::vector<Text>& fields) {
+        if (const Text* title = newestOf(fields[1])) fields[2] = *title;
+        return RecordEdit::Keep;
+    });
+    if (!written) std::fprintf(stderr, "novel-reader: cannot rewrite %s\n", BookshelfFile(program).c_str());
+    if (!ListShowsShelf(program) || program.state.ResultRows.Columns() < 3) return;
+    TextTable& rows = program.state.ResultRows;
+    gui::ListView* list = program.mainWindow->controls.resultList;
+    for (std::size_t r = 1; r <= rows.Rows(); ++r) {
+        const Text* title = newestOf(rows.At(r, 2));
+        if (title == nullptr || rows.At(r, 3) == *title) continue;
+        rows.At(r, 3) = *title;
+        list->SetCellText(static_cast<int>(r - 1), 2, *title);
+    }
+}
+
+// What the reader is told the moment a job is cancelled: a download with
+// what it has stored so far.
+Text CancelledText(const BookJob& job) {
+    switch (job.kind) {
+        case Kind::ShelfCheck:
+            return Text(texts::kShelfCheckCancelled);
+        case Kind::Export:
+            return Text(texts::kJobExport) + BookTitle(job.name) + "\n" + Text(texts::kExportCancelled);
+        case Kind::Download:
+            break;
+    }
+    if (!job.contentsRead) return BookTitle(job.name) + Text(texts::kDownloadCancelledBeforeContents);
+    DownloadSummary summary;
+    summary.outcome = DownloadOutcome::Cancelled;
+    summary.all = job.progress.all;
+    summary.alreadyStored = job.progress.alreadyStored;
+    summary.stored = job.progress.stored;
+    return DownloadSummaryText(job.name, summary);
+}
+
 }  // namespace
+
+Text AbsoluteBookAddress(const Program& program, const Text& address) {
+    if (!address.empty() && address.front() == '/') return program.state.siteBase + address;
+    return address;
+}
 
 // --- The flows ----------------------------------------------------------------
 
@@ -380,6 +473,9 @@ void ExportSelectedBook(Program& program, ExportFormat format) {
     if (store == nullptr) return;
     const ExportTarget out = ChooseExportFile(program, book->name, format);
     if (out.file.empty()) return;  // the dialog was cancelled
+    program.lastExportFolder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(out.file))).absolutePath())
+            .toStdString();
     BookJob* job = StartJob(program, Kind::Export, *book);
     if (job == nullptr) return;
     auto finished = std::make_shared<std::atomic<bool>>(false);
@@ -398,11 +494,13 @@ void CheckShelfForUpdates(Program& program) {
     std::set<Text> seen;
     const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program));
     for (std::size_t r = 1; shelf && shelf->Columns() >= 2 && r <= shelf->Rows(); ++r) {
-        Text address = Absolute(program, shelf->At(r, 2));
-        // A book added twice is checked once.
-        if (!address.empty() && seen.insert(address).second)
-            books.push_back(ShelfBook{shelf->At(r, 1), address});
+        Text address = AbsoluteBookAddress(program, shelf->At(r, 2));
+        // A book added twice is checked once; a row without an address not
+        // at all. The worker pairs books and sources by place, so each book's
+        // source goes in with it.
+        if (address.empty() || !seen.insert(address).second) continue;
         sources.push_back(SourceForBook(program, address));
+        books.push_back(ShelfBook{shelf->At(r, 1), std::move(address)});
     }
     if (books.empty()) {
         ShowMessage(program, Text(texts::kShelfCheckEmpty), true);
@@ -419,69 +517,103 @@ void CheckShelfForUpdates(Program& program) {
                            finished](const std::atomic<bool>&) mutable {
         for (std::size_t i = 0; i < books.size(); ++i) books[i].source = &sources[i];
         std::vector<BookUpdate> updates;
+        // Each checked book's newest chapter, by address: the title its
+        // fresh contents end with.
+        std::map<Text, Text, std::less<>> newest;
         StoreOpenResult opened = ChapterStore::Open(access.file);
-        if (opened.store)
+        if (opened.store) {
             updates = CheckForNewChapters(*access.scheduler, *opened.store, books, cancel.get());
-        finished->store(true);
-        const bool cancelled = cancel->load();
-        const bool noStore = !opened.store;
-        program.workers.ToUi().Post([&program, id, updates = std::move(updates), cancelled, noStore] {
-            EndJob(program, id);
-            Text message;
-            if (noStore) {
-                message = Text(texts::kBookWorkStoreUnusable);
-            } else if (cancelled) {
-                message = Text(texts::kShelfCheckCancelled);
-            } else {
-                std::size_t withNew = 0, found = 0;
-                Text failed;
-                for (const BookUpdate& update : updates) {
-                    if (!update.checked) {
-                        failed += "\n" + BookTitle(update.book.name) +
-                                  Text(texts::kExportMissingReasonSeparator) +
-                                  DownloadReasonText(update.error);
-                        continue;
-                    }
-                    withNew += update.found > 0 ? 1 : 0;
-                    found += update.found;
-                }
-                message = found == 0 ? Text(texts::kShelfCheckNone)
-                                     : Text(texts::kShelfCheckDonePrefix) + Count(withNew) +
-                                           Text(texts::kShelfCheckDoneMiddle) + Count(found) +
-                                           Text(texts::kExportUntitledSuffix);
-                if (!failed.empty()) message += "\n\n" + Text(texts::kShelfCheckFailedHead) + failed;
+            for (const BookUpdate& update : updates) {
+                if (!update.checked) continue;
+                const TextTable contents = opened.store->Contents(update.book.address);
+                if (contents.Rows() > 0 && contents.Columns() >= 2)
+                    newest[update.book.address] = contents.At(contents.Rows(), 2);
             }
-            ShowShelfMarks(program);
-            ShowMessage(program, message, !noStore && !cancelled);
-        });
+        }
+        finished->store(true);
+        const bool noStore = !opened.store;
+        program.workers.ToUi().Post(
+            [&program, id, updates = std::move(updates), newest = std::move(newest), noStore] {
+                const bool told = EndJob(program, id);
+                ShowNewestChapters(program, newest);
+                ShowShelfMarks(program);
+                if (told) return;
+                if (noStore)
+                    ShowMessage(program, Text(texts::kBookWorkStoreUnusable), false);
+                else
+                    ShowMessage(program, ShelfCheckText(updates), true);
+            });
     });
 }
 
 void CancelBookJob(Program& program, std::size_t row) {
-    auto& jobs = program.bookWork.jobs;
-    if (row >= jobs.size() || jobs[row].cancelling) return;
-    jobs[row].cancel->store(true);
-    jobs[row].cancelling = true;
+    // The strip's rows are the jobs not cancelled yet, in order.
+    BookJob* job = nullptr;
+    for (BookJob& each : program.bookWork.jobs)
+        if (!each.cancelling && row-- == 0) {
+            job = &each;
+            break;
+        }
+    if (job == nullptr) return;
+    job->cancel->store(true);
+    job->cancelling = true;
+    const Text told = CancelledText(*job);
     ShowStrip(program);
+    ShowMessage(program, told, false);
+}
+
+bool BookAtWork(const Program& program, const Text& address) {
+    for (const BookJob& job : program.bookWork.jobs)
+        if (job.kind != Kind::ShelfCheck && job.address == address) return true;
+    return false;
+}
+
+bool SelectedBookHasPlace(Program& program) {
+    if (!program.mainWindow || !program.store || !program.store->HasStore()) return false;
+    const int selected = program.mainWindow->SelectedRow();
+    const TextTable& rows = program.state.ResultRows;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < 2) return false;
+    // The place is kept under the address as listed (ProgramState::openBook).
+    return program.store->Position(rows.At(static_cast<std::size_t>(selected) + 1, 2)).has_value();
+}
+
+void DeleteKeptChapters(Program& program, const Text& name, const Text& address) {
+    ReadingStore* store = StoreForBookWork(program);
+    if (store == nullptr) return;
+    if (BookAtWork(program, address)) {
+        ShowMessage(program, Text(texts::kBookWorkAlreadyRunning), false);
+        return;
+    }
+    program.workers.Start([&program, file = store->StoreFile(), name, address](const std::atomic<bool>&) {
+        StoreOpenResult opened = ChapterStore::Open(file);
+        const StoreStatus status = opened.store ? opened.store->DeleteBook(address) : opened.status;
+        program.workers.ToUi().Post([&program, name, status] {
+            if (status.Ok())
+                ShowMessage(program, BookTitle(name) + Text(texts::kChaptersDeletedSuffix), true);
+            else
+                ShowMessage(program, Text(texts::kChaptersNotDeleted) + DownloadReasonText(status.message),
+                            false);
+        });
+    });
 }
 
 void BookOpenedFromList(Program& program) {
     if (!program.readerWindow || program.state.openBook.empty() || !program.store ||
         !program.store->HasStore())
         return;
-    const Text address = Absolute(program, program.state.openBook);
+    const Text address = AbsoluteBookAddress(program, program.state.openBook);
     if (program.store->NewChapters(address) > 0) program.store->ClearNewChapters(address);
     if (!ListShowsShelf(program)) return;
     const TextTable& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        if (Absolute(program, rows.At(r, 2)) == address) SetShelfRowName(program, r, 0);
+        if (AbsoluteBookAddress(program, rows.At(r, 2)) == address) SetShelfRowName(program, r, 0);
 }
 
 void ShowShelfMarks(Program& program) {
     if (!ListShowsShelf(program) || !program.store || !program.store->HasStore()) return;
     const TextTable& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        SetShelfRowName(program, r, program.store->NewChapters(Absolute(program, rows.At(r, 2))));
+        SetShelfRowName(program, r, program.store->NewChapters(AbsoluteBookAddress(program, rows.At(r, 2))));
 }
 
 Text DownloadReasonText(const std::string& reason) {

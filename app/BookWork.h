@@ -36,7 +36,9 @@ struct BookJob {
     Text name;     // the book's, GBK (empty for a shelf check)
     Text address;  // the book's absolute address (empty for a shelf check)
     bool contentsRead = false;
-    bool cancelling = false;  // its cancel link was clicked
+    // Its cancel link was clicked: the reader was told, and it has left the
+    // strip; it stays among the jobs until its worker has ended.
+    bool cancelling = false;
     DownloadProgress progress;
     // Export: chapters written of all, once writing has begun.
     std::size_t written = 0, toWrite = 0;
@@ -61,7 +63,8 @@ void ExportSelectedBook(Program& program, ExportFormat format);
 // "检查书库更新": the contents of every bookshelf book fetched again; the
 // list marks each book with the new chapters found.
 void CheckShelfForUpdates(Program& program);
-// The cancel link of strip row `row` (0 = the first job) was clicked.
+// The cancel link of strip row `row` (0 = the first job shown) was clicked:
+// the job leaves the strip and the reader is told at once what it did.
 void CancelBookJob(Program& program, std::size_t row);
 
 // A book was opened from the list: its new-chapter mark goes.
@@ -69,6 +72,18 @@ void BookOpenedFromList(Program& program);
 // The list shows the bookshelf: each book's name carries its new-chapter
 // count when the last check found some.
 void ShowShelfMarks(Program& program);
+
+// A listed book address as the store keys it: absolute, against the site
+// the list came from.
+Text AbsoluteBookAddress(const Program& program, const Text& address);
+// Whether the selected book of the list has a reading place to go back to
+// ("继续阅读" is offered only then).
+bool SelectedBookHasPlace(Program& program);
+// The store forgets the book (its chapters, contents and place) on a worker;
+// a message says how it went. Refused while a job works on the book.
+void DeleteKeptChapters(Program& program, const Text& name, const Text& address);
+// Whether a download or export of the book (absolute address) is running.
+bool BookAtWork(const Program& program, const Text& address);
 
 // A download failure's reason for the window (GBK), from the book layer's
 // English one.

@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
@@ -17,6 +19,7 @@
 #include "platform/PlatformWindow.h"
 #include "platform/Window.h"
 #include "runtime/core/Texts.h"
+#include "runtime/gui/DisplayText.h"
 #include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/PopupMenu.h"
@@ -33,6 +36,8 @@ constexpr std::string_view kQzoneAddress = "http://lanzhou-reader.example/qzone"
 
 constexpr gdiplus::Argb kWhite = 0xFFFFFFFFu;
 constexpr gdiplus::Argb kHomePanelBackground = 0xD2FFFFFFu;
+constexpr gdiplus::Argb kSourceLinkColour = 0xFF1F4A7Au;
+constexpr gdiplus::Argb kSourceLinkHover = 0xFF0B2542u;
 constexpr std::uint8_t kTabOpacity = 210;
 
 MainWindowPictures MainPictures() {
@@ -52,10 +57,41 @@ skin::RectF Rect(int left, int top, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+// The status strip's whole text, when it shows only part of it, as the
+// tooltip over the strip.
+class StatusTip : public QObject {
+public:
+    explicit StatusTip(const MainWindow& window) : window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const platform::PlatformWindow& widget = window_.Window();
+        const QRect strip(main_window::kStatusLeft, widget.height() - main_window::kStatusHeight,
+                          main_window::kStatusWidth, main_window::kStatusHeight);
+        if (strip.contains(help->pos()) && window_.StatusCut())
+            QToolTip::showText(help->globalPos(), gui::ToDisplay(window_.StatusText()), &window_.Window(),
+                               strip);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    const MainWindow& window_;
+};
+
+}  // namespace
+
 MainWindow::MainWindow(Program& program)
     : program_(program),
       routines_(std::make_unique<MainWindowRoutines>(program)),
       window_(std::make_unique<platform::PlatformWindow>()) {
+    statusTip_ = std::make_unique<StatusTip>(*this);
+    window_->installEventFilter(statusTip_.get());
     gui::ApplyWindowFrame(*window_, MainWindowResource());
     window_->setWindowIcon(assets::WindowIcon());
     controls = CreateMainWindowControls(*window_, MainPictures());
@@ -63,7 +99,10 @@ MainWindow::MainWindow(Program& program)
     WireControls();
 }
 
-MainWindow::~MainWindow() { window_.reset(); }
+MainWindow::~MainWindow() {
+    window_.reset();
+    statusTip_.reset();
+}
 
 // The wiring of the ordinary controls' events to the flows.
 void MainWindow::WireControls() {
@@ -73,15 +112,26 @@ void MainWindow::WireControls() {
             OpenSelectedBook(program);
             BookOpenedFromList(program);
         };
-        controls.resultList->onItemRightClicked = [this](int, QPoint at) {
+        controls.resultList->onItemRightClicked = [this, &program](int, QPoint at) {
             if (controls.resultList->SelectedRow() == -1 || controls.menu == nullptr) return;
-            // The check for updates is the bookshelf's own item.
-            controls.menu->actions().at(main_window::kMenuItemCheckUpdates)->setVisible(showsShelf_);
+            const auto actions = controls.menu->actions();
+            // The check for updates and taking a book off are the bookshelf's
+            // own items; going back to a place only where the book has one.
+            actions.at(main_window::kMenuItemCheckUpdates)->setVisible(showsShelf_);
+            actions.at(main_window::kMenuItemRemoveFromShelf)->setVisible(showsShelf_);
+            actions.at(main_window::kMenuItemContinue)->setVisible(SelectedBookHasPlace(program));
             controls.menu->PopupAt(at);
+        };
+        controls.resultList->onKeyPressed = [this, &program](int key) {
+            if (key != Qt::Key_Delete || !showsShelf_ || controls.resultList->SelectedRow() == -1)
+                return false;
+            RemoveSelectedFromShelf(program);
+            return true;
         };
     }
     if (controls.menu != nullptr) {
         controls.menu->actions().at(main_window::kMenuItemCheckUpdates)->setVisible(false);
+        controls.menu->actions().at(main_window::kMenuItemRemoveFromShelf)->setVisible(false);
         controls.menu->onItemClicked = [&program](int item) {
             if (item == main_window::kMenuItemRead) OpenSelectedBook(program);
             if (item == main_window::kMenuItemAddToShelf) AddToBookshelf(program);
@@ -92,6 +142,7 @@ void MainWindow::WireControls() {
             if (item == main_window::kMenuItemExportEpub) ExportSelectedBook(program, ExportFormat::Epub);
             if (item == main_window::kMenuItemExportTxt) ExportSelectedBook(program, ExportFormat::Txt);
             if (item == main_window::kMenuItemCheckUpdates) CheckShelfForUpdates(program);
+            if (item == main_window::kMenuItemRemoveFromShelf) RemoveSelectedFromShelf(program);
         };
     }
     if (controls.searchBox != nullptr) {
@@ -150,7 +201,10 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
                               routines_->searchClick);
     // The bottom line: status, footer and the maker's two links.
     height = hwnd->height();
-    skin.statusLabel->Create(windowIndex, texts::kStatusChecking, Rect(5, height - 20, 280, 20), 0,
+    skin.statusLabel->Create(windowIndex, texts::kStatusChecking,
+                             Rect(main_window::kStatusLeft, height - main_window::kStatusHeight,
+                                  main_window::kStatusWidth, main_window::kStatusHeight),
+                             0,
                              {.colour = kWhite, .letters = {.glowColour = 0x32000000u, .glowWidth = 0.5f}});
     width = hwnd->width();
     height = hwnd->height();
@@ -172,9 +226,16 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {},
                                panelLinkStyle);
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
-    // Beside it, the chosen source's name, which pops up the sources.
+    // Beside it, the chosen source's name, which pops up the sources: dark
+    // letters with a light glow, which read on the pale panel as well as the
+    // white links of the bottom line read on theirs.
+    const skin::LinkStyle sourceLinkStyle{
+        .normalColour = kSourceLinkColour,
+        .hoverColour = kSourceLinkHover,
+        .visitedColour = kSourceLinkColour,
+        .letters = {.fontSize = 13, .glowColour = 0xB4FFFFFFu, .glowWidth = 1.0f, .glowScale = 2}};
     skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20), 1, {},
-                            panelLinkStyle);
+                            sourceLinkStyle);
     skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }

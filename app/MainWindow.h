@@ -13,6 +13,8 @@
 #include "runtime/core/Text.h"
 #include "runtime/core/TextTable.h"
 
+class QObject;
+
 namespace novel::platform {
 class PlatformWindow;
 }
@@ -89,8 +91,12 @@ public:
     void PlaceList();
     // The loading indicator up or down.
     void ShowLoading(bool shown);
-    // The status strip's text.
+    // The status strip's text: its first line, cut to the strip's width
+    // with "…" when longer; the whole text is the strip's tooltip then.
     void ShowStatus(const Text& text);
+    // The text last given to ShowStatus, and whether the strip shows less.
+    const Text& StatusText() const { return statusText_; }
+    bool StatusCut() const { return statusCut_; }
     // Ad pane `k` (0 to 2; 3 the text strip) navigated to `address` and,
     // on the home face, shown. A "flase" slot changes nothing.
     void ShowAd(std::size_t k, const Text& address);
@@ -138,6 +144,9 @@ private:
     std::vector<JobLine> jobLines_;
     std::vector<JobLine> pauseLines_;
     bool showsShelf_ = false;
+    Text statusText_;
+    bool statusCut_ = false;
+    std::unique_ptr<QObject> statusTip_;  // the tooltip of a cut status text
 };
 
 }  // namespace novel::app

@@ -9,6 +9,8 @@
 #include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/PictureBox.h"
+#include "skin/TextDrawing.h"
+#include "skin/controls/LabelFace.h"
 
 namespace novel::app {
 namespace {
@@ -85,7 +87,7 @@ void MainWindow::TakeListFetch(std::uint64_t request, const ListWork& work, Rows
         SetListEmptyText(FetchFailureMessage(fetch));
         return;
     }
-    ClearProblem(program_);
+    ClearProblem(program_, texts::kListFailedPrefix, fetch.finalUrl);
     SetListEmptyText(work.nothingFound);
 }
 
@@ -108,7 +110,11 @@ void MainWindow::PlaceList() {
 void MainWindow::ShowLoading(bool shown) { SetShown(controls.loadingIndicator, shown); }
 
 void MainWindow::ShowStatus(const Text& text) {
-    if (skin.statusLabel) skin.statusLabel->SetText(text);
+    statusText_ = text;
+    const Text shown = skin::FitOnOneLine(text, static_cast<float>(main_window::kStatusWidth),
+                                          skin::LabelFace{}.fontSize, 0, texts::kFontYahei);
+    statusCut_ = shown != text;
+    if (skin.statusLabel) skin.statusLabel->SetText(shown);
 }
 
 // The pane shows only on the home page: the reader may have gone to a list

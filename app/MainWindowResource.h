@@ -38,9 +38,12 @@ inline constexpr int kMenuItemExportEpub = 4;
 inline constexpr int kMenuItemExportTxt = 5;
 // Shown only while the list is the bookshelf.
 inline constexpr int kMenuItemCheckUpdates = 6;
+inline constexpr int kMenuItemRemoveFromShelf = 7;
 
 // Where the list goes on every size change of the window.
 inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;
+// The status strip at the bottom left: one line, 280 pixels wide, 20 high.
+inline constexpr int kStatusLeft = 5, kStatusWidth = 280, kStatusHeight = 20;
 // The height of a row of the job strip, which the list gives up while it shows.
 inline constexpr int kJobRowHeight = 22;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/BookWork.h"
+#include "app/BookshelfFlows.h"
 #include "app/ChapterRequests.h"
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"
@@ -83,6 +84,11 @@ struct Program {
     // The file (and a TXT's encoding) an export of the book `name` (GBK)
     // goes to, in place of the file dialog; no file as when it is cancelled.
     std::function<ExportTarget(const Text& name, ExportFormat format)> chooseExportFile;
+    // The reader's answer when the book `name` (GBK) is to leave the shelf,
+    // in place of the question box; `canDeleteChapters` when a store is there.
+    std::function<ShelfRemoval(const Text& name, bool canDeleteChapters)> confirmShelfRemoval;
+    // The folder the last export went to: the file dialog opens there.
+    Path lastExportFolder;
 
     // Releases the state at exit, in its fixed order: the tables, the
     // captions, the main window's skin objects, the notice.

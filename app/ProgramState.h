@@ -46,6 +46,9 @@ struct ProgramState {
     // shows a failure instead (Problems.h).
     Text versionStatus = Text(texts::kStatusChecking);
     std::optional<Text> problem;
+    // What kind of fetch failed (Problems.h): a later success of that kind
+    // clears it; empty when any success does.
+    Text problemKind;
     // What the status strip shows.
     const Text& StatusText() const { return problem ? *problem : versionStatus; }
 };

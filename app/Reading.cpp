@@ -33,7 +33,7 @@ struct OpenedBook {
 // and the reader window opens on the contents page.
 ReaderWindow* ShowBook(Program& program, const OpenedBook& book, const Source& source, TextTable chapters) {
     ProgramState& state = program.state;
-    ClearProblem(program);
+    ClearProblem(program, texts::kOpenBookFailedPrefix, book.address);
     state.ChapterList = std::move(chapters);
     state.bookSource = source;
     RememberBook(program, book.name, book.address, book.author);

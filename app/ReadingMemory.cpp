@@ -44,7 +44,7 @@ void TellStoreProblem(Program& program, const StoreStatus& status) {
 
 void TellHostPaused(Program& program, const HostEvent& event) {
     NotePausedSite(program, event);
-    ReportProblem(program, Text(texts::kHostPausedPrefix) + event.host, event.message);
+    ReportHostPaused(program, Text(texts::kHostPausedPrefix) + event.host, event.message, event.host);
     if (FirstTime(program, "host " + event.host))
         ShowMessage(program, Text(texts::kHostPausedPrefix) + event.host, false);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "app/QtTranslations.h"
 #include "app/ReadingMemory.h"
 #include "app/Screenshot.h"
 #include "app/StartupTrace.h"
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     const Settings settings = ResolveSettings(overrides, ProcessEnvironment, [] {
         return DefaultProgramFolder(ExecutableFolder(), ProcessEnvironment);
     });
+
+    // Qt's own dialogs (the export's file dialog) in Chinese, as the program.
+    app::InstallQtTranslations();
 
     // The program-wide state, in its order, with the window registry beside it.
     app::Program program;

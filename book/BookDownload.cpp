@@ -143,6 +143,8 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         DownloadProgress progress;
         progress.all = summary.all;
         progress.done = summary.alreadyStored + endedThisRun;
+        progress.alreadyStored = summary.alreadyStored;
+        progress.stored = summary.stored;
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         if (endedThisRun > 0 && seconds > 0) {
             progress.perSecond = endedThisRun / seconds;

@@ -36,7 +36,9 @@ struct DownloadRequest {
 struct DownloadProgress {
     std::size_t done = 0;  // chapters of the range stored or given up on, stored ones before the run included
     std::size_t all = 0;   // chapters in the range
-    double perSecond = 0;  // chapters ended per second in this run
+    std::size_t alreadyStored = 0;  // of them, stored before this run
+    std::size_t stored = 0;         // stored in this run
+    double perSecond = 0;           // chapters ended per second in this run
     // Until the end at that rate; negative while unknown.
     std::chrono::seconds left{-1};
 };

@@ -5,7 +5,7 @@
 
 namespace novel::cli {
 
-// shelf add F1 .. F7 | shelf list
+// shelf add F1 .. F7 | shelf list | shelf remove ADDRESS
 int RunShelf(CliContext& context) {
     CliArgs args;
     std::string error;
@@ -22,7 +22,20 @@ int RunShelf(CliContext& context) {
         if (const auto rows = ReadBookshelf(file)) WriteRows(*rows);
         return kExitOk;
     }
-    return UsageError("shelf: use 'shelf add F1 F2 F3 F4 F5 F6 F7' or 'shelf list'");
+    if (!positional.empty() && positional[0] == "remove") {
+        if (positional.size() != 2) return UsageError("shelf remove: needs the book's address");
+        // Every record of the book goes, the others stay byte for byte.
+        std::size_t removed = 0;
+        const bool written = EditBookshelf(file, [&](std::vector<Text>& fields) {
+            if (fields[1] != positional[1]) return RecordEdit::Keep;
+            ++removed;
+            return RecordEdit::Drop;
+        });
+        if (!written) return Fail("shelf remove: cannot rewrite " + file);
+        if (removed == 0) return Fail("shelf remove: no book at " + positional[1], kExitNothingFound);
+        return kExitOk;
+    }
+    return UsageError("shelf: use 'shelf add F1 F2 F3 F4 F5 F6 F7', 'shelf list' or 'shelf remove ADDRESS'");
 }
 
 }  // namespace novel::cli

@@ -65,8 +65,9 @@ Commands:
       the stored contents did not list), a TAB, the first new one's title.
   store stats
       With --store: prints the books, stored chapters and bytes of the store.
-  shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list
-      Appends a record to MyBook.xs in the program folder, or lists them.
+  shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list | shelf remove ADDRESS
+      Appends a record to MyBook.xs in the program folder, lists them, or
+      removes the book at ADDRESS (exit 1 when it is not there).
   source list
       The installed sources, one a line: name, TAB, the file it came from.
   source check [NAME|FILE] [--keyword WORD]

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "net/RegexExtract.h"
+#include "runtime/core/Regex.h"
 
 namespace novel {
 namespace {
@@ -113,6 +114,49 @@ std::optional<TextTable> ReadBookshelf(const Path& file) {
     for (std::size_t row = 1; row <= rows.Rows(); ++row)
         for (std::size_t column = 1; column <= rows.Columns(); ++column) UnescapeField(rows.At(row, column));
     return rows;
+}
+
+bool EditBookshelf(const Path& file, const std::function<RecordEdit(std::vector<Text>& fields)>& edit) {
+    if (!FileExists(file)) return true;
+    const std::optional<Text> content = ReadWholeFile(file);
+    if (!content) return false;
+    // The records are found as ReadBookshelf finds them; the bytes from the
+    // end of one record to the start of the next are copied as they are.
+    const Regex pattern(kBookRecordPattern);
+    Text out;
+    out.reserve(content->size());
+    std::size_t copied = 0;
+    bool changed = false;
+    const ScanStatus scan = pattern.ScanAll(*content, [&](const Regex::Match& match) {
+        std::vector<Text> fields;
+        for (int group = 1; group <= 7; ++group) {
+            fields.emplace_back(
+                std::string_view(*content).substr(match.Start(group), match.End(group) - match.Start(group)));
+            UnescapeField(fields.back());
+        }
+        const std::vector<Text> before = fields;
+        const RecordEdit verdict = edit(fields);
+        out.append(*content, copied, match.Start(0) - copied);
+        copied = match.End(0);
+        if (verdict == RecordEdit::Drop) {
+            // The record's line goes with it.
+            if (std::string_view(*content).substr(copied).starts_with("\r\n"))
+                copied += 2;
+            else if (std::string_view(*content).substr(copied).starts_with("\n"))
+                copied += 1;
+            changed = true;
+        } else if (fields != before) {
+            out += BookRecordLine(fields);
+            changed = true;
+        } else {
+            out.append(*content, match.Start(0), match.End(0) - match.Start(0));
+        }
+    });
+    // A scan cut short would lose the records after it: the file stays.
+    if (scan != ScanStatus::Complete) return false;
+    if (!changed) return true;
+    out.append(*content, copied, Text::npos);
+    return WriteWholeFile(file, out);
 }
 
 }  // namespace novel

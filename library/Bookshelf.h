@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,17 @@ bool AppendBookRecord(const Path& file, const std::vector<Text>& fields);
 // The records of the file, one row each, seven columns; nothing when the file
 // does not exist. A file without a complete record gives the empty table.
 std::optional<TextTable> ReadBookshelf(const Path& file);
+
+// What EditBookshelf does with one record.
+enum class RecordEdit { Keep, Drop };
+
+// Passes every record of the file, in file order, to `edit` with its seven
+// fields, which it may change, and rewrites the file when any record was
+// changed or dropped: a changed record is written anew, in its place; a
+// dropped one goes with its line break; every other byte stays as it was.
+// The new file replaces the old one whole (written beside it, then renamed).
+// A missing file holds no record and stays missing. False when the file
+// could not be read or written; it is then as it was.
+bool EditBookshelf(const Path& file, const std::function<RecordEdit(std::vector<Text>& fields)>& edit);
 
 }  // namespace novel

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -407,10 +408,16 @@ bool PlatformWindow::MoveWithPointer(QMouseEvent* event) {
     if (movePending_) {
         if (delta.manhattanLength() < QApplication::startDragDistance()) return true;
         movePending_ = false;
-        // The window manager's move loop follows the pointer from where it
-        // is now. Without one (or with none at all, as off screen) the
-        // window follows the pointer here until the release.
-        if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) return true;
+        // Where a program may place its own windows (X11, and off screen)
+        // the window follows the pointer here until the release, so that the
+        // point the reader took hold of stays under the pointer. A window
+        // manager's move loop, started only now, would follow the pointer
+        // from here and leave the window behind by the distance already
+        // dragged. Elsewhere (Wayland) only the system's move can move it.
+        const bool placesItsWindows = QGuiApplication::platformName() != QLatin1String("wayland");
+        if (QWindow* handle = windowHandle();
+            !placesItsWindows && handle != nullptr && handle->startSystemMove())
+            return true;
         movingByHand_ = true;
     }
     move(moveOrigin_ + delta.toPoint());

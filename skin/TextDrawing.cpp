@@ -1,6 +1,8 @@
 #include "skin/TextDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gdiplus/GpBitmap.h"
 #include "gdiplus/GpFont.h"
@@ -11,13 +13,49 @@
 #include "gdiplus/GpSolidBrush.h"
 #include "runtime/core/Texts.h"
 #include "skin/Colour.h"
+#include "skin/SkinCanvas.h"
 
 namespace novel::skin {
 namespace {
 
 using namespace gdiplus;
 
+// The length of the GB18030 character at the start of `rest`: one byte for
+// ASCII, four when the second byte is a digit, two otherwise.
+std::size_t CharacterLength(std::string_view rest) {
+    if (static_cast<unsigned char>(rest[0]) < 0x80 || rest.size() < 2) return 1;
+    const auto second = static_cast<unsigned char>(rest[1]);
+    return second >= 0x30 && second <= 0x39 && rest.size() >= 4 ? 4 : 2;
+}
+
 }  // namespace
+
+Text FitOnOneLine(std::string_view text, float width, std::int32_t size, std::int32_t style,
+                  std::string_view fontName) {
+    SkinCanvas canvas;
+    if (!canvas.CreateSurface(1, 1)) return Text(text);
+    const auto fits = [&](std::string_view line) {
+        return MeasureText(canvas.GraphicsHandle(), 0, 0, size, style, fontName, line).width <= width;
+    };
+    const std::size_t lineEnd = std::min(text.find_first_of("\r\n"), text.size());
+    if (lineEnd == text.size() && fits(text)) return Text(text);
+    // The places a cut may fall: after each whole character of the line.
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t at = 0; at < lineEnd;) {
+        at = std::min(at + CharacterLength(text.substr(at, lineEnd - at)), lineEnd);
+        cuts.push_back(at);
+    }
+    const std::string_view ellipsis = texts::kEllipsis;
+    std::size_t low = 0, high = cuts.size() - 1;  // cuts[low] fits; find the last that does
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (fits(Text(text.substr(0, cuts[middle])) + Text(ellipsis)))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return Text(text.substr(0, cuts[low])) + Text(ellipsis);
+}
 
 Text CreateTextFamily(std::string_view name, GpFontFamily& family) {
     Text used = name.empty() ? Text(texts::kFontYahei) : Text(name);

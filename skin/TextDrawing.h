@@ -18,6 +18,13 @@ namespace novel::skin {
 RectF MeasureText(gdiplus::GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::int32_t size,
                   std::int32_t style, std::string_view fontName, std::string_view text);
 
+// `text` (GBK) as it fits on one line `width` pixels wide in the font
+// (family `fontName`, em size in pixels, FontStyle bits): whole when its
+// first line fits, else cut at a character and ended with "…". Whatever
+// follows a line break counts as not fitting.
+Text FitOnOneLine(std::string_view text, float width, std::int32_t size, std::int32_t style,
+                  std::string_view fontName);
+
 // The steps the skin's text routines share.
 //
 // The family of `name` ("微软雅黑" when empty) in `family`, or of "宋体" when

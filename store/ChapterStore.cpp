@@ -409,6 +409,30 @@ StoreStatus ChapterStore::ClearNewChapters(std::string_view book) {
     return RunWrite(newClear_);
 }
 
+StoreStatus ChapterStore::DeleteBook(std::string_view book) {
+    std::lock_guard lock(mutex_);
+    if (const int code = ExecuteSql(db_.get(), "BEGIN IMMEDIATE"); code != SQLITE_OK)
+        return Failure(code, "begin");
+    StoreStatus status;
+    for (const std::string_view sql :
+         {"DELETE FROM chapters WHERE book = ?1", "DELETE FROM contents WHERE book = ?1",
+          "DELETE FROM positions WHERE book = ?1", "DELETE FROM books WHERE address = ?1"}) {
+        Statement statement(db_.get(), sql);
+        if (!statement.Valid()) {
+            status = Failure(statement.PrepareCode(), "prepare");
+            break;
+        }
+        statement.Bind(1, book);
+        if (status = RunWrite(statement); !status.Ok()) break;
+    }
+    if (status.Ok()) {
+        if (const int code = ExecuteSql(db_.get(), "COMMIT"); code != SQLITE_OK)
+            status = Failure(code, "commit");
+    }
+    if (!status.Ok()) ExecuteSql(db_.get(), "ROLLBACK");
+    return status;
+}
+
 StoreStats ChapterStore::Stats() {
     std::lock_guard lock(mutex_);
     StoreStats stats;

@@ -115,6 +115,10 @@ public:
     // Adds `count` to the book's mark (the book row is made when missing).
     StoreStatus AddNewChapters(std::string_view book, std::int64_t count);
     StoreStatus ClearNewChapters(std::string_view book);
+    // Forgets the book in one transaction: its chapters, its contents, the
+    // reader's place in it and the book itself. A book the store lacks is
+    // no failure.
+    StoreStatus DeleteBook(std::string_view book);
 
     StoreStats Stats();
     // "ok" when PRAGMA integrity_check finds nothing wrong.

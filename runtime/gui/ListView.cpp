@@ -1,6 +1,7 @@
 #include "runtime/gui/ListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
 
@@ -140,6 +141,14 @@ void ListView::SetRowsFromTable(const TextTable& table, std::span<const int> sou
 void ListView::SetEmptyText(std::string_view gbk) {
     emptyText_ = ToDisplay(gbk);
     viewport()->update();
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+    if (onKeyPressed && onKeyPressed(event->key())) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void ListView::paintEvent(QPaintEvent* event) {

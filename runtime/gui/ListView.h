@@ -59,9 +59,13 @@ public:
 
     std::function<void(int row)> onItemDoubleClicked;
     std::function<void(int row, QPoint globalPosition)> onItemRightClicked;
+    // A key pressed while the list has the focus (a Qt::Key): true when the
+    // hook took it, false to leave it to the list.
+    std::function<bool(int key)> onKeyPressed;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ListViewModel* model_;

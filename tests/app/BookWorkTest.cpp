@@ -1,8 +1,16 @@
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
 
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
+#include "app/QtTranslations.h"
 #include "app/ReadingMemory.h"
 #include "library/Bookshelf.h"
 #include "runtime/core/Gbk.h"
@@ -108,6 +116,7 @@ protected:
             if (Holds(said, part)) return true;
         return false;
     }
+    static Text Titled(const Text& name) { return Text(texts::kBookOpen) + name + Text(texts::kBookClose); }
 
     BookSite books_;
     Path storeFile_;
@@ -239,10 +248,13 @@ TEST_F(BookWorkTest, TheCancelLinkStopsADownloadAndClosingTheProgramStopsTheRest
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return books_.Served("/slow/1.html") + books_.Served("/slow2/1.html") > 0; }, kDeadlineMs));
     CancelBookJob(program_, 0);
-    EXPECT_TRUE(Holds(program_.mainWindow->JobLines()[0].text, texts::kJobCancelling));
+    // Told at once; the row goes at once, the job once its worker has ended.
+    ASSERT_EQ(messages_.size(), seenMessages_ + 1);
     const Text said = NextMessage();
     EXPECT_TRUE(Holds(said, texts::kDownloadCancelled)) << said;
-    ASSERT_EQ(program_.bookWork.jobs.size(), 1u);
+    EXPECT_EQ(program_.mainWindow->JobLines().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.bookWork.jobs.size() == 1u; }, kDeadlineMs));
+    EXPECT_EQ(messages_.size(), seenMessages_);  // and nothing more when it ends
 
     // The other download is still held by the site: closing ends it.
     EXPECT_TRUE(program_.workers.StopAll(std::chrono::seconds(10)));
@@ -272,10 +284,16 @@ TEST_F(BookWorkTest, TheUpdateCheckMarksAShelfBookAndOpeningItClearsTheMark) {
     const Text marked = "Grow" + Text(texts::kNewChaptersPrefix) + "2" + Text(texts::kNewChaptersSuffix);
     EXPECT_EQ(list.CellText(0, 1), marked);
     EXPECT_EQ(list.CellText(1, 1), "Whole");
-    // Shown again from the file, the mark is still there; the file is as it was.
+    // Shown again from the file, the mark is still there; the file is as it
+    // was but for each book's latest chapter.
     LoadBookshelf(program_);
     EXPECT_EQ(list.CellText(0, 1), marked);
-    EXPECT_EQ(ReadWholeFile(shelf).value_or(""), shelfBytes);
+    EXPECT_EQ(ReadWholeFile(shelf).value_or(""),
+              BookRecordLine({"Grow", books_.Book("grow"), TestSite::ChapterTitle(6), "", "", "", ""}) +
+                  "\r\n" +
+                  BookRecordLine({"Whole", books_.Book("whole"), TestSite::ChapterTitle(6), "", "", "", ""}) +
+                  "\r\n");
+    EXPECT_NE(shelfBytes, ReadWholeFile(shelf).value_or(""));
 
     // Opened, the book loses its mark, in the list and in the store.
     list.SetSelectedRow(0);
@@ -298,6 +316,117 @@ TEST_F(BookWorkTest, TheUpdateCheckMarksAShelfBookAndOpeningItClearsTheMark) {
     EXPECT_TRUE(Holds(NextMessage(), texts::kDownloadDone));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(list.CellText(0, 1), "Grow");
+}
+
+// After a check, the shelf's 最新章节 shows each book's newest chapter: in
+// the list at once, and in its record, rewritten in place; a book that could
+// not be checked keeps what it had.
+TEST_F(BookWorkTest, TheUpdateCheckShowsEachBooksNewestChapterInTheListAndTheFile) {
+    StartStore();
+    const Path shelf = JoinPath(folder_, kBookshelfFileName);
+    const std::vector<Text> grow = {"Grow", books_.Book("grow"), "old", "A", "1", "2", "3"};
+    const std::vector<Text> gone = {"Gone", site_.Base() + "/gone/index.html", "kept", "B", "4", "5", "6"};
+    ASSERT_TRUE(WriteWholeFile(shelf, BookRecordLine(grow) + "\r\n-- " + BookRecordLine(gone) + "\r\n"));
+    LoadBookshelf(program_);
+    gui::ListView& list = *program_.mainWindow->controls.resultList;
+    list.SetSelectedRow(1);
+    books_.GrowTo(5);
+    Menu(main_window::kMenuItemCheckUpdates);
+    NextMessage();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(list.CellText(0, 2), TestSite::ChapterTitle(5));
+    EXPECT_EQ(list.CellText(1, 2), "kept");
+    EXPECT_EQ(list.SelectedRow(), 1);
+    std::vector<Text> newest = grow;
+    newest[2] = TestSite::ChapterTitle(5);
+    EXPECT_EQ(ReadWholeFile(shelf).value_or(""),
+              BookRecordLine(newest) + "\r\n-- " + BookRecordLine(gone) + "\r\n");
+}
+
+// The first of two downloads from one site holds the site's turns: the
+// second says it is waiting. A cancel is answered at once, with what the
+// download had: nothing stored in this run, the chapters stored before,
+// the book's chapters in all.
+TEST_F(BookWorkTest, AJobBehindAnotherSaysItWaitsAndACancelIsToldAtOnceWithItsCounts) {
+    StartStore();
+    {
+        auto store = OpenStoreFile();
+        for (int i : {1, 2})
+            ASSERT_TRUE(
+                store->PutChapter({books_.Chapter("slow", i), books_.Book("slow"), "t", "text", 1}).Ok());
+    }
+    ListBook("Slow", books_.Book("slow"));
+    Menu(main_window::kMenuItemDownload);
+    ListBook("Other", books_.Book("slow2"));
+    Menu(main_window::kMenuItemDownload);
+    const auto& lines = program_.mainWindow->JobLines();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.bookWork.jobs[0].contentsRead; }, kDeadlineMs));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(Holds(lines[0].text, texts::kJobQueued)) << lines[0].text;
+    EXPECT_TRUE(Holds(lines[1].text, texts::kJobQueued)) << lines[1].text;
+
+    CancelBookJob(program_, 0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], Titled("Slow") + Text(texts::kDownloadCancelled) + "\n" +
+                                Text(texts::kDownloadStoredPrefix) + "0" +
+                                Text(texts::kDownloadStoredSuffix) + Text(texts::kDownloadBeforePrefix) +
+                                "2" + Text(texts::kDownloadStoredSuffix) + Text(texts::kDownloadAllPrefix) +
+                                "6" + Text(texts::kDownloadStoredSuffix));
+    // The other one now has the site to itself; cancelled before its
+    // contents were read, it says just that.
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(Holds(lines[0].text, texts::kJobQueued)) << lines[0].text;
+    if (!program_.bookWork.jobs.back().contentsRead) {
+        CancelBookJob(program_, 0);
+        EXPECT_EQ(messages_.back(), Titled("Other") + Text(texts::kDownloadCancelledBeforeContents));
+    }
+    books_.Release();
+    EXPECT_TRUE(program_.workers.StopAll(std::chrono::seconds(10)));
+}
+
+// "继续阅读" is offered for a book the reader has a place in, only.
+TEST_F(BookWorkTest, ContinueIsOfferedOnlyForABookWithAPlace) {
+    StartStore();
+    ListBook("Whole", books_.Book("whole"));
+    gui::PopupMenu& menu = *program_.mainWindow->controls.menu;
+    const auto continueOffered = [&] {
+        program_.mainWindow->controls.resultList->onItemRightClicked(0, QPoint(100, 100));
+        const bool shown = menu.actions().at(main_window::kMenuItemContinue)->isVisible();
+        menu.close();
+        return shown;
+    };
+    EXPECT_FALSE(continueOffered());
+    program_.store->SavePosition(books_.Book("whole"), ReadingPosition{books_.Chapter("whole", 2), 0.5, 10});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return continueOffered(); }, kDeadlineMs));
+}
+
+// Taking a book off the shelf with its chapters: the store forgets them,
+// and the reader is told.
+TEST_F(BookWorkTest, ABookTakenOffTheShelfWithItsChaptersLeavesTheStoreToo) {
+    StartStore();
+    ListBook("Whole", books_.Book("whole"));
+    Menu(main_window::kMenuItemDownload);
+    ASSERT_TRUE(Holds(NextMessage(), texts::kDownloadDone));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(StoredOf("whole"), kChapters);
+    const Path shelf = JoinPath(folder_, kBookshelfFileName);
+    ASSERT_TRUE(AppendBookRecord(shelf, {"Whole", books_.Book("whole"), "", "", "", "", ""}));
+    ASSERT_TRUE(AppendBookRecord(shelf, {"Gap", books_.Book("gap"), "", "", "", "", ""}));
+    LoadBookshelf(program_);
+    program_.mainWindow->controls.resultList->SetSelectedRow(0);
+    bool offered = false;
+    program_.confirmShelfRemoval = [&](const Text&, bool canDeleteChapters) {
+        offered = canDeleteChapters;
+        return ShelfRemoval::DeleteChapters;
+    };
+    Menu(main_window::kMenuItemRemoveFromShelf);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(NextMessage(), Titled("Whole") + Text(texts::kChaptersDeletedSuffix));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StoredOf("whole"), 0);
+    EXPECT_EQ(OpenStoreFile()->Contents(books_.Book("whole")).Rows(), 0u);
+    EXPECT_EQ(ReadBookshelf(shelf)->Rows(), 1u);
+    EXPECT_EQ(program_.mainWindow->controls.resultList->CellText(0, 1), "Gap");
 }
 
 TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChaptersItLacks) {
@@ -326,6 +455,58 @@ TEST_F(BookWorkTest, AnExportFetchesWhatIsMissingWritesTheFileAndListsTheChapter
     program_.chooseExportFile = [](const Text&, ExportFormat) { return ExportTarget{}; };
     Menu(main_window::kMenuItemExportEpub);
     EXPECT_TRUE(program_.bookWork.jobs.empty());
+}
+
+// Qt's own words come in Chinese, in the system's Chinese when it has one.
+TEST(QtTranslations, ChineseForTheProgramsDialogsAndTheSystemsFormOfIt) {
+    const struct {
+        QLocale system;
+        bool chineseTexts;
+        QLocale chosen;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), true, QLocale(QLocale::Chinese, QLocale::China)},
+        {QLocale(QLocale::Chinese, QLocale::Taiwan), true, QLocale(QLocale::Chinese, QLocale::Taiwan)},
+        {QLocale(QLocale::German, QLocale::Germany), false, QLocale(QLocale::German, QLocale::Germany)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtTranslationLocale(c.system, c.chineseTexts), c.chosen) << c.system.name().toStdString();
+}
+
+// The export's file dialog speaks Chinese on an English system, and opens
+// in the folder the last export went to (the home folder at first).
+TEST_F(BookWorkTest, TheExportDialogSpeaksChineseAndOpensWhereTheLastExportWent) {
+    QTranslator* translator = InstallQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_NE(translator, nullptr) << "Qt's translations are not installed (qt6-translations-l10n)";
+    StartStore();
+    const QString folder = QString::fromStdString(folder_);
+    QStringList opened, cancelCaptions;
+    QString next = folder + QStringLiteral("/first.txt");
+    // Answers each dialog as the reader would: the file `next`, saved.
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        opened << dialog->directory().absolutePath();
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+            cancelCaptions << buttons->button(QDialogButtonBox::Cancel)->text();
+        dialog->selectFile(next);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, public in QDialog
+    });
+    reader.start(50);
+    ListBook("Whole", books_.Book("whole"));
+    Menu(main_window::kMenuItemExportTxt);
+    EXPECT_TRUE(Holds(NextMessage(), texts::kExportDonePrefix));
+    ASSERT_TRUE(Idle());
+    next = folder + QStringLiteral("/second.txt");
+    Menu(main_window::kMenuItemExportTxt);
+    EXPECT_TRUE(Holds(NextMessage(), texts::kExportDonePrefix));
+    ASSERT_TRUE(Idle());
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+
+    EXPECT_EQ(opened, (QStringList{QDir::homePath(), QDir(folder).absolutePath()}));
+    EXPECT_EQ(cancelCaptions, (QStringList{QStringLiteral("取消"), QStringLiteral("取消")}));
+    EXPECT_TRUE(FileExists(JoinPath(folder_, "second.txt")));
 }
 
 // The dialog's TXT filters choose the encoding: the title line is the

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDir>
 
 #include "library/Bookshelf.h"
@@ -34,15 +35,75 @@ TextTable Rows(int count) {
     return rows;
 }
 
-TEST_F(BookshelfTest, AddingABookTwiceWritesTwoLines) {
+// A book already on the shelf is said to be there and not added again,
+// whether listed by the same address or, as a site's relative address,
+// against the site it came from.
+TEST_F(BookshelfTest, AddingABookAlreadyOnTheShelfAddsNothing) {
     ShowRows(Rows(3));
     List().SetSelectedRow(1);
     P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemAddToShelf);
     AddToBookshelf(P());
     const std::string line = "<<<b2f1qzxb2f2qzxb2f3qzxb2f4qzxb2f5qzxb2f6qzxb2f7>>>\r\n";
-    EXPECT_EQ(ReadWholeFile(Shelf()), std::optional<Text>(line + line));
+    EXPECT_EQ(ReadWholeFile(Shelf()), std::optional<Text>(line));
     const Message added{"     b2f1" + Text(texts::kAddedToShelfTail), true};
-    EXPECT_EQ(messages_, (std::vector<Message>{added, added}));
+    const Message already{"     b2f1" + Text(texts::kAlreadyOnShelfTail), true};
+    EXPECT_EQ(messages_, (std::vector<Message>{added, already}));
+
+    TextTable relative = Rows(1);
+    relative.At(1, 2) = "/book/9/";
+    ShowRows(relative);
+    List().SetSelectedRow(0);
+    AddToBookshelf(P());
+    relative.At(1, 2) = P().state.siteBase + "/book/9/";
+    ShowRows(relative);
+    List().SetSelectedRow(0);
+    AddToBookshelf(P());
+    EXPECT_EQ(ReadBookshelf(Shelf())->Rows(), 2u);
+    EXPECT_EQ(messages_.back(), (Message{"     b1f1" + Text(texts::kAlreadyOnShelfTail), true}));
+}
+
+// "移出书库" and the Delete key ask first; the answer "keep" takes every
+// record of the book out of the file, the other records and the bytes
+// between them staying, and the list shows the shelf without it.
+TEST_F(BookshelfTest, ABookLeavesTheShelfOnceTheReaderConfirms) {
+    const Text b1 = BookRecordLine(Rows(1).Row(1)) + "\r\n";
+    const Text b2 = BookRecordLine(Rows(2).Row(2)) + "\r\n";
+    ASSERT_TRUE(WriteWholeFile(Shelf(), b1 + "noise " + b2 + b1));
+    std::vector<std::pair<Text, bool>> asked;
+    ShelfRemoval answer = ShelfRemoval::Cancel;
+    P().confirmShelfRemoval = [&](const Text& name, bool canDeleteChapters) {
+        asked.emplace_back(name, canDeleteChapters);
+        return answer;
+    };
+    // Not offered, and the key does nothing, on a list that is not the shelf.
+    ShowRows(Rows(2));
+    List().SetSelectedRow(0);
+    gui::PopupMenu& menu = *P().mainWindow->controls.menu;
+    const auto removeOffered = [&] {
+        List().onItemRightClicked(0, QPoint(100, 100));
+        const bool shown = menu.actions().at(main_window::kMenuItemRemoveFromShelf)->isVisible();
+        menu.close();
+        return shown;
+    };
+    EXPECT_FALSE(removeOffered());
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    EXPECT_TRUE(asked.empty());
+
+    ClickBookshelfLink();
+    ASSERT_EQ(List().RowCount(), 3);
+    List().SetSelectedRow(2);
+    EXPECT_TRUE(removeOffered());
+    menu.onItemClicked(main_window::kMenuItemRemoveFromShelf);  // cancelled
+    EXPECT_EQ(ReadWholeFile(Shelf()).value_or(""), b1 + "noise " + b2 + b1);
+    answer = ShelfRemoval::Keep;
+    QTest::keyClick(&List(), Qt::Key_Delete);
+    // Without a store there are no kept chapters to offer.
+    EXPECT_EQ(asked, (std::vector<std::pair<Text, bool>>{{"b1f1", false}, {"b1f1", false}}));
+    EXPECT_EQ(ReadWholeFile(Shelf()).value_or(""), "noise " + b2);
+    ASSERT_EQ(List().RowCount(), 1);
+    EXPECT_EQ(List().CellText(0, 1), "b2f1");
+    EXPECT_TRUE(ListShowsResultRows());
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(BookshelfTest, TheLinkListsTheRecordsInFileOrder) {

@@ -3,6 +3,7 @@
 #include "app/ReaderWindow.h"
 #include "app/SourceChoice.h"
 #include "demo/DemoServer.h"
+#include "library/Bookshelf.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Gbk.h"
@@ -241,6 +242,33 @@ TEST_F(SourceChoiceTest, ASecondSiteBookDownloadsWholeFromTheListMenu) {
         EXPECT_NE(text.find(ji, text.find(ji) + 1), Text::npos) << r << ": the second half is missing";
         EXPECT_EQ(text.find(Utf8ToGb18030("www.yunge.test")), Text::npos) << r;
     }
+}
+
+// The check for updates reads every shelf book with its own source, also
+// when a book on the shelf before it is there twice or has no address.
+TEST_F(SourceChoiceTest, TheUpdateCheckCutsEachShelfBookWithItsOwnSource) {
+    StartWithSource("", true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(P().store && P().store->HasStore());
+    const SourceLoad& second = P().state.sources.Load(SecondSite());
+    ASSERT_TRUE(second.Ok());
+    const Text first = FetchCategoryRows(P().demo->BaseAddress(), 2).rows.At(1, 2);
+    const Text other = FetchCategoryRows(*second.source, P().demo->SecondBaseAddress(), 2).rows.At(1, 2);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(other.empty());
+    const Path shelf = JoinPath(Folder(), kBookshelfFileName);
+    for (const Text& address : {first, first, Text(), other})
+        ASSERT_TRUE(AppendBookRecord(shelf, {"Book", address, "", "", "", "", ""}));
+    LoadBookshelf(P());
+    List().SetSelectedRow(0);
+    P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemCheckUpdates);
+    ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }, kPaneDeadlineMs));
+    EXPECT_EQ(messages_.back().text, Text(texts::kShelfCheckNone));
+    ASSERT_TRUE(WaitFor([&] { return P().bookWork.jobs.empty() && P().workers.Running() == 0; }));
+    StoreOpenResult opened = ChapterStore::Open(JoinPath(Folder(), kStoreFileName));
+    ASSERT_TRUE(opened.store) << opened.status.message;
+    EXPECT_GT(opened.store->Contents(first).Rows(), 1u);
+    EXPECT_GT(opened.store->Contents(other).Rows(), 1u);
 }
 
 TEST_F(SourceChoiceTest, ABadSourceFileIsReportedOnceAndTheBuiltInSourceRead) {

@@ -495,6 +495,16 @@ TEST_F(CliTest, ShelfAddsAndListsRecordsInFileOrder) {
     EXPECT_EQ(list.out, "a\thttp://s/1/\tc\td\te\tf\tg\nb\\tx\thttp://s/2/\tc\td\te\tf\tg>>>\n");
     EXPECT_EQ(ReadFile(dir + "/MyBook.xs").substr(0, 43), "<<<aqzxhttp://s/1/qzxcqzxdqzxeqzxfqzxg>>>\r\n");
     EXPECT_EQ(run({"shelf", "add", "too", "few"}).exitCode, 2);
+
+    // Removing a book takes its record and leaves the other's bytes.
+    const std::string second = ReadFile(dir + "/MyBook.xs").substr(43);
+    EXPECT_EQ(run({"shelf", "remove", "http://s/1/"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(dir + "/MyBook.xs"), second);
+    const CliResult again = run({"shelf", "remove", "http://s/1/"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("http://s/1/"), std::string::npos) << again.err;
+    EXPECT_EQ(ReadFile(dir + "/MyBook.xs"), second);
+    EXPECT_EQ(run({"shelf", "remove"}).exitCode, 2);
 }
 
 }  // namespace

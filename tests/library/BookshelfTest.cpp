@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "library/Bookshelf.h"
 #include "runtime/core/Files.h"
@@ -100,6 +101,44 @@ TEST_F(BookshelfTest, FieldsHoldingMarkersReferencesOrLineBreaksRoundTrip) {
     }
     // Fields with nothing to escape keep their bytes.
     EXPECT_EQ(BookRecordLine(Book("甲", "http://s/1/")).find('&'), Text::npos);
+}
+
+// An edit rewrites only the records it changes or drops: the noise between
+// records, the other records' bytes and the line ends stay; a dropped
+// record takes its line break along; a changed one is escaped as appended.
+TEST_F(BookshelfTest, EditingRecordsKeepsEveryOtherByte) {
+    const Text a = BookRecordLine(Book("甲", "http://s/1/"));
+    const Text b = BookRecordLine(Book("乙", "http://s/2/"));
+    const Text file = "noise " + a + "\r\n" + b + "\r\n" + a + "\ntail";
+    auto latest = Book("甲", "http://s/1/");
+    latest[2] = "new>qzx";
+    const struct {
+        const char* name;
+        std::function<RecordEdit(std::vector<Text>&)> edit;
+        Text after;
+    } cases[] = {
+        {"nothing changed", [](std::vector<Text>&) { return RecordEdit::Keep; }, file},
+        {"drop a book",
+         [](std::vector<Text>& f) { return f[1] == "http://s/1/" ? RecordEdit::Drop : RecordEdit::Keep; },
+         "noise " + b + "\r\ntail"},
+        {"change a field",
+         [](std::vector<Text>& f) {
+             if (f[1] == "http://s/1/") f[2] = "new>qzx";
+             return RecordEdit::Keep;
+         },
+         "noise " + BookRecordLine(latest) + "\r\n" + b + "\r\n" + BookRecordLine(latest) + "\ntail"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteWholeFile(file_, file));
+        EXPECT_TRUE(EditBookshelf(file_, c.edit)) << c.name;
+        EXPECT_EQ(ReadWholeFile(file_).value_or(""), c.after) << c.name;
+    }
+    EXPECT_EQ(ReadBookshelf(file_)->At(1, 3), "new>qzx");
+
+    // No file: nothing to edit, and none made.
+    std::filesystem::remove(file_);
+    EXPECT_TRUE(EditBookshelf(file_, [](std::vector<Text>&) { return RecordEdit::Drop; }));
+    EXPECT_FALSE(FileExists(file_));
 }
 
 TEST_F(BookshelfTest, AppendFailureIsReported) {

@@ -126,13 +126,12 @@ TEST_F(OnScreen, OnlyADragOnTheCaptionMovesTheWindow) {
     QTest::qWait(300);
     x_.Release();
     QTest::qWait(300);
-    // The window manager's move follows the pointer from where the drag
-    // began to count, a few pixels after the press.
+    // The window went as far as the pointer: the point taken hold of is
+    // still under it.
     const QPoint moved = Origin();
     const QPoint travel = moved - start;
     EXPECT_GT(travel.manhattanLength(), 100) << travel.x() << "," << travel.y();
-    EXPECT_LE((QPoint(80, 60) - travel).manhattanLength(), QApplication::startDragDistance() + 10)
-        << travel.x() << "," << travel.y();
+    EXPECT_LE((QPoint(80, 60) - travel).manhattanLength(), 2) << travel.x() << "," << travel.y();
     x_.DragPointer(hold + QPoint(80, 60), hold + QPoint(160, 120), 4);
     QTest::qWait(300);
     EXPECT_EQ(Origin(), moved);

@@ -26,6 +26,31 @@ TEST(MeasureText, KeepsTheGivenPositionAndFallsBackForUnknownFonts) {
               yahei.width * 1.8);
 }
 
+// A text cut to a width: whole when it fits; else its start, cut between
+// whole characters (a four-byte GB18030 one included), with "…", within the
+// width; a second line never shows.
+TEST(FitOnOneLine, CutsBetweenCharactersAndKeepsWithinTheWidth) {
+    SkinCanvas canvas;
+    ASSERT_TRUE(canvas.CreateSurface(10, 10));
+    const auto width = [&](std::string_view text) {
+        return MeasureText(canvas.GraphicsHandle(), 0, 0, 12, 0, texts::kFontYahei, text).width;
+    };
+    const Text rare = "\x95\x32\x82\x36";  // 𠮷, four bytes
+    const Text text = Text(kText) + rare + Text(kText) + "abc" + Text(kText);
+    EXPECT_EQ(FitOnOneLine(text, width(text) + 1, 12, 0, texts::kFontYahei), text);
+    for (const std::size_t keep : {0u, 8u, 12u, 14u, 21u}) {
+        const float room = width(text.substr(0, keep) + Text(texts::kEllipsis)) + 0.5f;
+        const Text cut = FitOnOneLine(text, room, 12, 0, texts::kFontYahei);
+        EXPECT_EQ(cut, text.substr(0, keep) + Text(texts::kEllipsis)) << keep;
+        EXPECT_LE(width(cut), room);
+    }
+    // Not quite room for 小说搜索𠮷: the four bytes are left out whole.
+    const float partOfRare = width(Text(kText) + rare + Text(texts::kEllipsis)) - 1;
+    EXPECT_EQ(FitOnOneLine(text, partOfRare, 12, 0, texts::kFontYahei), Text(kText) + Text(texts::kEllipsis));
+    const Text twoLines = Text(kText) + "\n" + Text(kText);
+    EXPECT_EQ(FitOnOneLine(twoLines, 1000, 12, 0, texts::kFontYahei), Text(kText) + Text(texts::kEllipsis));
+}
+
 struct Drawn {
     SkinCanvas canvas;
     Drawn() { EXPECT_TRUE(canvas.CreateSurface(200, 80)); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "demo/DemoRng.h"
@@ -34,14 +35,20 @@ protected:
     }
 
     // The first row is added through the list's menu when the list has one;
-    // what the success message and the shelf must then show is recorded.
+    // what the message and the shelf must then show is recorded: a book
+    // already on the shelf is said to be there and not added again.
     void AddFirstRow() {
         if (List().RowCount() == 0 || P().state.ResultRows.IsEmpty()) return;
         List().SetSelectedRow(0);
         std::vector<Text> record = P().state.ResultRows.Row(1);
         record.resize(7);
-        expectedMessages_.push_back({"     " + record[0] + Text(texts::kAddedToShelfTail), true});
-        shelved_.push_back(std::move(record));
+        const bool already =
+            std::any_of(shelved_.begin(), shelved_.end(),
+                        [&](const std::vector<Text>& shelved) { return shelved[1] == record[1]; });
+        expectedMessages_.push_back(
+            {"     " + record[0] + Text(already ? texts::kAlreadyOnShelfTail : texts::kAddedToShelfTail),
+             true});
+        if (!already) shelved_.push_back(std::move(record));
         P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemAddToShelf);
     }
 
