@@ -69,7 +69,9 @@ FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string&
             return FetchQueued(scheduler, group, request.address, site.headers, cancel);
         },
         cancel,
-        [&](const SitePage& page) {
+        [&, first = true](const SitePage& page) mutable {
+            if (first) contents.facts = CutBookFacts(site, page, cancel);
+            first = false;
             return CutContents(site, page, bookAddress, contents.chapters, cancel);
         });
     contents.fetch = run.fetch;

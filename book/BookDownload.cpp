@@ -72,10 +72,15 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
             return summary;
         }
     }
-    if (!request.name.empty() || !request.author.empty()) {
-        StoredBook book = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
-        if (!request.name.empty()) book.name = request.name;
-        if (!request.author.empty()) book.author = request.author;
+    summary.facts = std::move(fetched.facts);
+    const StoredBook known = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
+    StoredBook book = known;
+    // Given names win; else the store keeps what it has; else the page's.
+    book.name = !request.name.empty() ? request.name : known.name.empty() ? summary.facts.name : known.name;
+    book.author = !request.author.empty() ? request.author
+                  : known.author.empty()  ? summary.facts.author
+                                          : known.author;
+    if (book.name != known.name || book.author != known.author) {
         if (StoreStatus put = store.PutBook(book); !put.Ok()) {
             summary.outcome = DownloadOutcome::StoreFailed;
             summary.error = put.message;

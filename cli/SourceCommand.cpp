@@ -147,7 +147,10 @@ int RunSource(CliContext& context) {
     const std::string what = context.args.front();
     const std::vector<std::string> rest(context.args.begin() + 1, context.args.end());
     if (what == "list") {
-        if (!rest.empty()) return UsageError("source list: takes no arguments");
+        CliArgs args;
+        std::string error;
+        if (!args.Parse(rest, {}, error)) return UsageError("source list: " + error);
+        if (!args.Positional().empty()) return UsageError("source list: takes no arguments");
         return ListSources(context);
     }
     if (what == "check") return CheckSource(context, rest);

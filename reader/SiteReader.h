@@ -99,6 +99,17 @@ Text CategoryAddress(const Source& source, std::string_view siteBase, int tab);
 // to `chapters`: absolute address, title (a program text).
 ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
                        TextTable& chapters, const std::atomic<bool>* stop = nullptr);
+// What a contents page tells of the book itself, by the source's optional
+// `contents.name`, `contents.author` and `contents.cover` patterns (group 1
+// of the first match): name and author as program texts, made plain; the
+// cover picture's absolute address. Empty where the source has no pattern
+// or the page no match.
+struct BookFacts {
+    Text name;
+    Text author;
+    Text cover;
+};
+BookFacts CutBookFacts(const Source& source, const SitePage& page, const std::atomic<bool>* stop = nullptr);
 // A chapter page's text, cut with the source's markers or pattern, with the
 // source's `remove` patterns applied; in the page's matching encoding.
 Text CutSourceChapterText(const Source& source, std::string_view page);

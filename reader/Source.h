@@ -75,6 +75,11 @@ struct SourceContents {
     int title = 2;
     SourcePattern next;
     bool clean = false;
+    // Group 1 of each, on the contents' first page: the book's name, its
+    // author and the address of its cover picture. Optional.
+    SourcePattern name;
+    SourcePattern author;
+    SourcePattern cover;
 };
 
 struct SourceChapter {

@@ -301,6 +301,9 @@ void ReadContents(FieldReader& in, const Json& top, Source& source) {
     in.Group("contents.title", out.title, out.pattern, 1);
     out.next = in.PatternField(*contents, "contents", "next", false, 1);
     out.clean = in.Flag(*contents, "contents", "clean");
+    out.name = in.PatternField(*contents, "contents", "name", false, 1);
+    out.author = in.PatternField(*contents, "contents", "author", false, 1);
+    out.cover = in.PatternField(*contents, "contents", "cover", false, 1);
 }
 
 void ReadChapter(FieldReader& in, const Json& top, Source& source) {
