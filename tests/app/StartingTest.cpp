@@ -81,10 +81,12 @@ TEST(Starting, TheHelpAndTheManualPageNameEveryOptionAndWhatTheWindowOffers) {
     const std::string man =
         novel::test::ManPageText(std::string(NOVEL_SOURCE_DIR) + "/packaging/novel-reader.1.in");
     ASSERT_FALSE(man.empty());
-    const std::string manOptions = man.substr(man.find(".SH OPTIONS"));
     for (const std::string& option : ReaderOptionNames()) {
-        EXPECT_NE(help.find("  " + option + " "), std::string::npos) << option << " is not in --help";
-        EXPECT_NE(manOptions.find(" " + option), std::string::npos) << option << " is not in the manual page";
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option << " is not in --help";
+        // A paragraph of its own: the option is the tag.
+        EXPECT_TRUE(man.find(".TP\n.BI " + option + " ") != std::string::npos ||
+                    man.find(".TP\n.B " + option + "\n") != std::string::npos)
+            << option << " is not in the manual page";
     }
     for (const char* offered : {"download", "export", "new chapters", "source"}) {
         EXPECT_NE(help.find(offered), std::string::npos) << offered;

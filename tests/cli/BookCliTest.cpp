@@ -286,7 +286,9 @@ TEST_F(BookCliTest, ABookKeptByItsAddressAloneIsNamedByItsContentsPage) {
         const std::optional<StoredBook> stored = Store()->Book(c.address);
         ASSERT_TRUE(stored) << c.address;
         EXPECT_EQ(stored->name, c.name) << c.address;
-        if (!c.author.empty()) EXPECT_EQ(stored->author, c.author) << c.address;
+        if (!c.author.empty()) {
+            EXPECT_EQ(stored->author, c.author) << c.address;
+        }
     }
     const std::string out = Path("first.txt");
     const CliResult r = Run({"--request-gap", "0", "export", Book(1001), "--format", "txt", "--out", out});

@@ -84,10 +84,10 @@ TEST(CliHelp, TheHelpAndTheManualPageNameEveryCommandAndOption) {
         }
     }
     const std::string helpGlobal = After(help, "Global options");
-    const std::string manGlobal = After(man, ".SH OPTIONS");
     for (const std::string& option : GlobalOptionNames()) {
-        EXPECT_TRUE(Has(helpGlobal, "  " + option + " ")) << option << " is not in --help";
-        EXPECT_TRUE(Has(manGlobal, " " + option)) << option << " is not in the manual page";
+        EXPECT_TRUE(Has(helpGlobal, "\n  " + option + " ")) << option << " is not in --help";
+        EXPECT_FALSE(ManSection(After(man, ".SH OPTIONS"), option).empty())
+            << option << " is not in the manual page's options";
     }
 }
 
@@ -120,7 +120,9 @@ TEST(CliHelp, EveryListedOptionIsTakenByItsCommand) {
                                                   : run(command, {option.name, "--no-such-option"});
             EXPECT_EQ(r.exitCode, 2) << command.words << " " << option.name;
             EXPECT_FALSE(Has(r.err, "unknown option " + option.name)) << command.words << ": " << r.err;
-            if (option.takesValue) EXPECT_TRUE(Has(r.err, option.name + " needs a value")) << r.err;
+            if (option.takesValue) {
+                EXPECT_TRUE(Has(r.err, option.name + " needs a value")) << r.err;
+            }
         }
     }
     std::filesystem::remove_all(dir);
