@@ -76,7 +76,8 @@ Commands:
       the first listed book's contents and its first chapter. Prints for
       each step the address, the fetch's outcome and HTTP status, the
       encoding the page was read in, the number of matches and the first
-      match's fields; stops at the first step that fails, names it and says
+      match's fields (for the contents also what its name, author and cover
+      patterns find); stops at the first step that fails, names it and says
       why on standard error, and exits 1.
   demo-site [--port N] [--chapters N] [--rows N]
       Serves the demo library on 127.0.0.1 until interrupted; prints its base
