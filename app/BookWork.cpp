@@ -288,7 +288,7 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     StoreOpenResult opened = ChapterStore::Open(access.file);
     if (!opened.store) return end(head + Text(texts::kBookWorkStoreUnusable), false);
     ChapterStore& store = *opened.store;
-    const BookInfo info = ExportBookInfo(
+    BookInfo info = ExportBookInfo(
         store, what.book.address, what.book.name.empty() ? std::nullopt : std::optional<Text>(what.book.name),
         what.book.author.empty() ? std::nullopt : std::optional<Text>(what.book.author),
         BookshelfFile(program));
@@ -305,6 +305,7 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     if (download.contents.Rows() == 0)
         return end(head + Text(texts::kExportNoContentsPrefix) + DownloadReasonText(download.error), false);
 
+    TakeContentsFacts(info, download, *access.scheduler, &what.source, cancel.get());
     StoredChapterSequence chapters(store, download.contents, WindowReasons(download));
     ExportOptions options;
     options.format = what.format;

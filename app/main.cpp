@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/QtTranslations.h"
 #include "app/ReadingMemory.h"
@@ -20,88 +21,46 @@
 namespace {
 
 constexpr std::chrono::seconds kWorkerStopLimit{3};
-
-constexpr const char* kUsage =
-    "usage: novel-reader [--site BASE] [--notice-server HOST:PORT] [--folder DIR] [--key KEY] "
-    "[--screenshot FILE]\n";
-
-constexpr const char* kHelp =
-    "The reader's window over a novel site; with no site configured, over the embedded demo library.\n"
-    "\n"
-    "  --site BASE                the novel site (also NOVEL_SITE, site= in settings.ini)\n"
-    "  --notice-server HOST:PORT  the notice server (also NOVEL_NOTICE_SERVER, notice-server=)\n"
-    "  --folder DIR               the program folder: html/, the bookshelf, settings.ini\n"
-    "                             (also NOVEL_FOLDER; default: beside the program if it is not\n"
-    "                             installed and can write there, else $XDG_DATA_HOME/lanzhou-reader,\n"
-    "                             ~/.local/share/lanzhou-reader when XDG_DATA_HOME is unset)\n"
-    "  --key KEY                  the notice cipher key (also NOVEL_KEY, key=)\n"
-    "  --max-body MIB             the largest page a fetch keeps, 1 to 4096 (default 128)\n"
-    "  --fetch-deadline SECONDS   how long one fetch may take in all, 1 to 86400 (default 120)\n"
-    "  --screenshot FILE          saves a picture of the settled window to FILE (PNG) and ends\n"
-    "  --help                     this text\n"
-    "  --version                  the version of the program\n";
-
-// True, with the answer printed, when the arguments ask for the help or the
-// version. Answered before the GUI run time starts, so neither needs a
-// display.
-bool AnswerInformationOptions(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\n%s", kUsage, kHelp);
-            return true;
-        }
-        if (arg == "--version") {
-            std::printf("novel-reader %s\n", novel::kProjectVersion);
-            return true;
-        }
-    }
-    return false;
-}
-
-// Takes "--screenshot FILE" (or "--screenshot=FILE") out of `args`.
-bool TakeScreenshotOption(std::vector<std::string>& args, std::string& file, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--screenshot") {
-            if (i + 1 >= args.size()) {
-                error = "--screenshot needs a file name";
-                return false;
-            }
-            file = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            return true;
-        }
-        if (arg.rfind("--screenshot=", 0) == 0) {
-            file = arg.substr(13);
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
-            return true;
-        }
-    }
-    return true;
-}
+constexpr int kBadArguments = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace novel;
     app::MarkStartupStage("main");
-    if (AnswerInformationOptions(argc, argv)) return 0;
-    // The GUI run time first: every window and the local page scheme need it.
-    gui::GuiRuntime gui(argc, argv);
-    app::MarkStartupStage("application");
-
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    const SettingsOverrides overrides = TakeSettingsOptions(args, error);
-    std::string screenshotFile;
-    if (error.empty()) TakeScreenshotOption(args, screenshotFile, error);
-    if (error.empty() && !args.empty()) error = "unknown argument: " + args.front();
-    if (!error.empty()) {
-        std::fprintf(stderr, "novel-reader: %s\n%s", error.c_str(), kUsage);
-        return gui.EndProgram(1);
+    // Read before the GUI run time starts: the help, the version and a bad
+    // option need no display.
+    const app::CommandLine line = app::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.help) {
+        std::printf("%s\n%s", app::ReaderUsage(), app::ReaderHelp());
+        return 0;
     }
+    if (line.version) {
+        std::printf("novel-reader %s\n", kProjectVersion);
+        return 0;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "novel-reader: %s\n%sTry 'novel-reader --help'.\n", line.error.c_str(),
+                     app::ReaderUsage());
+        return kBadArguments;
+    }
+    // The GUI run time first: every window and the local page scheme need it.
+    std::vector<std::string> qtArgs{argv[0]};
+    qtArgs.insert(qtArgs.end(), line.qtArguments.begin(), line.qtArguments.end());
+    std::vector<char*> qtArgv;
+    for (std::string& arg : qtArgs) qtArgv.push_back(arg.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgs.size());
+    gui::GuiRuntime gui(qtArgc, qtArgv.data());
+    app::MarkStartupStage("application");
+    std::string error;
+    // Qt takes the options it knows; what is left it does not know either.
+    if (qtArgc > 1) {
+        std::fprintf(stderr, "novel-reader: unknown option %s\n%s", qtArgv[1], app::ReaderUsage());
+        return gui.EndProgram(kBadArguments);
+    }
+    const SettingsOverrides& overrides = line.settings;
+    const std::string& screenshotFile = line.screenshotFile;
     const Settings settings = ResolveSettings(overrides, ProcessEnvironment, [] {
         return DefaultProgramFolder(ExecutableFolder(), ProcessEnvironment);
     });

@@ -72,7 +72,7 @@ private:
     std::vector<Text> texts_;
 };
 
-const BookInfo kBook{Utf8ToGbk("长篇演示小说"), Utf8ToGbk("演示作者"), "http://127.0.0.1:8080/book/1/"};
+const BookInfo kBook{Utf8ToGbk("长篇演示小说"), Utf8ToGbk("演示作者"), "http://127.0.0.1:8080/book/1/", {}};
 
 class Folder {
 public:

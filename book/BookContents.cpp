@@ -53,7 +53,9 @@ FetchedContents FetchContentsWith(const Source& site, std::string_view bookAddre
     FetchedContents contents;
     const PagesResult run =
         FetchJoinedPages(site, GetRequest(Text(bookAddress)), site.contents.next, fetch, cancel,
-                         [&](const SitePage& page, const ScanLimits& limits) {
+                         [&, first = true](const SitePage& page, const ScanLimits& limits) mutable {
+                             if (first) contents.facts = CutBookFacts(site, page, limits);
+                             first = false;
                              return CutContents(site, page, bookAddress, contents.chapters, limits);
                          });
     contents.fetch = run.fetch;

@@ -6,6 +6,7 @@
 
 #include "net/FetchResult.h"
 #include "net/HostScheduler.h"
+#include "reader/SiteReader.h"
 #include "reader/Source.h"
 #include "runtime/core/TextTable.h"
 
@@ -23,6 +24,7 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
 struct FetchedContents {
     TextTable chapters;
     FetchResult fetch;  // without its body
+    BookFacts facts;    // what the first page says of the book, by the source's patterns
 };
 
 // The book's contents fetched again through the scheduler, and cut, as

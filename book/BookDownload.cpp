@@ -72,6 +72,7 @@ bool TakeContents(HostScheduler& scheduler, ChapterStore& store, const DownloadR
         summary.outcome = DownloadOutcome::Cancelled;
         return false;
     }
+    summary.facts = std::move(fetched.facts);
     fresh = fetched.fetch.Succeeded() && fetched.chapters.Rows() > 0;
     if (fresh) {
         summary.contents = std::move(fetched.chapters);
@@ -84,7 +85,7 @@ bool TakeContents(HostScheduler& scheduler, ChapterStore& store, const DownloadR
     return false;
 }
 
-// Records fresh contents and the book's name and author in the store. False
+// Records fresh contents, and the book's name and author, in the store. False
 // (with the summary's outcome and error set) when the store cannot be written.
 bool RecordContents(ChapterStore& store, const DownloadRequest& request, bool fresh, DownloadSummary& summary) {
     const auto storeFailed = [&summary](const StoreStatus& put) {
@@ -94,12 +95,15 @@ bool RecordContents(ChapterStore& store, const DownloadRequest& request, bool fr
     };
     if (fresh)
         if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok()) return storeFailed(put);
-    if (!request.name.empty() || !request.author.empty()) {
-        StoredBook book = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
-        if (!request.name.empty()) book.name = request.name;
-        if (!request.author.empty()) book.author = request.author;
+    const StoredBook known = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
+    StoredBook book = known;
+    // Given names win; else the store keeps what it has; else the page's.
+    book.name = !request.name.empty() ? request.name : known.name.empty() ? summary.facts.name : known.name;
+    book.author = !request.author.empty() ? request.author
+                  : known.author.empty()  ? summary.facts.author
+                                          : known.author;
+    if (book.name != known.name || book.author != known.author)
         if (StoreStatus put = store.PutBook(book); !put.Ok()) return storeFailed(put);
-    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/HostScheduler.h"
+#include "reader/SiteReader.h"
 #include "reader/Source.h"
 #include "runtime/core/TextTable.h"
 #include "store/ChapterStore.h"
@@ -21,7 +22,9 @@ struct DownloadRequest {
     // The book's source: how its contents and chapters are fetched (pages
     // joined) and cut. Null: the built-in source. It must outlive the call.
     const Source* source = nullptr;
-    // Recorded in the store when not empty; empty keeps what the store has.
+    // Recorded in the store when not empty; empty keeps what the store has,
+    // or, when it has nothing, takes what the contents page says (the
+    // source's `contents.name` and `contents.author`).
     Text name;
     Text author;
     std::size_t from = 1;  // 1-based, inclusive
@@ -66,6 +69,7 @@ struct DownloadSummary {
     std::size_t stored = 0;                 // in this run
     std::vector<DownloadFailure> failures;  // in contents order
     TextTable contents;                     // the contents used (the fetched ones, else the stored ones)
+    BookFacts facts;                        // what the fetched contents page said of the book
 };
 
 // Called on the thread that runs the download whenever chapters ended.

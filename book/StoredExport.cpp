@@ -1,6 +1,8 @@
 #include "book/StoredExport.h"
 
+#include "book/BookContents.h"
 #include "library/Bookshelf.h"
+#include "runtime/core/Text.h"
 
 namespace novel {
 namespace {
@@ -12,6 +14,31 @@ bool SameBookAddress(std::string_view recorded, std::string_view address) {
     return !recorded.empty() && recorded.front() == '/' && address.size() > recorded.size() &&
            address.substr(address.size() - recorded.size()) == recorded &&
            address.substr(0, address.size() - recorded.size()).find('/', 8) == std::string_view::npos;
+}
+
+// The value of the response's Content-Length, if it has one.
+std::optional<std::size_t> ContentLength(std::string_view headers) {
+    constexpr std::string_view kName = "content-length:";
+    for (std::size_t from = 0; from < headers.size();) {
+        std::size_t end = headers.find('\n', from);
+        if (end == std::string_view::npos) end = headers.size();
+        const std::string_view line = headers.substr(from, end - from);
+        if (line.size() > kName.size() && EqualsNoCase(line.substr(0, kName.size()), kName)) {
+            std::size_t value = 0;
+            bool digits = false;
+            for (char c : line.substr(kName.size())) {
+                if (c >= '0' && c <= '9') {
+                    value = value * 10 + static_cast<std::size_t>(c - '0');
+                    digits = true;
+                } else if (c != ' ' && c != '\t' && c != '\r') {
+                    return std::nullopt;
+                }
+            }
+            if (digits) return value;
+        }
+        from = end + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -45,7 +72,7 @@ std::map<Text, std::string, std::less<>> FailureReasons(const DownloadSummary& s
 
 BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std::optional<Text>& name,
                         const std::optional<Text>& author, const Path& shelfFile) {
-    BookInfo info{name.value_or(Text()), author.value_or(Text()), bookAddress};
+    BookInfo info{name.value_or(Text()), author.value_or(Text()), bookAddress, {}};
     if (auto stored = store.Book(bookAddress)) {
         if (!name && info.name.empty()) info.name = stored->name;
         if (!author && info.author.empty()) info.author = stored->author;
@@ -62,6 +89,19 @@ BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std:
         }
     }
     return info;
+}
+
+void TakeContentsFacts(BookInfo& book, const DownloadSummary& download, HostScheduler& scheduler,
+                       const Source* source, const std::atomic<bool>* cancel) {
+    if (book.name.empty()) book.name = download.facts.name;
+    if (book.author.empty()) book.author = download.facts.author;
+    if (download.facts.cover.empty()) return;
+    const FetchResult picture =
+        FetchQueued(scheduler, "cover\n" + download.facts.cover, download.facts.cover,
+                    source != nullptr ? std::string_view(source->headers) : std::string_view(), cancel);
+    // A picture cut short would make a broken book: only a whole one is used.
+    const std::optional<std::size_t> length = ContentLength(picture.headers);
+    if (picture.Succeeded() && length && *length == picture.body.size()) book.cover = picture.body;
 }
 
 StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
@@ -90,8 +130,10 @@ StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& stor
             return !progress || progress(done, all);
         };
     }
+    BookInfo complete = book;
+    TakeContentsFacts(complete, result.download, scheduler, source, cancel);
     StoredChapterSequence chapters(store, result.download.contents, FailureReasons(result.download));
-    result.exported = ExportBook(book, chapters, out, options);
+    result.exported = ExportBook(complete, chapters, out, options);
     return result;
 }
 

@@ -36,6 +36,13 @@ std::map<Text, std::string, std::less<>> FailureReasons(const DownloadSummary& s
 BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std::optional<Text>& name,
                         const std::optional<Text>& author, const Path& shelfFile);
 
+// Completes `book` from what a download read on the contents page: the
+// name and author where it has none, and the site's cover picture when the
+// source names one (fetched through the scheduler; kept only when it came
+// whole and is a JPEG, PNG or GIF, else the export draws its own).
+void TakeContentsFacts(BookInfo& book, const DownloadSummary& download, HostScheduler& scheduler,
+                       const Source* source, const std::atomic<bool>* cancel = nullptr);
+
 struct StoredExportResult {
     DownloadSummary download;  // fetching what was not stored
     ExportSummary exported;    // Failed with an error when there were no contents

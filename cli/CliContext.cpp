@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "cli/TerminalText.h"
 #include "net/AddressResolve.h"
 #include "runtime/core/Files.h"
 
@@ -119,11 +120,18 @@ FetchOptions CliContext::Fetching() const {
     return options;
 }
 
-void WriteOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+void WriteOut(std::string_view text) { WriteBytes(ToTerminal(text)); }
+
+void WriteBytes(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+void WriteErr(std::string_view text) {
+    const std::string shown = ToTerminal(text);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+}
 
 int Fail(std::string_view message, int code) {
     std::fflush(stdout);
-    std::cerr << "novel-cli: " << message << '\n';
+    std::cerr << "novel-cli: " << ToTerminal(message) << '\n';
     return code;
 }
 
@@ -132,7 +140,7 @@ int FetchFailed(std::string_view command, const FetchResult& fetch) {
 }
 
 int UsageError(std::string_view message) {
-    std::cerr << "novel-cli: " << message << "\nTry 'novel-cli --help'.\n";
+    std::cerr << "novel-cli: " << ToTerminal(message) << "\nTry 'novel-cli --help'.\n";
     return kExitFailed;
 }
 

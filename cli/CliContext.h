@@ -63,9 +63,15 @@ private:
     std::optional<Source> chosen_;
 };
 
-// Writes bytes to standard output unchanged.
-void WriteOut(std::string_view bytes);
-// "novel-cli: <message>" on standard error; returns `code`.
+// Writes a text (the program's encoding) to standard output in the
+// terminal's encoding (TerminalText.h).
+void WriteOut(std::string_view text);
+// Writes bytes to standard output unchanged (a fetched body, extracted bytes).
+void WriteBytes(std::string_view bytes);
+// Writes a text to standard error in the terminal's encoding.
+void WriteErr(std::string_view text);
+// "novel-cli: <message>" on standard error, in the terminal's encoding;
+// returns `code`.
 int Fail(std::string_view message, int code = kExitFailed);
 // "novel-cli: <command>: <address>: <why the fetch did not succeed>" on
 // standard error, with the address of the fetch's last request; returns

@@ -2,6 +2,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/ProgressLine.h"
+#include "runtime/core/Texts.h"
 
 namespace novel::cli {
 
@@ -41,6 +42,47 @@ bool ExportRequestFrom(const CliArgs& args, ExportRequest& request, std::string&
     return true;
 }
 
+namespace {
+
+// Why nothing was exported, in the tool's language: the export's own
+// messages are the window's.
+std::string FailureInEnglish(const ExportSummary& summary, const Path& out) {
+    const std::pair<std::string_view, std::string> known[] = {
+        {texts::kExportDiskFull, "the disk is full"},
+        {texts::kExportNoPermission, "no permission to write " + out},
+        {texts::kExportNoFolder, "the folder of " + out + " does not exist"},
+        {texts::kExportTargetSymlink,
+         out + " is a symbolic link, which export does not follow: name the file it points to"},
+        {texts::kExportTargetNotFile, out + " is not a regular file (a FIFO, a device node or a folder)"},
+        {texts::kExportCancelled, "cancelled"},
+        {texts::kExportNoChapters, "the book's contents list no chapters"},
+    };
+    for (const auto& [text, english] : known)
+        if (summary.error == text) return english + "; nothing was exported";
+    const std::string_view writeFailed = texts::kExportWriteFailed;
+    if (summary.error.compare(0, writeFailed.size(), writeFailed) == 0)
+        return "cannot write " + out + ": " + summary.error.substr(writeFailed.size()) +
+               "; nothing was exported";
+    return summary.error;
+}
+
+// The summary of a finished export: chapters written, those missing with
+// their reasons, characters GBK lacked.
+std::string SummaryInEnglish(const ExportSummary& summary, const Path& out) {
+    std::string text = "exported " + std::to_string(summary.written) + " chapters to " + out + "\n";
+    if (!summary.missing.empty()) {
+        text += std::to_string(summary.missing.size()) + " chapters missing (marked in the book):\n";
+        for (const MissingChapter& chapter : summary.missing)
+            text += std::to_string(chapter.number) + "\t" + chapter.title + "\t" + chapter.reason + "\t" +
+                    chapter.address + "\n";
+    }
+    if (summary.unmappable > 0)
+        text += std::to_string(summary.unmappable) + " characters GBK cannot hold were written as \"?\"\n";
+    return text;
+}
+
+}  // namespace
+
 int RunExportTo(const BookInfo& book, ChapterSequence& chapters, const ExportRequest& request) {
     ProgressLine progress("export");
     ExportOptions options = request.options;
@@ -49,9 +91,10 @@ int RunExportTo(const BookInfo& book, ChapterSequence& chapters, const ExportReq
         return true;
     };
     const ExportSummary summary = ExportBook(book, chapters, request.out, options);
-    const Text said = ExportSummaryText(summary);
-    std::fwrite(said.data(), 1, said.size(), stderr);
-    if (summary.outcome != ExportOutcome::Done) return kExitFailed;
+    progress.End();
+    if (summary.outcome != ExportOutcome::Done)
+        return Fail("export: " + FailureInEnglish(summary, request.out));
+    WriteErr(SummaryInEnglish(summary, request.out));
     return summary.missing.empty() ? kExitOk : kExitNothingFound;
 }
 

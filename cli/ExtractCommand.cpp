@@ -23,7 +23,7 @@ int RunExtract(CliContext& context) {
 
     TextTable table;
     const ScanStatus status = ExtractWithStatus(*text, pattern, table);
-    WriteRows(table);
+    WriteBytes(FormatRows(table));
     switch (status) {
         case ScanStatus::Complete:
             break;

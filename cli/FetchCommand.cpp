@@ -43,7 +43,7 @@ int RunFetch(CliContext& context) {
     if (const auto file = args.Value("--response-headers"); file && !WriteWholeFile(*file, result.headers))
         return Fail("fetch: cannot write " + *file);
     if (result.outcome != FetchOutcome::Ok) return FetchFailed("fetch", result);
-    WriteOut(result.body);
+    WriteBytes(result.body);
     return kExitOk;
 }
 

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <tuple>
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
@@ -138,6 +139,13 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
     if (!Fetched(source, contents, options)) return kExitNothingFound;
     CutContents(source, contents.page, contents.request.address, contents.rows);
     if (!Found(contents, "the contents pattern matches nothing on the page")) return kExitNothingFound;
+    // What the book's own patterns find there; an empty one is told, not failed.
+    const BookFacts facts = CutBookFacts(source, contents.page);
+    for (const auto& [label, pattern, value] :
+         {std::tuple{"  name: ", &source.contents.name, &facts.name},
+          std::tuple{"  author: ", &source.contents.author, &facts.author},
+          std::tuple{"  cover: ", &source.contents.cover, &facts.cover}})
+        if (!pattern->Empty()) WriteOut(label + (value->empty() ? std::string("(no match)") : *value) + "\n");
 
     Step chapter{"chapter", GetRequest(contents.rows.At(1, 1)), {}, {}};
     if (!Fetched(source, chapter, options)) return kExitNothingFound;
@@ -169,7 +177,10 @@ int RunSource(CliContext& context) {
     const std::string what = context.args.front();
     const std::vector<std::string> rest(context.args.begin() + 1, context.args.end());
     if (what == "list") {
-        if (!rest.empty()) return UsageError("source list: takes no arguments");
+        CliArgs args;
+        std::string error;
+        if (!args.Parse(rest, {}, error)) return UsageError("source list: " + error);
+        if (!args.Positional().empty()) return UsageError("source list: takes no arguments");
         return ListSources(context);
     }
     if (what == "check") return CheckSource(context, rest);

@@ -125,7 +125,10 @@ int RunStoredToc(CliContext& context) {
 // store stats
 int RunStore(CliContext& context) {
     if (context.storeFile.empty()) return UsageError("store: needs --store FILE");
-    if (context.args.size() != 1 || context.args[0] != "stats")
+    CliArgs args;
+    std::string error;
+    if (!args.Parse(context.args, {}, error)) return UsageError("store: " + error);
+    if (args.Positional().size() != 1 || args.Positional()[0] != "stats")
         return UsageError("store: the command is stats");
     StoreOpenResult opened = ChapterStore::Open(context.storeFile);
     if (!opened.store) return Fail(opened.status.message);
@@ -181,8 +184,7 @@ DownloadProgressListener DownloadProgressTo(ProgressLine& line) {
 }
 
 int WriteDownloadSummary(const DownloadSummary& summary) {
-    const std::string text = DownloadSummaryLines(summary);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    WriteErr(DownloadSummaryLines(summary));
     switch (summary.outcome) {
         case DownloadOutcome::Done:
             return kExitOk;
@@ -249,8 +251,6 @@ int RunStoredExport(CliContext& context) {
     if (address.empty()) return kExitFailed;
     StoreOpenResult opened = ChapterStore::Open(context.storeFile);
     if (!opened.store) return Fail(opened.status.message);
-    const BookInfo book = ExportBookInfo(*opened.store, address, request.name, request.author,
-                                         JoinPath(context.settings.programFolder, kBookshelfFileName));
 
     HostScheduler scheduler(SchedulerPolicyFrom(context.settings), context.Fetching(),
                             [](const HostEvent& event) { Fail(event.message, kExitOk); });
@@ -264,6 +264,10 @@ int RunStoredExport(CliContext& context) {
     downloading.End();
     if (download.contents.Rows() == 0) return Fail("export: " + download.error);
     if (download.outcome != DownloadOutcome::Done) WriteDownloadSummary(download);
+    // After the download, which records the name and author the contents page gives.
+    BookInfo book = ExportBookInfo(*opened.store, address, request.name, request.author,
+                                   JoinPath(context.settings.programFolder, kBookshelfFileName));
+    TakeContentsFacts(book, download, scheduler, fetchFirst.source);
     StoredChapterSequence chapters(*opened.store, download.contents, FailureReasons(download));
     return RunExportTo(book, chapters, request);
 }

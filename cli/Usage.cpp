@@ -57,9 +57,13 @@ Commands:
          [--author AUTHOR] --out FILE
       With --store: writes the stored book as EPUB 3 or TXT; chapters not
       stored are fetched first, or listed as missing when they cannot be.
-      Name and author: the options, else the store, else the bookshelf.
+      Name and author: the options, else the store, else the book's
+      contents page (the source's contents.name and contents.author), else
+      the bookshelf. FILE is a new file or a regular file, which is replaced
+      and keeps its permissions; a symbolic link is not followed and, like a
+      FIFO or a device node, is refused.
       Exit 0 complete, 1 written with chapters missing, 2 nothing written.
-  updates [--folder DIR]
+  updates [--jobs N] [--gap MIN-MAX]
       With --store: fetches the contents of every bookshelf book again and
       prints per book its name, a TAB, the number of new chapters (addresses
       the stored contents did not list), a TAB, the first new one's title.
@@ -76,7 +80,8 @@ Commands:
       the first listed book's contents and its first chapter. Prints for
       each step the address, the fetch's outcome and HTTP status, the
       encoding the page was read in, the number of matches and the first
-      match's fields; stops at the first step that fails, names it and says
+      match's fields (for the contents also what its name, author and cover
+      patterns find); stops at the first step that fails, names it and says
       why on standard error, and exits 1.
   demo-site [--port N] [--chapters N] [--rows N]
       Serves the demo library on 127.0.0.1 until interrupted; prints the
@@ -107,14 +112,24 @@ max-body=, fetch-deadline= in settings.ini in the program folder):
   --placeholder-limit N    fewest characters of a chapter worth storing (200)
   --host-requests N        requests at once to one host, 1 to 16 (default 2)
   --request-gap MS|LO-HI   gap between request starts to a host (500-1500)
+  --output-encoding utf-8|gbk|raw
+                           how texts are printed and text arguments read
+                           (default: the locale's, see below)
   --help                   this text
   --version                the version of the program
 
-Texts are passed through as bytes in the program's encoding, GB18030: GBK
-bytes for the built-in source and any GBK site, nothing converted; for a site
-in another encoding (UTF-8) the texts it sends are printed in GB18030, and
-arguments such as a search keyword are taken in GB18030 and converted to the
-site's key encoding.
+Texts (rows, titles, names, messages) are printed in the locale's encoding
+(LC_ALL, else LC_CTYPE, else LANG): with a UTF-8 locale (zh_CN.UTF-8,
+C.UTF-8) in UTF-8, and text arguments (a search keyword, a book or chapter
+name, --name, --author, --keyword, the fields of shelf add) are read as
+UTF-8; with a GBK locale (zh_CN.GBK, zh_CN) in GBK, a character GBK lacks
+printed as "?"; with no locale (C, POSIX, unset) or a GB18030 one they are
+passed through as bytes in the program's encoding, GB18030: GBK bytes for
+the built-in source and any GBK site, nothing converted. --output-encoding
+decides instead of the locale. File names, addresses, patterns, the body
+fetch prints and the rows extract prints are bytes, never converted.
+Messages and progress on standard error are in English, in the same
+encoding.
 Exit status: 0 done; 1 nothing matched (extract, list, search: the page
 came but holds no rows) or the document is not a notice (notice); 2 bad
 arguments or the work could not be done, with the reason and the address on

@@ -1,14 +1,55 @@
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/TerminalText.h"
 #include "runtime/core/BuildInfo.h"
 #include "runtime/core/Files.h"
 
 using namespace novel;
 using namespace novel::cli;
+
+namespace {
+
+// Takes "--output-encoding utf-8|gbk|raw" out of `args`: the encoding chosen,
+// else the locale's. False with `error` set on a bad value.
+bool ChooseTerminalEncoding(std::vector<std::string>& args, std::string& error) {
+    std::optional<std::string> word;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") break;
+        if (args[i] == "--output-encoding") {
+            if (i + 1 >= args.size()) {
+                error = "--output-encoding needs utf-8, gbk or raw";
+                return false;
+            }
+            word = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+        if (args[i].rfind("--output-encoding=", 0) == 0) {
+            word = args[i].substr(18);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    if (!word) {
+        UseTerminalEncoding(LocaleTerminalEncoding(ProcessEnvironment));
+        return true;
+    }
+    const std::optional<TerminalEncoding> chosen = ParseTerminalEncoding(*word);
+    if (!chosen) {
+        error = "--output-encoding needs utf-8, gbk or raw, not " + *word;
+        return false;
+    }
+    UseTerminalEncoding(*chosen);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A reader that goes away must not kill the process in the middle of a write.
@@ -27,8 +68,10 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const SettingsOverrides overrides = TakeSettingsOptions(args, error);
+    if (!ChooseTerminalEncoding(args, error)) return UsageError(error);
+    SettingsOverrides overrides = TakeSettingsOptions(args, error);
     if (!error.empty()) return UsageError(error);
+    if (overrides.source) overrides.source = NameOrFileFromTerminal(*overrides.source);
     if (overrides.noticeServer) {
         std::string host;
         int port = 0;
@@ -39,6 +82,9 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stderr);
         return kExitFailed;
     }
+    if (args.front().rfind("--", 0) == 0 && args.front().size() > 2)
+        return UsageError("unknown option " + args.front().substr(0, args.front().find('=')));
+    TakeArgumentsFromTerminal(args);
 
     CliContext context;
     context.settings = ResolveSettings(overrides, ProcessEnvironment, [] {

@@ -17,6 +17,9 @@ struct BookInfo {
     Text name;
     Text author;
     Text address;  // the book's absolute address; the EPUB's identifier is derived from it
+    // The site's cover picture (JPEG, PNG or GIF bytes) for an EPUB; without
+    // one, or with anything else, a cover is drawn from the name and author.
+    std::string cover;
 };
 
 // One chapter as the caller hands it over.

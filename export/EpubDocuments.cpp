@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
+#include <vector>
+
+#include "export/PlainText.h"
 
 #include "runtime/core/Escape.h"
 
@@ -14,7 +18,71 @@ std::string_view ItemId(std::string_view fileName) { return fileName.substr(0, f
 constexpr std::string_view kXhtmlHead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
     "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
-    "xml:lang=\"zh\" lang=\"zh\">\n<head>\n<meta charset=\"UTF-8\"/>\n<title>";
+    "xml:lang=\"zh\" lang=\"zh\">\n<head>\n<meta charset=\"UTF-8\"/>\n"
+    "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\n<title>";
+
+// The characters of a UTF-8 text, each with its width on a cover line: a
+// wide (CJK) character 2, any other 1.
+std::vector<std::pair<std::string_view, int>> CoverCharacters(std::string_view utf8) {
+    std::vector<std::pair<std::string_view, int>> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.emplace_back(utf8.substr(i, length), length >= 3 ? 2 : 1);
+        i += length;
+    }
+    return out;
+}
+
+// The text broken into lines of at most `width` (in CoverCharacters' units),
+// at most `most` lines; a text that does not fit ends in "…".
+std::vector<std::string> CoverLines(std::string_view utf8, int width, std::size_t most) {
+    std::vector<std::string> lines(1);
+    int used = 0;
+    for (const auto& [character, wide] : CoverCharacters(utf8)) {
+        if (used + wide > width) {
+            if (lines.size() == most) {
+                lines.back() += "\xE2\x80\xA6";
+                return lines;
+            }
+            lines.emplace_back();
+            used = 0;
+        }
+        lines.back() += character;
+        used += wide;
+    }
+    return lines;
+}
+
+// The cover drawn from the title and the author: dark cloth, a thin frame,
+// the title large in the upper half, the author below.
+std::string DrawnCover(std::string_view title, std::string_view author) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"600\" height=\"800\" "
+        "viewBox=\"0 0 600 800\">\n<title>";
+    out += XmlEscaped(title);
+    out +=
+        "</title>\n<rect width=\"600\" height=\"800\" fill=\"#2f4858\"/>\n"
+        "<rect x=\"36\" y=\"36\" width=\"528\" height=\"728\" fill=\"none\" stroke=\"#d9c9a3\" "
+        "stroke-width=\"3\"/>\n"
+        "<text x=\"300\" y=\"240\" font-family=\"serif\" font-size=\"52\" fill=\"#f5efe0\" "
+        "text-anchor=\"middle\">";
+    const std::vector<std::string> lines = CoverLines(title, 16, 5);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out += "<tspan x=\"300\" dy=\"" + std::string(i == 0 ? "0" : "72") + "\">" + XmlEscaped(lines[i]) +
+               "</tspan>";
+    out += "</text>\n";
+    if (!author.empty()) {
+        out +=
+            "<text x=\"300\" y=\"660\" font-family=\"serif\" font-size=\"30\" fill=\"#d9c9a3\" "
+            "text-anchor=\"middle\">";
+        out += XmlEscaped(CoverLines(author, 28, 1).front());
+        out += "</text>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
 
 // FNV-1a, 64 bits, from a given start: two of them make the 128 bits of a UUID.
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash) {
@@ -82,9 +150,10 @@ std::string ChapterXhtml(std::string_view title, std::string_view plainText) {
     while (from < plainText.size()) {
         std::size_t to = plainText.find('\n', from);
         if (to == std::string_view::npos) to = plainText.size();
-        if (to > from) {
+        if (const std::string_view paragraph = WithoutIndent(plainText.substr(from, to - from));
+            !paragraph.empty()) {
             out += "<p>";
-            out += XmlEscaped(plainText.substr(from, to - from));
+            out += XmlEscaped(paragraph);
             out += "</p>\n";
         }
         from = to + 1;
@@ -106,9 +175,17 @@ std::string PackageHead(const PackageMeta& meta) {
            "<meta property=\"dcterms:modified\">" +
            meta.modified +
            "</meta>\n"
+           // EPUB 2 readers find the cover by this.
+           "<meta name=\"cover\" content=\"cover-image\"/>\n"
            "</metadata>\n"
            "<manifest>\n"
-           "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n";
+           "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n"
+           "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>\n"
+           "<item id=\"style\" href=\"style.css\" media-type=\"text/css\"/>\n"
+           "<item id=\"cover-image\" href=\"" +
+           meta.coverFile + "\" media-type=\"" + meta.coverMediaType +
+           "\" properties=\"cover-image\"/>\n"
+           "<item id=\"cover\" href=\"cover.xhtml\" media-type=\"application/xhtml+xml\"/>\n";
 }
 
 std::string PackageItem(std::string_view fileName) {
@@ -120,7 +197,7 @@ std::string PackageItem(std::string_view fileName) {
     return out;
 }
 
-std::string PackageSpineHead() { return "</manifest>\n<spine>\n"; }
+std::string PackageSpineHead() { return "</manifest>\n<spine toc=\"ncx\">\n<itemref idref=\"cover\"/>\n"; }
 
 std::string PackageSpineItem(std::string_view fileName) {
     std::string out = "<itemref idref=\"";
@@ -150,5 +227,69 @@ std::string NavEntry(std::string_view fileName, std::string_view title) {
 }
 
 std::string NavTail() { return "</ol>\n</nav>\n</body>\n</html>\n"; }
+
+std::string StyleSheet() {
+    return "body { margin: 0 0.5em; line-height: 1.6; }\n"
+           "h1, h2 { text-align: center; font-weight: bold; margin: 1em 0; }\n"
+           "p { text-indent: 2em; margin: 0.3em 0; }\n"
+           "nav ol { list-style-type: none; padding: 0; }\n"
+           "body.cover { margin: 0; padding: 0; text-align: center; }\n"
+           "div.cover { height: 100%; text-align: center; }\n"
+           "div.cover img { height: 100%; max-width: 100%; }\n";
+}
+
+CoverImage MakeCover(std::string_view title, std::string_view author, std::string siteImage) {
+    const std::string_view head = std::string_view(siteImage).substr(0, 8);
+    if (head.substr(0, 3) == "\xFF\xD8\xFF") return {"cover.jpg", "image/jpeg", std::move(siteImage)};
+    if (head == "\x89PNG\r\n\x1A\n") return {"cover.png", "image/png", std::move(siteImage)};
+    if (head.substr(0, 4) == "GIF8") return {"cover.gif", "image/gif", std::move(siteImage)};
+    return {"cover.svg", "image/svg+xml", DrawnCover(title, author)};
+}
+
+std::string CoverXhtml(std::string_view title, std::string_view imageFile) {
+    std::string out(kXhtmlHead);
+    out += XmlEscaped(title);
+    out += "</title>\n</head>\n<body class=\"cover\">\n<div class=\"cover\"><img src=\"";
+    out += imageFile;
+    out += "\" alt=\"";
+    out += XmlEscaped(title);
+    out += "\"/></div>\n</body>\n</html>\n";
+    return out;
+}
+
+std::string NcxHead(std::string_view identifier, std::string_view bookTitle, std::string_view author) {
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"zh\">\n"
+        "<head>\n<meta name=\"dtb:uid\" content=\"";
+    out += XmlEscaped(identifier);
+    out +=
+        "\"/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
+        "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n"
+        "<meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n</head>\n<docTitle><text>";
+    out += XmlEscaped(bookTitle);
+    out += "</text></docTitle>\n";
+    if (!author.empty()) {
+        out += "<docAuthor><text>";
+        out += XmlEscaped(author);
+        out += "</text></docAuthor>\n";
+    }
+    out += "<navMap>\n";
+    return out;
+}
+
+std::string NcxEntry(std::string_view fileName, std::string_view title, std::size_t number) {
+    const std::string order = std::to_string(number);
+    std::string out = "<navPoint id=\"p";
+    out += ItemId(fileName);
+    out += "\" playOrder=\"" + order + "\"><navLabel><text>";
+    out += XmlEscaped(title);
+    out += "</text></navLabel><content src=\"";
+    out += fileName;
+    out += "\"/></navPoint>\n";
+    return out;
+}
+
+std::string NcxTail() { return "</navMap>\n</ncx>\n"; }
 
 }  // namespace novel

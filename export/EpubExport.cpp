@@ -40,15 +40,17 @@ struct FileCloser {
 };
 
 // The chapters as the archive asks for them, one at a time. Each chapter's
-// navigation entry goes to a spool file, since the navigation document can
-// only be written once every title has been seen.
+// entries in the navigation document and the NCX go to spool files, since
+// those can only be written once every title has been seen.
 class ChapterWriter {
 public:
-    explicit ChapterWriter(ChapterFeed& feed) : feed_(feed), spool_(std::tmpfile()) {}
+    explicit ChapterWriter(ChapterFeed& feed)
+        : feed_(feed), navSpool_(std::tmpfile()), ncxSpool_(std::tmpfile()) {}
 
-    bool Ready() const { return spool_ != nullptr; }
+    bool Ready() const { return navSpool_ != nullptr && ncxSpool_ != nullptr; }
     int Error() const { return error_; }
-    std::FILE* Spool() const { return spool_.get(); }
+    std::FILE* NavSpool() const { return navSpool_.get(); }
+    std::FILE* NcxSpool() const { return ncxSpool_.get(); }
 
     // Makes chapter `number` the current one. The archive asks in order;
     // asking again for the current one (a retried entry) gives it again.
@@ -79,16 +81,18 @@ private:
         current_ = number;
         const std::string file = ChapterFileName(number, feed_.Count());
         xhtml_ = ChapterXhtml(chapter->title, chapter->text);
-        const std::string entry = NavEntry(file, chapter->title);
-        if (std::fwrite(entry.data(), 1, entry.size(), spool_.get()) != entry.size()) {
-            error_ = errno;
-            return false;
-        }
-        return true;
+        return Spool(navSpool_.get(), NavEntry(file, chapter->title)) &&
+               Spool(ncxSpool_.get(), NcxEntry(file, chapter->title, number));
+    }
+    bool Spool(std::FILE* spool, const std::string& entry) {
+        if (std::fwrite(entry.data(), 1, entry.size(), spool) == entry.size()) return true;
+        error_ = errno;
+        return false;
     }
 
     ChapterFeed& feed_;
-    std::unique_ptr<std::FILE, FileCloser> spool_;
+    std::unique_ptr<std::FILE, FileCloser> navSpool_;
+    std::unique_ptr<std::FILE, FileCloser> ncxSpool_;
     std::size_t current_ = 0;
     std::string xhtml_;
     bool reading_ = false;
@@ -166,20 +170,22 @@ private:
     std::size_t next_ = 1;
 };
 
-// The navigation document: its head, the spooled entries, its tail. It is
-// the last entry, so every chapter has been written when it is read.
-class NavSource : public EntrySource {
+// A table of contents (the navigation document, the NCX): its head, the
+// spooled entries, its tail. Both come after the chapters, so every chapter
+// has been written when they are read.
+class SpooledSource : public EntrySource {
 public:
-    NavSource(ChapterWriter& writer, std::string head) : writer_(writer), head_(std::move(head)) {}
+    SpooledSource(ChapterWriter& writer, std::FILE* spool, std::string head, std::string tail)
+        : writer_(writer), spool_(spool), head_(std::move(head)), tail_(std::move(tail)) {}
     std::optional<std::uint64_t> Size() override {
-        if (!writer_.Finished() || std::fflush(writer_.Spool()) != 0) return std::nullopt;
-        const long spooled = std::ftell(writer_.Spool());
+        if (!writer_.Finished() || std::fflush(spool_) != 0) return std::nullopt;
+        const long spooled = std::ftell(spool_);
         if (spooled < 0) return std::nullopt;
-        return head_.size() + static_cast<std::uint64_t>(spooled) + NavTail().size();
+        return head_.size() + static_cast<std::uint64_t>(spooled) + tail_.size();
     }
     bool Open() override {
         stage_ = 0;
-        return std::fflush(writer_.Spool()) == 0 && std::fseek(writer_.Spool(), 0, SEEK_SET) == 0;
+        return std::fflush(spool_) == 0 && std::fseek(spool_, 0, SEEK_SET) == 0;
     }
     bool NextChunk(std::string& chunk) override {
         if (stage_ == 0) {
@@ -189,13 +195,13 @@ public:
         }
         if (stage_ == 1) {
             chunk.resize(64 * 1024);
-            const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), writer_.Spool());
+            const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), spool_);
             chunk.resize(got);
             if (got > 0) return true;
             stage_ = 2;
         }
         if (stage_ == 2) {
-            chunk = NavTail();
+            chunk = tail_;
             stage_ = 3;
             return true;
         }
@@ -204,7 +210,9 @@ public:
 
 private:
     ChapterWriter& writer_;
+    std::FILE* spool_;
     std::string head_;
+    std::string tail_;
     int stage_ = 0;
 };
 
@@ -224,21 +232,36 @@ bool WriteEpub(const BookInfo& book, ChapterFeed& feed, const Path& path, std::i
         return false;
     }
     const std::string title = LineText(book.name, texts::kExportUntitledBook);
-    PackageMeta meta{BookIdentifier(book.address), title, LineText(book.author, ""), IsoUtcTime(modified)};
+    const std::string author = LineText(book.author, "");
+    CoverImage cover = MakeCover(title, author, book.cover);
+    PackageMeta meta{BookIdentifier(book.address), title,          author,
+                     IsoUtcTime(modified),         cover.fileName, cover.mediaType};
+    const std::string ncxHead = NcxHead(meta.identifier, title, author);
     const std::size_t count = feed.Count();
+    const auto text = [](std::string bytes) { return std::make_unique<TextSource>(std::move(bytes)); };
 
-    bool added = zip.Add("mimetype", std::make_unique<TextSource>("application/epub+zip"), 0, modified) &&
-                 zip.Add("META-INF/container.xml", std::make_unique<TextSource>(ContainerXml()),
-                         kDeflateLevel, modified) &&
-                 zip.Add("OEBPS/content.opf", std::make_unique<PackageSource>(std::move(meta), count),
-                         kDeflateLevel, modified);
+    bool added =
+        zip.Add("mimetype", text("application/epub+zip"), 0, modified) &&
+        zip.Add("META-INF/container.xml", text(ContainerXml()), kDeflateLevel, modified) &&
+        zip.Add("OEBPS/content.opf", std::make_unique<PackageSource>(std::move(meta), count), kDeflateLevel,
+                modified) &&
+        zip.Add("OEBPS/style.css", text(StyleSheet()), kDeflateLevel, modified) &&
+        // A picture is compressed already; the drawn one is text.
+        zip.Add("OEBPS/" + cover.fileName, text(std::move(cover.bytes)),
+                cover.mediaType == "image/svg+xml" ? kDeflateLevel : 0, modified) &&
+        zip.Add("OEBPS/cover.xhtml", text(CoverXhtml(title, cover.fileName)), kDeflateLevel, modified);
     for (std::size_t number = 1; added && number <= count; ++number)
         added = zip.Add("OEBPS/" + ChapterFileName(number, count),
                         std::make_unique<ChapterSource>(chapters, number), kDeflateLevel, modified);
-    added = added &&
-            zip.Add("OEBPS/nav.xhtml",
-                    std::make_unique<NavSource>(chapters, NavHead(title, GbkToUtf8(texts::kExportContents))),
-                    kDeflateLevel, modified);
+    added =
+        added &&
+        zip.Add("OEBPS/nav.xhtml",
+                std::make_unique<SpooledSource>(chapters, chapters.NavSpool(),
+                                                NavHead(title, GbkToUtf8(texts::kExportContents)), NavTail()),
+                kDeflateLevel, modified) &&
+        zip.Add("OEBPS/toc.ncx",
+                std::make_unique<SpooledSource>(chapters, chapters.NcxSpool(), ncxHead, NcxTail()),
+                kDeflateLevel, modified);
     if (!added) {
         summary.error = WriteErrorMessage(ENOMEM);
         return false;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
+
 #include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
 
@@ -17,14 +21,20 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     // Reserves a fresh temporary name (created empty, with the mode a new
-    // file gets). False with `error` set when the folder cannot take it.
+    // file gets, or the permissions of the regular file it will replace).
+    // False with `error` set when the folder cannot take it, or when the
+    // final name is a symbolic link (never followed) or anything else that
+    // is not a regular file (a FIFO, a device node): those are left alone.
     bool Create(Text& error);
     const Path& TempPath() const { return tempPath_; }
     // Flushes the temporary file to disk and renames it to the final name.
     bool Commit(Text& error);
 
 private:
+    bool MayReplace(Text& error);
+
     Path finalPath_;
+    std::optional<mode_t> mode_;  // of the regular file the final name holds
     Path tempPath_;
     bool committed_ = false;
 };

@@ -184,7 +184,11 @@ std::string Flatten(std::string_view html) {
 }
 
 // True when the line holds nothing but spaces of any kind.
-bool IsBlankLine(std::string_view line) {
+bool IsBlankLine(std::string_view line) { return WithoutIndent(line).empty(); }
+
+}  // namespace
+
+std::string_view WithoutIndent(std::string_view line) {
     static constexpr std::string_view kWideSpaces[] = {"\xC2\xA0", "\xE2\x80\x82", "\xE2\x80\x83",
                                                        "\xE2\x80\x89", "\xE3\x80\x80"};
     std::size_t i = 0;
@@ -200,12 +204,10 @@ bool IsBlankLine(std::string_view line) {
                 matched = true;
                 break;
             }
-        if (!matched) return false;
+        if (!matched) break;
     }
-    return true;
+    return line.substr(i);
 }
-
-}  // namespace
 
 std::string ChapterPlainText(std::string_view gb18030Html) {
     const std::string flat = Flatten(Gb18030ToUtf8(gb18030Html));

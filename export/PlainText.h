@@ -18,4 +18,9 @@ namespace novel {
 // character no legacy encoding holds.
 std::string ChapterPlainText(std::string_view gb18030Html);
 
+// A UTF-8 line without the blanks it starts with (ASCII, no-break, en, em,
+// thin and ideographic spaces): the indent a site wrote by hand, which the
+// exports replace with their own.
+std::string_view WithoutIndent(std::string_view utf8Line);
+
 }  // namespace novel

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "export/PendingFile.h"
+#include "export/PlainText.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
 
@@ -50,6 +51,27 @@ private:
     int error_ = 0;
 };
 
+// The text with each paragraph (a line that is not blank) indented by two
+// ideographic spaces, in place of whatever indent the site wrote: the same
+// in UTF-8 and in GBK, which holds U+3000.
+std::string Indented(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t to = text.find('\n', from);
+        if (to == std::string_view::npos) to = text.size();
+        const std::string_view line = WithoutIndent(text.substr(from, to - from));
+        if (!line.empty()) {
+            out += "\xE3\x80\x80\xE3\x80\x80";
+            out += line;
+        }
+        if (to < text.size()) out += '\n';
+        from = to + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool WriteTxt(const BookInfo& book, ChapterFeed& feed, const Path& path, TxtEncoding encoding,
@@ -60,14 +82,15 @@ bool WriteTxt(const BookInfo& book, ChapterFeed& feed, const Path& path, TxtEnco
         return false;
     }
     TxtWriter out(file.get(), encoding, summary);
-    out.Write(LineText(book.name, "") + "\n");
+    // The first line is always the title: a book without a name is named so.
+    out.Write(LineText(book.name, texts::kExportUntitledBook) + "\n");
     const std::string author = LineText(book.author, "");
     if (!author.empty()) out.Write(GbkToUtf8(texts::kExportAuthorPrefix) + author + "\n");
     while (out.Error() == 0) {
         std::optional<FedChapter> chapter = feed.Next();
         if (!chapter) break;
         out.Write("\n\n" + chapter->title + "\n\n");
-        out.Write(chapter->text);
+        out.Write(Indented(chapter->text));
         if (!chapter->text.empty()) out.Write("\n");
     }
     int error = out.Error();

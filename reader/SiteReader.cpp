@@ -186,6 +186,23 @@ ScanStatus CutContents(const Source& source, const SitePage& page, std::string_v
     return scan;
 }
 
+BookFacts CutBookFacts(const Source& source, const SitePage& page, const ScanLimits& limits) {
+    const bool utf8 = source.MatchesUtf8();
+    const auto first = [&](const SourcePattern& pattern) {
+        TextTable found;
+        // A scan cut short still tells its first match.
+        if (!pattern.Empty()) ExtractWithStatus(page.text, *pattern.regex, found, limits);
+        if (found.IsEmpty()) return Text();
+        return std::move(found.At(1, 1));
+    };
+    BookFacts facts;
+    facts.name = ToProgramText(source, CleanField(first(source.contents.name), utf8));
+    facts.author = ToProgramText(source, CleanField(first(source.contents.author), utf8));
+    if (Text cover = DecodeEntities(CleanField(first(source.contents.cover), utf8), utf8); !cover.empty())
+        facts.cover = ResolveAddress(page.fetch.finalUrl, cover);
+    return facts;
+}
+
 ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
                                 const Path& programFolder, Random& random, const FetchOptions& options) {
     ContentsResult result;

@@ -109,6 +109,17 @@ Text CategoryAddress(const Source& source, std::string_view siteBase, int tab);
 // More chapters than kMaxJoinedEntries in all end it with TooLarge.
 ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
                        TextTable& chapters, const ScanLimits& limits = {});
+// What a contents page tells of the book itself, by the source's optional
+// `contents.name`, `contents.author` and `contents.cover` patterns (group 1
+// of the first match): name and author as program texts, made plain; the
+// cover picture's absolute address. Empty where the source has no pattern
+// or the page no match.
+struct BookFacts {
+    Text name;
+    Text author;
+    Text cover;
+};
+BookFacts CutBookFacts(const Source& source, const SitePage& page, const ScanLimits& limits = {});
 // A chapter page's text, cut with the source's markers or pattern (before
 // any `remove` pattern), in the page's matching encoding, into `text`.
 ScanStatus CutChapterBody(const Source& source, std::string_view page, Text& text,

@@ -78,6 +78,11 @@ struct SourceContents {
     // Cut out of every chapter address (a per-visit "?sid=..."), so that a
     // chapter keeps one address from visit to visit.
     SourcePattern addressClean;
+    // Group 1 of each, on the contents' first page: the book's name, its
+    // author and the address of its cover picture. Optional.
+    SourcePattern name;
+    SourcePattern author;
+    SourcePattern cover;
 };
 
 struct SourceChapter {

@@ -347,6 +347,9 @@ void ReadContents(FieldReader& in, const Json& top, Source& source) {
     out.next = in.PatternField(*contents, "contents", "next", false, 1);
     out.clean = in.Flag(*contents, "contents", "clean");
     out.addressClean = in.PatternField(*contents, "contents", "addressClean", false, 0);
+    out.name = in.PatternField(*contents, "contents", "name", false, 1);
+    out.author = in.PatternField(*contents, "contents", "author", false, 1);
+    out.cover = in.PatternField(*contents, "contents", "cover", false, 1);
 }
 
 void ReadChapter(FieldReader& in, const Json& top, Source& source) {

@@ -115,6 +115,8 @@ TEXTS = [
     ("kExportNoPermission", "没有权限写入这个文件夹，文件没有导出。"),
     ("kExportNoFolder", "要保存到的文件夹不存在，文件没有导出。"),
     ("kExportWriteFailed", "无法写入导出的文件，文件没有导出："),
+    ("kExportTargetSymlink", "要保存的文件名是一个符号链接，导出不会跟随它写入，文件没有导出；请直接选择链接指向的文件。"),
+    ("kExportTargetNotFile", "要保存的文件名不是普通文件（可能是管道、设备或文件夹），文件没有导出。"),
     ("kExportCancelled", "导出已取消，文件没有导出。"),
     ("kExportNoChapters", "这本书的目录里没有章节，没有可导出的内容。"),
     ("kExportDonePrefix", "已导出 "),

@@ -103,22 +103,34 @@ std::string Settings::NoticeServerAddress() const {
     return "http://" + noticeHost + ":" + std::to_string(noticePort);
 }
 
+namespace {
+
+const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> kSettingsOptions[] = {
+    {"--site", &SettingsOverrides::site},
+    {"--source", &SettingsOverrides::source},
+    {"--notice-server", &SettingsOverrides::noticeServer},
+    {"--folder", &SettingsOverrides::folder},
+    {"--key", &SettingsOverrides::key},
+    {"--max-body", &SettingsOverrides::maxBody},
+    {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
+    {"--store", &SettingsOverrides::store},
+    {"--prefetch", &SettingsOverrides::prefetch},
+    {"--placeholder-limit", &SettingsOverrides::placeholderLimit},
+    {"--host-requests", &SettingsOverrides::hostRequests},
+    {"--request-gap", &SettingsOverrides::requestGap},
+};
+
+}  // namespace
+
+std::vector<std::string> SettingsOptionNames() {
+    std::vector<std::string> names;
+    for (const auto& option : kSettingsOptions) names.emplace_back(option.first);
+    return names;
+}
+
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error) {
     SettingsOverrides out;
-    const std::pair<const char*, std::optional<std::string> SettingsOverrides::*> options[] = {
-        {"--site", &SettingsOverrides::site},
-        {"--source", &SettingsOverrides::source},
-        {"--notice-server", &SettingsOverrides::noticeServer},
-        {"--folder", &SettingsOverrides::folder},
-        {"--key", &SettingsOverrides::key},
-        {"--max-body", &SettingsOverrides::maxBody},
-        {"--fetch-deadline", &SettingsOverrides::fetchDeadline},
-        {"--store", &SettingsOverrides::store},
-        {"--prefetch", &SettingsOverrides::prefetch},
-        {"--placeholder-limit", &SettingsOverrides::placeholderLimit},
-        {"--host-requests", &SettingsOverrides::hostRequests},
-        {"--request-gap", &SettingsOverrides::requestGap},
-    };
+    const auto& options = kSettingsOptions;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         bool taken = false;

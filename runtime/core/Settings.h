@@ -106,6 +106,9 @@ struct SettingsOverrides {
 // and returns them; other arguments stay
 // in order. On a missing value, or a number out of its range, `error` is set.
 SettingsOverrides TakeSettingsOptions(std::vector<std::string>& args, std::string& error);
+// The names of the options TakeSettingsOptions takes ("--site", ...), in
+// its order: what the programs' help and manual pages must list.
+std::vector<std::string> SettingsOptionNames();
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 

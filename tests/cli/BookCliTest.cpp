@@ -258,6 +258,45 @@ TEST_F(BookCliTest, TxtExportTakesTheStoredNameAndListsWhatIsMissing) {
     EXPECT_NE(r.err.find(std::to_string(chapters - 3)), std::string::npos) << r.err;
 }
 
+// A book kept by its address alone is named by its contents page, with
+// either site's source; a name given on the command line wins. Its TXT
+// starts with those lines.
+TEST_F(BookCliTest, ABookKeptByItsAddressAloneIsNamedByItsContentsPage) {
+    const demo::DemoBook* first = nullptr;
+    for (const demo::DemoBook& book : site->Site().Catalog().Books())
+        if (book.id == 1001) first = &book;
+    ASSERT_NE(first, nullptr);
+    const demo::DemoBook second = SecondSiteBook();
+    const std::string secondTitle = demo::DemoSecondSite::Title(second);
+    struct Case {
+        std::string address;
+        bool secondSite;
+        std::vector<std::string> options;
+        Text name, author;
+    } cases[] = {
+        {Book(1001), false, {}, Utf8ToGbk(first->title), Utf8ToGbk(first->author)},
+        {SecondSiteAddress(second), true, {}, Utf8ToGb18030(secondTitle), Utf8ToGb18030(second.author)},
+        {Book(1002), false, {"--name", "Given"}, "Given", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"download", c.address, "--gap", "0", "--to", "2"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult r = c.secondSite ? RunSecond(args) : Run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::optional<StoredBook> stored = Store()->Book(c.address);
+        ASSERT_TRUE(stored) << c.address;
+        EXPECT_EQ(stored->name, c.name) << c.address;
+        if (!c.author.empty()) {
+            EXPECT_EQ(stored->author, c.author) << c.address;
+        }
+    }
+    const std::string out = Path("first.txt");
+    const CliResult r = Run({"--request-gap", "0", "export", Book(1001), "--format", "txt", "--out", out});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(out).rfind(first->title + "\r\n作者：" + first->author + "\r\n", 0), 0u)
+        << ReadFile(out).substr(0, 200);
+}
+
 TEST_F(BookCliTest, UpdatesPrintsTheNewChaptersOfEveryShelfBook) {
     for (const int id : {1001, 1002}) {
         const std::string address = "/book/" + std::to_string(id) + "/index.html";

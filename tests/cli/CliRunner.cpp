@@ -27,7 +27,10 @@ pid_t CliRunner::Spawn(const std::vector<std::string>& args) const {
     argv.push_back(nullptr);
     std::string path = "PATH=/usr/bin:/bin";
     std::string home = "HOME=" + workDir_;
-    char* envp[] = {path.data(), home.data(), nullptr};
+    std::vector<std::string> environment = environment_;
+    std::vector<char*> envp{path.data(), home.data()};
+    for (std::string& line : environment) envp.push_back(line.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -36,7 +39,7 @@ pid_t CliRunner::Spawn(const std::vector<std::string>& args) const {
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, NOVEL_CLI_PATH, &actions, nullptr, argv.data(), envp) != 0) pid = -1;
+    if (posix_spawn(&pid, NOVEL_CLI_PATH, &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }

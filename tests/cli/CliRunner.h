@@ -15,11 +15,12 @@ struct CliResult {
 };
 
 // Runs novel-cli as a child process in a clean environment (no NOVEL_*
-// variables), with `input` on its standard input and its output captured in
+// variables, no locale unless given), with `input` on its standard input and its output captured in
 // files under `workDir`.
 class CliRunner {
 public:
-    explicit CliRunner(std::string workDir) : workDir_(std::move(workDir)) {}
+    explicit CliRunner(std::string workDir, std::vector<std::string> environment = {})
+        : workDir_(std::move(workDir)), environment_(std::move(environment)) {}
 
     CliResult Run(const std::vector<std::string>& args, std::string_view input = {}) const;
 
@@ -34,6 +35,7 @@ private:
     pid_t Spawn(const std::vector<std::string>& args) const;
 
     std::string workDir_;
+    std::vector<std::string> environment_;  // "NAME=value" lines beside PATH and HOME
 };
 
 std::string ReadFile(const std::string& path);

@@ -481,6 +481,47 @@ TEST_F(CliReadingTest, TocWritesTheContentsPageAndChapterWritesTheChapterPage) {
     EXPECT_NE(chapterPage.find(first[1] + "</TITLE>"), std::string::npos);
 }
 
+// Texts follow the locale: a UTF-8 terminal types and reads UTF-8, a GBK
+// one GBK, and without a locale the bytes are the program's, as they always
+// were; --output-encoding overrides the locale. Messages on standard error
+// are converted the same way.
+TEST_F(CliReadingTest, TextsFollowTheLocalesEncodingOrTheOption) {
+    ASSERT_TRUE(server.Ok());
+    const std::string title = server.Site().Catalog().Books().front().title;  // UTF-8
+    struct Case {
+        std::vector<std::string> environment;
+        std::vector<std::string> options;
+        bool utf8;  // else the program's bytes, GBK for this site
+    } cases[] = {
+        {{}, {}, false},
+        {{"LANG=C"}, {}, false},
+        {{"LANG=zh_CN.UTF-8"}, {}, true},
+        {{"LANG=zh_CN.GBK", "LC_ALL=C.UTF-8"}, {}, true},  // LC_ALL first
+        {{"LANG=zh_CN.GBK"}, {}, false},
+        {{"LC_CTYPE=zh_CN.gb18030"}, {}, false},
+        {{"LANG=zh_CN.UTF-8"}, {"--output-encoding", "raw"}, false},
+        {{}, {"--output-encoding=utf-8"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string said = c.environment.empty() ? "(none)" : c.environment.front();
+        const auto in = [&](const std::string& utf8) { return c.utf8 ? utf8 : G(utf8); };
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--site", server.BaseAddress(), "--folder", dir, "search", in(title)});
+        const CliResult found = CliRunner(dir, c.environment).Run(args);
+        EXPECT_EQ(found.exitCode, 0) << said << found.err;
+        EXPECT_EQ(Cells(Lines(found.out).at(0)).at(0), in(title)) << said;
+
+        args = c.options;
+        args.insert(args.end(), {"--folder", dir, "source", "check", in("不存在的书源")});
+        const CliResult missing = CliRunner(dir, c.environment).Run(args);
+        EXPECT_NE(missing.err.find("no source named " + in("不存在的书源")), std::string::npos)
+            << said << missing.err;
+    }
+    const CliResult bad = Run({"--output-encoding", "latin1", "list", "2"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--output-encoding"), std::string::npos) << bad.err;
+}
+
 TEST_F(CliTest, ShelfAddsAndListsRecordsInFileOrder) {
     const std::vector<std::string> folder = {"--folder", dir};
     auto run = [&](std::vector<std::string> args) {

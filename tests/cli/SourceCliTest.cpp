@@ -123,6 +123,9 @@ TEST_F(SourceCliTest, SourceCheckPassesForAGoodSourceAndNamesTheFirstFailingStep
          {"category:\n", "search:\n", "contents:\n", "chapter:\n", "encoding: utf-8\n", "post: searchkey="})
         EXPECT_NE(good.out.find(step), std::string::npos) << step;
     EXPECT_NE(good.out.find("fetch: ok, HTTP 200"), std::string::npos);
+    // The book's name and author as the contents page gives them.
+    EXPECT_NE(good.out.find("  name: "), std::string::npos) << good.out;
+    EXPECT_EQ(good.out.find("(no match)"), std::string::npos) << good.out;
     EXPECT_NE(good.out.rfind("ok\n"), std::string::npos);
 
     struct Case {

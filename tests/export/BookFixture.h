@@ -54,7 +54,7 @@ inline std::vector<ListedChapters::Chapter> SampleChapters() {
 }
 
 inline BookInfo SampleBook() {
-    return {Utf8ToGb18030("测试之书 <𠮷>"), Utf8ToGb18030("作者 & 某"), "http://127.0.0.1/book/1/"};
+    return {Utf8ToGb18030("测试之书 <𠮷>"), Utf8ToGb18030("作者 & 某"), "http://127.0.0.1/book/1/", {}};
 }
 
 // A folder removed with everything in it.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "BookFixture.h"
+#include "export/EpubDocuments.h"
 
 namespace novel::test {
 namespace {
@@ -40,12 +41,21 @@ const Entry* Find(const std::vector<Entry>& entries, const std::string& name) {
     return nullptr;
 }
 
-ExportSummary ExportEpub(const std::string& out, std::int64_t modified) {
+ExportSummary ExportEpub(const std::string& out, std::int64_t modified, std::string cover = {}) {
     ListedChapters chapters(SampleChapters());
     ExportOptions options;
     options.modified = modified;
-    return ExportBook(SampleBook(), chapters, out, options);
+    BookInfo book = SampleBook();
+    book.cover = std::move(cover);
+    return ExportBook(book, chapters, out, options);
 }
+
+// A 2 x 3 PNG, as a site's cover picture.
+const std::string kPng(
+    "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x03\x08\x02"
+    "\x00\x00\x00\x36\x88\x49\xD6\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\x00\x44\x60\x02"
+    "\x4E\x03\x00\x3E\xD6\x05\xFB\x58\x82\xCF\x46\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+    74);
 
 TEST(EpubExport, LaysOutTheBookInContentsOrder) {
     TempFolder folder;
@@ -58,10 +68,10 @@ TEST(EpubExport, LaysOutTheBookInContentsOrder) {
     const std::vector<Entry> entries = ReadZip(folder.File("book.epub"));
     std::vector<std::string> names;
     for (const Entry& entry : entries) names.push_back(entry.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"mimetype", "META-INF/container.xml", "OEBPS/content.opf",
-                                        "OEBPS/c00001.xhtml", "OEBPS/c00002.xhtml", "OEBPS/c00003.xhtml",
-                                        "OEBPS/c00004.xhtml", "OEBPS/nav.xhtml"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "mimetype", "META-INF/container.xml", "OEBPS/content.opf", "OEBPS/style.css",
+                         "OEBPS/cover.svg", "OEBPS/cover.xhtml", "OEBPS/c00001.xhtml", "OEBPS/c00002.xhtml",
+                         "OEBPS/c00003.xhtml", "OEBPS/c00004.xhtml", "OEBPS/nav.xhtml", "OEBPS/toc.ncx"}));
     ASSERT_FALSE(entries.empty());
     EXPECT_TRUE(entries[0].stored);
     EXPECT_EQ(entries[0].bytes, "application/epub+zip");
@@ -70,10 +80,14 @@ TEST(EpubExport, LaysOutTheBookInContentsOrder) {
     EXPECT_NE(first.find("<h2>第一章 &lt;开始&gt; &amp; &quot;引号&quot; &#39;单&#39;</h2>"),
               std::string::npos)
         << first;
-    EXPECT_NE(first.find("<p>\u2003\u2003他说：&quot;1 &lt; 2 &amp;&amp; 3 &gt; 2&quot;。</p>\n"
-                         "<p>\u2003\u2003𠮷野家。</p>"),
+    // The site's em-space indent gives way to the style sheet's.
+    EXPECT_NE(first.find("<p>他说：&quot;1 &lt; 2 &amp;&amp; 3 &gt; 2&quot;。</p>\n"
+                         "<p>𠮷野家。</p>"),
               std::string::npos)
         << first;
+    EXPECT_NE(first.find("<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>"),
+              std::string::npos);
+    EXPECT_NE(Find(entries, "OEBPS/style.css")->bytes.find("p { text-indent: 2em;"), std::string::npos);
     EXPECT_NE(Find(entries, "OEBPS/c00003.xhtml")->bytes.find("<p>【本章缺失：网站返回错误 404】</p>"),
               std::string::npos);
     const std::string opf = Find(entries, "OEBPS/content.opf")->bytes;
@@ -84,6 +98,59 @@ TEST(EpubExport, LaysOutTheBookInContentsOrder) {
     const std::string nav = Find(entries, "OEBPS/nav.xhtml")->bytes;
     EXPECT_LT(nav.find("c00001.xhtml"), nav.find("c00004.xhtml"));
     EXPECT_NE(nav.find(">第4章</a>"), std::string::npos) << nav;
+
+    // EPUB 2 readers: the NCX in the spine's toc, its points in reading order.
+    EXPECT_NE(opf.find("<spine toc=\"ncx\">\n<itemref idref=\"cover\"/>\n<itemref idref=\"c00001\"/>"),
+              std::string::npos)
+        << opf;
+    const std::string ncx = Find(entries, "OEBPS/toc.ncx")->bytes;
+    EXPECT_NE(ncx.find("<docTitle><text>测试之书 &lt;𠮷&gt;</text></docTitle>"), std::string::npos) << ncx;
+    EXPECT_NE(ncx.find("playOrder=\"1\"><navLabel><text>第一章 &lt;开始&gt;"), std::string::npos) << ncx;
+    EXPECT_NE(
+        ncx.find("playOrder=\"4\"><navLabel><text>第4章</text></navLabel><content src=\"c00004.xhtml\"/>"),
+        std::string::npos)
+        << ncx;
+    // Without a picture from the site, a cover drawn from the title and author.
+    EXPECT_NE(opf.find("href=\"cover.svg\" media-type=\"image/svg+xml\" properties=\"cover-image\""),
+              std::string::npos)
+        << opf;
+    const std::string cover = Find(entries, "OEBPS/cover.svg")->bytes;
+    EXPECT_NE(cover.find(">测试之书 &lt;𠮷&gt;</tspan>"), std::string::npos) << cover;
+    EXPECT_NE(cover.find(">作者 &amp; 某</text>"), std::string::npos) << cover;
+    EXPECT_NE(Find(entries, "OEBPS/cover.xhtml")->bytes.find("<img src=\"cover.svg\""), std::string::npos);
+}
+
+// The site's picture is the cover as it came; anything that is not a
+// picture the book can carry gives way to the drawn cover.
+TEST(EpubExport, TheSitesCoverPictureIsUsedWhenItIsOne) {
+    TempFolder folder;
+    ASSERT_EQ(ExportEpub(folder.File("png.epub"), 0, kPng).outcome, ExportOutcome::Done);
+    std::vector<Entry> entries = ReadZip(folder.File("png.epub"));
+    ASSERT_NE(Find(entries, "OEBPS/cover.png"), nullptr);
+    EXPECT_EQ(Find(entries, "OEBPS/cover.png")->bytes, kPng);
+    EXPECT_EQ(Find(entries, "OEBPS/cover.svg"), nullptr);
+    EXPECT_NE(Find(entries, "OEBPS/content.opf")
+                  ->bytes.find("href=\"cover.png\" media-type=\"image/png\" properties=\"cover-image\""),
+              std::string::npos);
+
+    ASSERT_EQ(ExportEpub(folder.File("html.epub"), 0, "<html>not found</html>").outcome, ExportOutcome::Done);
+    entries = ReadZip(folder.File("html.epub"));
+    EXPECT_NE(Find(entries, "OEBPS/cover.svg"), nullptr);
+}
+
+// A long title is broken over lines on the drawn cover, and one too long
+// for it ends in "…".
+TEST(EpubExport, ADrawnCoverBreaksALongTitle) {
+    const std::string cover =
+        MakeCover(std::string(5 * 8, 'a') +
+                      "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+                  "", "")
+            .bytes;
+    std::size_t lines = 0;
+    for (std::size_t at = cover.find("<tspan"); at != std::string::npos; at = cover.find("<tspan", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u);
+    EXPECT_NE(cover.find("\u2026</tspan></text>"), std::string::npos) << cover;
 }
 
 // The identifier comes from the address; chapter files are the same bytes
@@ -127,7 +194,7 @@ TEST(EpubExport, NoEntryHasAnExtraField) {
         at += 30 + u16(at + 26) + u16(at + 28) + u32(at + 18);
         ++entries;
     }
-    EXPECT_EQ(entries, 8);
+    EXPECT_EQ(entries, 12);
 }
 
 // The archive is written while the chapters are fed: by the time the last
@@ -164,18 +231,21 @@ TEST(EpubExport, WritesChaptersAsTheyAreFed) {
     EXPECT_GT(book.bytesBeforeLast, 100u * 1000u);
 }
 
+// With the drawn cover and with the site's picture.
 TEST(EpubExport, PassesEpubcheck) {
     if (std::string(NOVEL_EPUBCHECK).empty()) GTEST_SKIP() << "epubcheck is not installed";
     TempFolder folder;
-    ASSERT_EQ(ExportEpub(folder.File("book.epub"), 0).outcome, ExportOutcome::Done);
-    const std::string report = folder.File("report.txt");
-    const std::string command = std::string(NOVEL_EPUBCHECK) + " --failonwarnings " +
-                                folder.File("book.epub") + " >" + report + " 2>&1";
-    const int status = std::system(command.c_str());
-    const std::string said = ReadFile(report);
-    EXPECT_EQ(status, 0) << said;
-    EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
-    EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    for (const std::string& picture : {std::string(), kPng}) {
+        ASSERT_EQ(ExportEpub(folder.File("book.epub"), 0, picture).outcome, ExportOutcome::Done);
+        const std::string report = folder.File("report.txt");
+        const std::string command = std::string(NOVEL_EPUBCHECK) + " --failonwarnings " +
+                                    folder.File("book.epub") + " >" + report + " 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string said = ReadFile(report);
+        EXPECT_EQ(status, 0) << said;
+        EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+        EXPECT_EQ(said.find("ERROR"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ TEST(TxtExport, Utf8HasTitleAuthorAndEachChapterBeforeItsText) {
     EXPECT_EQ(ReadFile(folder.File("book.txt")),
               "测试之书 <𠮷>\r\n作者：作者 & 某\r\n"
               "\r\n\r\n第一章 <开始> & \"引号\" '单'\r\n\r\n"
-              "\u2003\u2003他说：\"1 < 2 && 3 > 2\"。\r\n\r\n\u2003\u2003𠮷野家。\r\n"
+              "\u3000\u3000他说：\"1 < 2 && 3 > 2\"。\r\n\r\n\u3000\u3000𠮷野家。\r\n"
               "\r\n\r\n第二章 空\r\n\r\n"
-              "\r\n\r\n第三章 缺\r\n\r\n【本章缺失：网站返回错误 404】\r\n"
-              "\r\n\r\n第4章\r\n\r\n无题的一章。\r\n");
+              "\r\n\r\n第三章 缺\r\n\r\n\u3000\u3000【本章缺失：网站返回错误 404】\r\n"
+              "\r\n\r\n第4章\r\n\r\n\u3000\u3000无题的一章。\r\n");
     EXPECT_EQ(summary.written, 3u);
     ASSERT_EQ(summary.missing.size(), 1u);
     EXPECT_EQ(summary.missing[0].number, 3u);
@@ -46,6 +46,27 @@ TEST(TxtExport, GbkCountsWhatItCannotHold) {
     EXPECT_NE(said.find("有 2 个字符"), std::string::npos) << said;
     EXPECT_NE(said.find("缺失 1 章"), std::string::npos) << said;
     EXPECT_NE(said.find("第三章 缺\t网站返回错误 404"), std::string::npos) << said;
+}
+
+// Every paragraph starts with two ideographic spaces, whatever indent the
+// site wrote, and the same in GBK; a book without a name still starts with
+// its title line, never a blank one.
+TEST(TxtExport, ParagraphsAreIndentedAlikeInBothEncodings) {
+    ListedChapters::Chapter chapter{"章", "&nbsp;&nbsp;&nbsp;&nbsp;甲<br />　　乙<br/><br/>\t &ensp;丙", ""};
+    for (const TxtEncoding encoding : {TxtEncoding::Utf8, TxtEncoding::Gbk}) {
+        TempFolder folder;
+        ListedChapters chapters({chapter});
+        ExportOptions options;
+        options.format = ExportFormat::Txt;
+        options.encoding = encoding;
+        ASSERT_EQ(ExportBook(BookInfo{}, chapters, folder.File("book.txt"), options).outcome,
+                  ExportOutcome::Done);
+        std::string text = ReadFile(folder.File("book.txt"));
+        if (encoding == TxtEncoding::Gbk) text = GbkToUtf8(text);
+        EXPECT_EQ(text,
+                  "未命名\r\n\r\n\r\n章\r\n\r\n\u3000\u3000甲\r\n\u3000\u3000乙\r\n\r\n\u3000\u3000丙\r\n")
+            << (encoding == TxtEncoding::Gbk ? "gbk" : "utf-8");
+    }
 }
 
 }  // namespace
