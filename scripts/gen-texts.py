@@ -146,7 +146,6 @@ TEXTS = [
     ("kBookWorkStoreUnusable", "章节缓存文件无法使用，无法下载或导出整本书，也无法检查书库更新。"),
     ("kBookWorkAlreadyRunning", "这本书正在下载或导出，请等它结束。"),
     ("kShelfCheckRunning", "正在检查书库更新，请等它结束。"),
-    ("kJobCancelling", "正在取消…"),
     ("kBookWorkTooMany", "最多同时进行 3 项下载、导出或检查，请等其中一项结束后再试。"),
     ("kJobDownload", "下载"),
     ("kJobExport", "导出"),

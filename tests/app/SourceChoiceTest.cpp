@@ -265,10 +265,16 @@ TEST_F(SourceChoiceTest, TheUpdateCheckCutsEachShelfBookWithItsOwnSource) {
     ASSERT_TRUE(WaitFor([&] { return !messages_.empty(); }, kPaneDeadlineMs));
     EXPECT_EQ(messages_.back().text, Text(texts::kShelfCheckNone));
     ASSERT_TRUE(WaitFor([&] { return P().bookWork.jobs.empty() && P().workers.Running() == 0; }));
+    // Each book's contents as its own source reads them.
     StoreOpenResult opened = ChapterStore::Open(JoinPath(Folder(), kStoreFileName));
     ASSERT_TRUE(opened.store) << opened.status.message;
-    EXPECT_GT(opened.store->Contents(first).Rows(), 1u);
-    EXPECT_GT(opened.store->Contents(other).Rows(), 1u);
+    Random random;
+    const TextTable otherContents =
+        OpenBookContents(*second.source, "Book", other, Folder(), random).chapters;
+    ASSERT_GT(otherContents.Rows(), 1u);
+    EXPECT_EQ(opened.store->Contents(other), otherContents);
+    EXPECT_EQ(opened.store->Contents(first),
+              OpenBookContents(BuiltInSource(), "Book", first, Folder(), random).chapters);
 }
 
 TEST_F(SourceChoiceTest, ABadSourceFileIsReportedOnceAndTheBuiltInSourceRead) {
