@@ -61,7 +61,7 @@ void QueueContents(HostScheduler& scheduler, const std::string& group, const She
             arrivals->waiting.push_back(std::move(arrived));
             arrivals->changed.notify_all();
         },
-        [cancel] { return cancel != nullptr && cancel->load(); });
+        [cancel] { return cancel != nullptr && cancel->load(); }, cancel);
 }
 
 // Compares the contents that arrived for `update.book` with those the store

@@ -5,11 +5,11 @@ namespace {
 
 struct Chain {
     Chain(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
-          const SourcePattern& next)
+          const SourcePattern& next, const std::atomic<bool>* stop)
         : scheduler(scheduler),
           group(std::move(group)),
           source(std::move(source)),
-          join(*this->source, next) {}
+          join(*this->source, next, stop) {}
 
     HostScheduler& scheduler;
     std::string group;
@@ -54,8 +54,9 @@ std::shared_ptr<const Source> SharedSource(const Source* source) {
 
 void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
                         const SourcePattern& next, PageRequest first, PageCut onPage,
-                        std::function<void(PagesResult)> done, ChainStopped stopped) {
-    auto chain = std::make_shared<Chain>(scheduler, std::move(group), std::move(source), next);
+                        std::function<void(PagesResult)> done, ChainStopped stopped,
+                        const std::atomic<bool>* stop) {
+    auto chain = std::make_shared<Chain>(scheduler, std::move(group), std::move(source), next, stop);
     chain->onPage = std::move(onPage);
     chain->done = std::move(done);
     chain->stopped = std::move(stopped);

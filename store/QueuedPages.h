@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,10 +29,11 @@ using ChainStopped = std::function<bool()>;
 // Fetches `first` for `group` and follows `next` (a pattern of `*source`)
 // as FetchJoinedPages does. `onPage` and `done` are called on scheduler
 // threads, one page after the other; `done` exactly once. A chain stopped
-// before its next page ends as cancelled.
+// before its next page ends as cancelled; `stop` also ends a scan of its pages.
 void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
                         const SourcePattern& next, PageRequest first, PageCut onPage,
-                        std::function<void(PagesResult)> done, ChainStopped stopped = {});
+                        std::function<void(PagesResult)> done, ChainStopped stopped = {},
+                        const std::atomic<bool>* stop = nullptr);
 
 // A chapter of `source` fetched so, its pages joined and cut as
 // FetchSourceChapterText cuts them; `done` on a scheduler thread.
