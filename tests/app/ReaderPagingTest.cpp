@@ -157,6 +157,9 @@ TEST_F(ReaderPagingTest, TheFirstChapterIsToldInTheWindow) {
     Open(1);
     Key(Qt::Key_Left);
     ASSERT_TRUE(Told(texts::kFirstChapterNotice));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader_->Notice().isEmpty(); }, kDeadlineMs));
+    Key(Qt::Key_PageUp);
+    ASSERT_TRUE(Told(texts::kFirstChapterNotice));
     EXPECT_EQ(program_.state.currentChapter, 1);
     EXPECT_EQ(Shown(*reader_), "xs_zj.html");
 }
