@@ -1,10 +1,13 @@
 #include "app/ReaderWindow.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/MainWindow.h"
@@ -12,6 +15,7 @@
 #include "app/Program.h"
 #include "app/ReaderWindowResource.h"
 #include "app/ReadingMemory.h"
+#include "app/ReadingSettingsPanel.h"
 #include "assets/WindowIcon.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -24,10 +28,16 @@
 namespace novel::app {
 namespace {
 
-// The refetch link's place: the window's top right corner, over the page's
-// empty margin.
+// The window's links sit in its top right corner, over the page's empty
+// margin, left of the page's scroll bar (never over it).
 constexpr int kRefetchWidth = 64;
-constexpr int kRefetchHeight = 20;
+constexpr int kSettingsLinkWidth = 72;
+constexpr int kLinkHeight = 20;
+constexpr int kScrollBarRoom = 17;
+// How long a notice stays over the page.
+constexpr int kNoticeMs = 2500;
+
+QString Css(QRgb colour) { return QColor(colour).name(); }
 
 }  // namespace
 
@@ -35,7 +45,8 @@ ReaderWindow::ReaderWindow(Program& program)
     : QWidget(nullptr),
       program_(program),
       localFolder_(gui::LocalFolderAddress()),
-      store_(UsableStore(program)) {
+      store_(UsableStore(program)),
+      presentation_(ReadPresentation(program.state.settings.programFolder)) {
     setAttribute(Qt::WA_DeleteOnClose);
     gui::ApplyWindowFrame(*this, ReaderWindowResource());
     setWindowIcon(assets::WindowIcon());
@@ -44,23 +55,32 @@ ReaderWindow::ReaderWindow(Program& program)
     pane_->onBeforeNavigate = [this](const Text& target) { LinkInterceptor(target); };
     pane_->onLoadFinished = [this](bool) { PageLoaded(); };
     pane_->SetZoom(program_.state.settings.textSize / 100.0);
+    pane_->SetPageScript(Look());
     pane_->Move(0, 0, width(), height());
     if (program_.store && program_.store->HasStore()) {
         auto* link = new QLabel(this);
-        link->setText(QStringLiteral("<a href=\"refetch\" style=\"color:#888888\">%1</a>")
-                          .arg(gui::ToDisplay(texts::kRefetchLink)));
         link->setAlignment(Qt::AlignCenter);
-        link->setStyleSheet(
-            QStringLiteral("QLabel { background: rgba(255, 255, 255, 200); font-size: 12px; }"));
         connect(link, &QLabel::linkActivated, this, [this] { RefetchChapter(); });
-        link->setGeometry(width() - kRefetchWidth, 0, kRefetchWidth, kRefetchHeight);
         link->hide();
         refetchLink_ = link;
     }
+    settingsLink_ = new QLabel(this);
+    settingsLink_->setAlignment(Qt::AlignCenter);
+    connect(settingsLink_, &QLabel::linkActivated, this, [this] { ToggleSettings(); });
+    notice_ = new QLabel(this);
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->hide();
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
+    StyleWindowWidgets();
+    PlaceWindowWidgets();
     AddKeys();
 }
 
-ReaderWindow::~ReaderWindow() = default;
+ReaderWindow::~ReaderWindow() {
+    if (watchedView_) watchedView_->removeEventFilter(this);
+}
 
 void ReaderWindow::LinkInterceptor(const Text& target) {
     const ReaderStep step =
@@ -76,19 +96,148 @@ void ReaderWindow::LinkInterceptor(const Text& target) {
 
 void ReaderWindow::RefetchChapter() {
     if (ShowsContents()) return;
+    // The place on the page comes back once the chapter is shown again.
+    if (ShowsChapter()) restoreFraction_ = pane_->ScrollState().fraction;
     ShowPage(kWaitingPageName);
     StartChapterWorker(true);
 }
 
 void ReaderWindow::ChangeTextSize(int steps) {
+    const int size = program_.state.settings.textSize;
+    SetTextSize(steps == 0 ? kDefaultTextSize : size + steps * 10);
+}
+
+void ReaderWindow::SetTextSize(int percent) {
     int& size = program_.state.settings.textSize;
-    const int next =
-        steps == 0 ? kDefaultTextSize : std::clamp(size + steps * 10, kSmallestTextSize, kLargestTextSize);
+    const int next = std::clamp(percent, kSmallestTextSize, kLargestTextSize);
     if (next == size) return;
     size = next;
     pane_->SetZoom(size / 100.0);
+    if (panel_) panel_->Show(presentation_, size, isFullScreen());
     if (!WriteSetting(program_.state.settings.programFolder, "text-size", std::to_string(size)))
         std::fprintf(stderr, "novel-reader: the text size could not be kept in %s\n", kSettingsFileName);
+}
+
+QString ReaderWindow::Look() const {
+    const int chapters = static_cast<int>(program_.state.ChapterList.Rows());
+    return LookScript(presentation_, {program_.state.currentChapter, chapters});
+}
+
+void ReaderWindow::SetPresentation(const ChapterPresentation& presentation) {
+    if (presentation == presentation_) return;
+    presentation_ = presentation;
+    const QString look = Look();
+    pane_->SetPageScript(look);
+    // The page shown takes it at once, without loading again.
+    pane_->RunScript(look);
+    StyleWindowWidgets();
+    if (!KeepPresentation(program_.state.settings.programFolder, presentation_))
+        Tell(texts::kSettingsNotSaved);
+}
+
+void ReaderWindow::ToggleSettings() {
+    if (panel_ && panel_->isVisible()) {
+        panel_->hide();
+        pane_->setFocus();
+        return;
+    }
+    if (!panel_) {
+        panel_ = new ReadingSettingsPanel(*this);
+        panel_->onChanged = [this](const ChapterPresentation& p) { SetPresentation(p); };
+        panel_->onTextSize = [this](int percent) { SetTextSize(percent); };
+        panel_->onFullScreen = [this](bool on) { SetFullScreen(on); };
+        panel_->onClose = [this] { ToggleSettings(); };
+    }
+    panel_->Show(presentation_, program_.state.settings.textSize, isFullScreen());
+    PlaceWindowWidgets();
+    panel_->show();
+    panel_->raise();
+}
+
+void ReaderWindow::SetFullScreen(bool on) {
+    if (on == isFullScreen()) return;
+    if (on)
+        showFullScreen();
+    else
+        showNormal();
+    if (panel_) panel_->Show(presentation_, program_.state.settings.textSize, on);
+}
+
+void ReaderWindow::TurnPage(bool forward) {
+    using Step = gui::BrowserPane::ScrollStep;
+    if (!ShowsChapter()) {
+        pane_->ScrollBy(forward ? Step::ScreenDown : Step::ScreenUp);
+        return;
+    }
+    QPointer<ReaderWindow> window(this);
+    const QUrl page = pane_->Url();
+    pane_->TurnPage(forward, [window, forward, page](bool turned) {
+        // Past the chapter's end, unless the reader has moved on meanwhile.
+        if (turned || !window || window->pane_->Url() != page || !window->ShowsChapter()) return;
+        const std::int32_t before = window->program_.state.currentChapter;
+        window->StepChapter(forward);
+        if (!forward && window->program_.state.currentChapter != before) window->restoreFraction_ = 1.0;
+    });
+}
+
+void ReaderWindow::StepChapter(bool forward) {
+    if (ShowsContents()) return;
+    const std::int32_t k = program_.state.currentChapter;
+    const auto chapters = static_cast<std::int32_t>(program_.state.ChapterList.Rows());
+    if (forward && k >= chapters) return Tell(texts::kLastChapterNotice);
+    if (!forward && k <= 1) return Tell(texts::kFirstChapterNotice);
+    LinkInterceptor(localFolder_ + Text(forward ? texts::kNextPage : texts::kPreviousPage));
+    // The chapter opens at its top: the browser would otherwise take the
+    // place the page of the same name had.
+    restoreFraction_ = 0.0;
+}
+
+void ReaderWindow::Tell(std::string_view text) {
+    notice_->setText(gui::ToDisplay(text));
+    notice_->adjustSize();
+    PlaceWindowWidgets();
+    notice_->show();
+    notice_->raise();
+    noticeTimer_->start(kNoticeMs);
+}
+
+QString ReaderWindow::Notice() const { return notice_->isVisible() ? notice_->text() : QString(); }
+
+// The window's own widgets in the theme's colours; in 经典 the links look as
+// they always have.
+void ReaderWindow::StyleWindowWidgets() {
+    const ThemeColours c = WindowColoursOf(presentation_.theme);
+    const bool classic = presentation_.theme == ReadingTheme::Classic;
+    const QString linkColour = classic ? QStringLiteral("#888888") : Css(c.muted);
+    const QString linkSheet =
+        classic ? QStringLiteral("QLabel { background: rgba(255, 255, 255, 200); font-size: 12px; }")
+                : QStringLiteral("QLabel { background: %1; font-size: 12px; }").arg(Css(c.background));
+    auto link = [&](QLabel* label, const char* href, std::string_view text) {
+        label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                           .arg(QLatin1String(href), linkColour, gui::ToDisplay(text)));
+        label->setStyleSheet(linkSheet);
+    };
+    if (auto* refetch = qobject_cast<QLabel*>(refetchLink_)) link(refetch, "refetch", texts::kRefetchLink);
+    link(settingsLink_, "settings", texts::kReadingSettingsLink);
+    notice_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; "
+                                          "border-radius: 14px; padding: 6px 18px; font-size: 14px; }")
+                               .arg(Css(c.button), Css(c.text), Css(c.border)));
+}
+
+void ReaderWindow::PlaceWindowWidgets() {
+    int right = width() - kScrollBarRoom;
+    if (refetchLink_) {
+        right -= kRefetchWidth;
+        refetchLink_->setGeometry(right, 0, kRefetchWidth, kLinkHeight);
+    }
+    right -= kSettingsLinkWidth;
+    settingsLink_->setGeometry(right, 0, kSettingsLinkWidth, kLinkHeight);
+    if (panel_) {
+        const QSize size = panel_->sizeHint().boundedTo(QSize(width() - 8, height() - kLinkHeight - 8));
+        panel_->setGeometry(width() - kScrollBarRoom - size.width() - 4, kLinkHeight + 4, size.width(),
+                            size.height());
+    }
+    notice_->move((width() - notice_->width()) / 2, height() - notice_->height() - 48);
 }
 
 bool ReaderWindow::ShowsContents() const {
@@ -104,18 +253,16 @@ void ReaderWindow::AddKeys() {
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
-    auto step = [this](std::string_view link) {
-        if (!ShowsContents()) LinkInterceptor(localFolder_ + Text(link));
-    };
-    add(QKeySequence(Qt::Key_Left), [step] { step(texts::kPreviousPage); });
-    add(QKeySequence(Qt::Key_Right), [step] { step(texts::kNextPage); });
+    add(QKeySequence(Qt::Key_Left), [this] { StepChapter(false); });
+    add(QKeySequence(Qt::Key_Right), [this] { StepChapter(true); });
     add(QKeySequence(Qt::Key_Backspace), [this] {
         if (!ShowsContents()) ShowPage(kTocPageName);
     });
     using Step = gui::BrowserPane::ScrollStep;
-    add(QKeySequence(Qt::Key_Space), [this] { pane_->ScrollBy(Step::ScreenDown); });
-    add(QKeySequence(Qt::Key_PageDown), [this] { pane_->ScrollBy(Step::ScreenDown); });
-    add(QKeySequence(Qt::Key_PageUp), [this] { pane_->ScrollBy(Step::ScreenUp); });
+    add(QKeySequence(Qt::Key_Space), [this] { TurnPage(true); });
+    add(QKeySequence(Qt::Key_PageDown), [this] { TurnPage(true); });
+    add(QKeySequence(Qt::SHIFT | Qt::Key_Space), [this] { TurnPage(false); });
+    add(QKeySequence(Qt::Key_PageUp), [this] { TurnPage(false); });
     add(QKeySequence(Qt::Key_Home), [this] { pane_->ScrollBy(Step::Top); });
     add(QKeySequence(Qt::Key_End), [this] { pane_->ScrollBy(Step::Bottom); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ChangeTextSize(1); });
@@ -123,6 +270,15 @@ void ReaderWindow::AddKeys() {
     add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ChangeTextSize(-1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ChangeTextSize(0); });
     add(QKeySequence(Qt::Key_F5), [this] { RefetchChapter(); });
+    add(QKeySequence(Qt::Key_F2), [this] { ToggleSettings(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] { ToggleSettings(); });
+    add(QKeySequence(Qt::Key_F11), [this] { SetFullScreen(!isFullScreen()); });
+    add(QKeySequence(Qt::Key_Escape), [this] {
+        if (panel_ && panel_->isVisible())
+            ToggleSettings();
+        else
+            SetFullScreen(false);
+    });
 }
 
 bool ReaderWindow::ShowsChapter() const {
@@ -130,6 +286,12 @@ bool ReaderWindow::ShowsChapter() const {
 }
 
 void ReaderWindow::PageLoaded() {
+    // Clicks on the page turn it when the reader asked for that: the view's
+    // widget that gets the mouse is watched once it is there.
+    if (QWidget* view = pane_->View(); view && !watchedView_) {
+        watchedView_ = view->focusProxy() ? static_cast<QObject*>(view->focusProxy()) : view;
+        watchedView_->installEventFilter(this);
+    }
     if (ShowsChapter() && restoreFraction_) {
         pane_->ScrollToFraction(*restoreFraction_);
         restoreFraction_.reset();
@@ -148,7 +310,44 @@ void ReaderWindow::ShowChapterOrContents(ReaderStep step) {
     }
 }
 
-void ReaderWindow::ShowPage(std::string_view name) { pane_->Navigate(localFolder_ + Text(name)); }
+void ReaderWindow::ShowPage(std::string_view name) {
+    // The page script carries the place of the chapter it will show.
+    pane_->SetPageScript(Look());
+    pane_->Navigate(localFolder_ + Text(name));
+}
+
+bool ReaderWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedView_ && presentation_.clickToTurn) {
+        if (event->type() == QEvent::MouseButtonPress)
+            pressedAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            // A click, not the end of a drag that selects text.
+            if (mouse->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < 5)
+                ClickedOnPage(at);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A click on the lower third of a chapter page turns forward, on the upper
+// third back; a click on a link is the link's.
+void ReaderWindow::ClickedOnPage(QPoint at) {
+    if (!ShowsChapter()) return;
+    const int third = pane_->height() / 3;
+    if (at.y() > third && at.y() < 2 * third) return;
+    const bool forward = at.y() >= 2 * third;
+    const double zoom = pane_->Zoom();
+    QPointer<ReaderWindow> window(this);
+    pane_->RunScript(QStringLiteral("(function(){var e=document.elementFromPoint(%1,%2);"
+                                    "return !!(e&&e.closest('a'));})()")
+                         .arg(at.x() / zoom)
+                         .arg(at.y() / zoom),
+                     [window, forward](const QVariant& onLink) {
+                         if (window && !onLink.toBool()) window->TurnPage(forward);
+                     });
+}
 
 // The worker gets copies of what it reads, taken now on the UI thread from
 // one value of `currentChapter`, so later clicks cannot change its chapter.
@@ -205,7 +404,7 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
 void ReaderWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (pane_) pane_->Move(0, 0, width(), height());
-    if (refetchLink_) refetchLink_->move(width() - kRefetchWidth, 0);
+    if (settingsLink_) PlaceWindowWidgets();
 }
 
 // Closing the reader brings the main window back in front. Raising and

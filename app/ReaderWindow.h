@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <string_view>
 
+#include "app/ReadingLook.h"
 #include "reader/LinkNavigation.h"
 #include "runtime/core/Text.h"
+
+class QLabel;
+class QTimer;
 
 namespace novel {
 class ReadingStore;
@@ -18,16 +23,23 @@ class BrowserPane;
 namespace novel::app {
 
 struct Program;
+class ReadingSettingsPanel;
 
 // The second top-level window: one browser pane (ReaderWindowResource)
 // showing the contents page, the waiting page and the chapter page. Reading
 // is driven by the links of those pages, which the pane reports before it
 // follows them. Its keys: Left and Right step as "上一页" and "下一页" do
-// (through the same interception), Backspace goes back to the contents as
-// "返回目录" does, Space, Page Up, Page Down, Home and End scroll, Ctrl +
-// plus / minus / 0 change the text size (kept in settings.ini), F5 fetches
-// the chapter shown again. The window deletes itself when closed;
-// Program::readerWindow turns null then.
+// (through the same interception), but at the first or last chapter they
+// say so instead; Backspace goes back to the contents as "返回目录" does;
+// Space and Page Down turn a page (a screen less two lines) and at the
+// chapter's end open the next chapter, Shift+Space and Page Up turn back
+// and at its top open the previous chapter at its end; Home and End
+// scroll; Ctrl + plus / minus / 0 change the text size; F2 and Ctrl+, open
+// the reading settings (ReadingSettingsPanel), F11 full screen (Esc leaves
+// it); F5 fetches the chapter shown again and keeps the place on the page.
+// The reading settings are kept in settings.ini and applied by the pane
+// over every page it shows (ReadingLook.h). The window deletes itself when
+// closed; Program::readerWindow turns null then.
 class ReaderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -59,15 +71,43 @@ public:
     bool ShowsContents() const;
     // Changes the text size by `steps` tenths (0 goes back to 100%).
     void ChangeTextSize(int steps);
+    // Sets the text size in percent (within its range) and keeps it.
+    void SetTextSize(int percent);
+
+    // The reading settings: applied at once to the page shown and to every
+    // page shown later, and kept in settings.ini.
+    const ChapterPresentation& Presentation() const { return presentation_; }
+    void SetPresentation(const ChapterPresentation& presentation);
+    // Opens the settings panel, or closes it when open.
+    void ToggleSettings();
+    ReadingSettingsPanel* SettingsPanel() const { return panel_; }
+    void SetFullScreen(bool on);
+    // A page turn forward or back; past the chapter's end (or top) the next
+    // (or previous) chapter.
+    void TurnPage(bool forward);
+    // The next or previous chapter; at either end of the book the window
+    // says so and stays.
+    void StepChapter(bool forward);
+    // The short notice the window shows over the page (the first or last
+    // chapter); empty when none is shown.
+    QString Notice() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StartChapterWorker(bool refetch = false);
     void AddKeys();
     void PageLoaded();
+    // The page script for what is shown next: the presentation and the
+    // place of the current chapter.
+    QString Look() const;
+    void StyleWindowWidgets();
+    void PlaceWindowWidgets();
+    void Tell(std::string_view text);
+    void ClickedOnPage(QPoint at);
 
     Program& program_;
     // The address of the html folder's pages, read once: every link is
@@ -81,6 +121,14 @@ private:
     // The refetch link; only with a store, where a chapter is not fetched
     // anew each time it is shown.
     QWidget* refetchLink_ = nullptr;
+    QLabel* settingsLink_ = nullptr;
+    ReadingSettingsPanel* panel_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QTimer* noticeTimer_ = nullptr;
+    // The view's widget that gets the mouse (click-to-turn), once watched.
+    QPointer<QObject> watchedView_;
+    QPoint pressedAt_;
+    ChapterPresentation presentation_;
     std::optional<double> restoreFraction_;
 };
 

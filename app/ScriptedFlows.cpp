@@ -150,6 +150,16 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         };
         flow.steps.push_back({[&program] { return ReaderShows(program, kChapterPageName); }, [] {}});
         flow.window = readerWindow;
+    } else if (name == "reading-settings") {
+        // The chapter in the night theme, with the settings panel open.
+        flow = MakeScriptedFlow(program, "chapter");
+        flow.steps.back().act = [&program] {
+            if (program.readerWindow.isNull()) return;
+            ChapterPresentation night = program.readerWindow->Presentation();
+            night.theme = ReadingTheme::Night;
+            program.readerWindow->SetPresentation(night);
+            program.readerWindow->ToggleSettings();
+        };
     }
     return flow;
 }

@@ -25,7 +25,9 @@ struct ScriptedFlow {
 };
 
 // The flow called `name` (home, category, contents, chapter, bookshelf,
-// download: a whole book downloading from the category list; and
+// download: a whole book downloading from the category list;
+// reading-settings: a chapter in the night theme with the reading settings
+// open; and
 // second-category, second-contents, second-chapter on the demo library's
 // second site, a book whose name holds a character GBK lacks), performed
 // through the same functions the clicks run; an empty flow (no window) for

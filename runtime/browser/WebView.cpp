@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "runtime/browser/BrowserPage.h"
@@ -59,6 +60,23 @@ void WebView::RunScript(const QString& script, std::function<void(const QVariant
         page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(done));
     else
         page()->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+// A user script of the program's own world: it runs even where the page's
+// own scripts may not, and before the page is first drawn, so a page never
+// shows itself without it.
+void WebView::SetPageScript(const QString& script) {
+    static const QString kName = QStringLiteral("novel-page-script");
+    QWebEngineScriptCollection& scripts = page()->scripts();
+    for (const QWebEngineScript& old : scripts.find(kName)) scripts.remove(old);
+    if (script.isEmpty()) return;
+    QWebEngineScript added;
+    added.setName(kName);
+    added.setWorldId(QWebEngineScript::ApplicationWorld);
+    added.setInjectionPoint(QWebEngineScript::DocumentReady);
+    added.setRunsOnSubFrames(false);
+    added.setSourceCode(script);
+    scripts.insert(added);
 }
 
 bool WebView::IsLoading() const { return page()->isLoading(); }

@@ -24,6 +24,7 @@ public:
     QSizeF ContentsSize() const override;
     void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {}) override;
     void SetZoom(double factor) override { setZoomFactor(factor); }
+    void SetPageScript(const QString& script) override;
 
 private:
     gui::BrowserViewHooks hooks_;

@@ -285,4 +285,6 @@ Settings ResolveSettings(const SettingsOverrides& commandLine, const Environment
     return settings;
 }
 
+std::map<std::string, std::string> ReadSettingValues(const Path& folder) { return ReadSettingsFile(folder); }
+
 }  // namespace novel

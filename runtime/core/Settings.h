@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +149,9 @@ Path DefaultProgramFolder(const Path& executableFolder, const EnvironmentLookup&
 // the file's own line ending. The file is replaced whole, so a failed
 // write leaves the old one. False when it cannot be read or written.
 bool WriteSetting(const Path& folder, std::string_view key, std::string_view value);
+// The "key=value" lines of settings.ini in `folder`, keys and values trimmed
+// (the last line of a key wins); empty when there is no file.
+std::map<std::string, std::string> ReadSettingValues(const Path& folder);
 
 // Reads a request gap: "MS" or "LOW-HIGH" in milliseconds, each from 0 to
 // kLongestRequestGapMs, LOW not above HIGH; false when malformed.

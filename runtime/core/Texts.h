@@ -251,6 +251,60 @@ inline constexpr std::string_view kDemoPortTakenPrefix = "\xD1\xDD\xCA\xBE\xCA\x
 inline constexpr std::string_view kDemoPortTakenMiddle = " \xD2\xD1\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xD5\xBC\xD3\xC3\xA3\xAC\xB1\xBE\xB4\xCE\xB8\xC4\xD3\xC3\xB6\xCB\xBF\xDA ";
 // 。书库和章节缓存中的书照常可用。
 inline constexpr std::string_view kDemoPortTakenSuffix = "\xA1\xA3\xCA\xE9\xBF\xE2\xBA\xCD\xD5\xC2\xBD\xDA\xBB\xBA\xB4\xE6\xD6\xD0\xB5\xC4\xCA\xE9\xD5\xD5\xB3\xA3\xBF\xC9\xD3\xC3\xA1\xA3";
+// >阅读设置
+inline constexpr std::string_view kReadingSettingsLink = ">\xD4\xC4\xB6\xC1\xC9\xE8\xD6\xC3";
+// 阅读设置
+inline constexpr std::string_view kSettingsTitle = "\xD4\xC4\xB6\xC1\xC9\xE8\xD6\xC3";
+// 字体
+inline constexpr std::string_view kSettingsFont = "\xD7\xD6\xCC\xE5";
+// 字号
+inline constexpr std::string_view kSettingsSize = "\xD7\xD6\xBA\xC5";
+// 行距
+inline constexpr std::string_view kSettingsLineHeight = "\xD0\xD0\xBE\xE0";
+// 段距
+inline constexpr std::string_view kSettingsParagraphs = "\xB6\xCE\xBE\xE0";
+// 版心宽度
+inline constexpr std::string_view kSettingsWidth = "\xB0\xE6\xD0\xC4\xBF\xED\xB6\xC8";
+// 页边距
+inline constexpr std::string_view kSettingsMargins = "\xD2\xB3\xB1\xDF\xBE\xE0";
+// 主题
+inline constexpr std::string_view kSettingsTheme = "\xD6\xF7\xCC\xE2";
+// 全屏阅读（F11，Esc 退出）
+inline constexpr std::string_view kSettingsFullScreen = "\xC8\xAB\xC6\xC1\xD4\xC4\xB6\xC1\xA3\xA8" "F11\xA3\xAC" "Esc \xCD\xCB\xB3\xF6\xA3\xA9";
+// 点击页面上部或下部翻页
+inline constexpr std::string_view kSettingsClickToTurn = "\xB5\xE3\xBB\xF7\xD2\xB3\xC3\xE6\xC9\xCF\xB2\xBF\xBB\xF2\xCF\xC2\xB2\xBF\xB7\xAD\xD2\xB3";
+// 页面默认
+inline constexpr std::string_view kSettingsPageDefault = "\xD2\xB3\xC3\xE6\xC4\xAC\xC8\xCF";
+// 关闭
+inline constexpr std::string_view kSettingsClose = "\xB9\xD8\xB1\xD5";
+//  行
+inline constexpr std::string_view kSettingsLinesSuffix = " \xD0\xD0";
+//  字
+inline constexpr std::string_view kSettingsCharactersSuffix = " \xD7\xD6";
+// 阅读设置未能写入 settings.ini
+inline constexpr std::string_view kSettingsNotSaved = "\xD4\xC4\xB6\xC1\xC9\xE8\xD6\xC3\xCE\xB4\xC4\xDC\xD0\xB4\xC8\xEB settings.ini";
+// 经典
+inline constexpr std::string_view kThemeClassic = "\xBE\xAD\xB5\xE4";
+// 白昼
+inline constexpr std::string_view kThemeDaylight = "\xB0\xD7\xD6\xE7";
+// 护眼
+inline constexpr std::string_view kThemeEyeCare = "\xBB\xA4\xD1\xDB";
+// 羊皮纸
+inline constexpr std::string_view kThemeParchment = "\xD1\xF2\xC6\xA4\xD6\xBD";
+// 夜间
+inline constexpr std::string_view kThemeNight = "\xD2\xB9\xBC\xE4";
+// 已是最后一章
+inline constexpr std::string_view kLastChapterNotice = "\xD2\xD1\xCA\xC7\xD7\xEE\xBA\xF3\xD2\xBB\xD5\xC2";
+// 已是第一章
+inline constexpr std::string_view kFirstChapterNotice = "\xD2\xD1\xCA\xC7\xB5\xDA\xD2\xBB\xD5\xC2";
+// 第 
+inline constexpr std::string_view kProgressChapterPrefix = "\xB5\xDA ";
+//  / 
+inline constexpr std::string_view kProgressOf = " / ";
+//  章 · 本章 
+inline constexpr std::string_view kProgressChapterSuffix = " \xD5\xC2 \xA1\xA4 \xB1\xBE\xD5\xC2 ";
+// % · 全书 
+inline constexpr std::string_view kProgressBookPrefix = "% \xA1\xA4 \xC8\xAB\xCA\xE9 ";
 // 以下书源未能使用（书源文件有误或所选书源不存在），程序改用其余的书源，所选书源无法使用时改用内置书源：
 inline constexpr std::string_view kSourcesNotRead = "\xD2\xD4\xCF\xC2\xCA\xE9\xD4\xB4\xCE\xB4\xC4\xDC\xCA\xB9\xD3\xC3\xA3\xA8\xCA\xE9\xD4\xB4\xCE\xC4\xBC\xFE\xD3\xD0\xCE\xF3\xBB\xF2\xCB\xF9\xD1\xA1\xCA\xE9\xD4\xB4\xB2\xBB\xB4\xE6\xD4\xDA\xA3\xA9\xA3\xAC\xB3\xCC\xD0\xF2\xB8\xC4\xD3\xC3\xC6\xE4\xD3\xE0\xB5\xC4\xCA\xE9\xD4\xB4\xA3\xAC\xCB\xF9\xD1\xA1\xCA\xE9\xD4\xB4\xCE\xDE\xB7\xA8\xCA\xB9\xD3\xC3\xCA\xB1\xB8\xC4\xD3\xC3\xC4\xDA\xD6\xC3\xCA\xE9\xD4\xB4\xA3\xBA";
 // 章节缓存已关闭（store=off），无法下载或导出整本书，也无法检查书库更新。请在 settings.ini 中去掉 store=off 后重新启动程序。

@@ -55,6 +55,10 @@ public:
     // given, gets the script's value later.
     virtual void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {}) = 0;
     virtual void SetZoom(double factor) = 0;
+    // Runs `script` in the program's own world of every page shown from now
+    // on, as soon as its document is there (before it is first drawn);
+    // empty: none. Replaces the script set before.
+    virtual void SetPageScript(const QString& script) = 0;
 };
 
 // A page of the program's own, as the local-page scheme serves it.

@@ -94,6 +94,34 @@ void BrowserPane::ScrollBy(ScrollStep step) {
     }
 }
 
+// Two lines of the text at the middle of the view stay in sight. At an end
+// (within a pixel) nothing moves and the answer says so.
+void BrowserPane::TurnPage(bool down, std::function<void(bool turned)> done) {
+    if (!view_) {
+        if (done) done(false);
+        return;
+    }
+    view_->RunScript(
+        QStringLiteral(
+            "(function(down){var e=document.scrollingElement||document.documentElement;"
+            "var room=Math.max(0,e.scrollHeight-window.innerHeight);"
+            "if(down?window.scrollY>=room-1:window.scrollY<=1)return false;"
+            "var at=document.elementFromPoint(window.innerWidth/2,window.innerHeight/2)||document.body;"
+            "var style=getComputedStyle(at),line=parseFloat(style.lineHeight);"
+            "if(!(line>0))line=1.2*parseFloat(style.fontSize)||20;"
+            "var step=Math.max(window.innerHeight/4,window.innerHeight-2*line);"
+            "window.scrollBy(0,down?step:-step);return true;})(%1)")
+            .arg(down ? QStringLiteral("true") : QStringLiteral("false")),
+        [done = std::move(done)](const QVariant& value) {
+            if (done) done(value.toBool());
+        });
+}
+
+void BrowserPane::SetPageScript(const QString& script) {
+    pageScript_ = script;
+    if (view_) view_->SetPageScript(script);
+}
+
 void BrowserPane::RunScript(const QString& script, std::function<void(const QVariant& value)> done) {
     if (view_) view_->RunScript(script, std::move(done));
 }
@@ -124,6 +152,7 @@ bool BrowserPane::MakeView() {
         if (onLoadFinished) onLoadFinished(ok);
     };
     view_ = engine->MakeView(*this, options_, std::move(hooks));
+    if (!pageScript_.isEmpty()) view_->SetPageScript(pageScript_);
     if (zoom_ != 1.0) view_->SetZoom(zoom_);
     QWidget* widget = view_->Widget();
     widget->setGeometry(rect());

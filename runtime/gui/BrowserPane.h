@@ -60,12 +60,20 @@ public:
     // The reader's keys: a screen down or up, the top, the bottom.
     enum class ScrollStep { ScreenDown, ScreenUp, Top, Bottom };
     void ScrollBy(ScrollStep step);
+    // A reader's page turn: a screen less two lines of the text down (or
+    // up). `done` gets false, and nothing scrolls, when the page is already
+    // at that end; true once it has scrolled.
+    void TurnPage(bool down, std::function<void(bool turned)> done);
     // The page's zoom factor (1 is 100%); kept for every page loaded later.
     void SetZoom(double factor);
     // Runs `script` in the program's own world of the page shown (it works
     // in a pane whose pages run no scripts); `done` gets its value.
     void RunScript(const QString& script, std::function<void(const QVariant& value)> done = {});
     double Zoom() const { return zoom_; }
+    // Runs `script` in the program's own world of every page shown from now
+    // on, before the page is first drawn (BrowserView::SetPageScript); the
+    // page shown now is left as it is (RunScript). Empty: none.
+    void SetPageScript(const QString& script);
 
     // Before any navigation of the pane's page: the target address, GBK,
     // percent escapes decoded (see NavigationAddress.h).
@@ -95,6 +103,7 @@ private:
     bool waiting_ = false;
     QUrl waitingFor_;
     double zoom_ = 1.0;
+    QString pageScript_;
 };
 
 }  // namespace novel::gui

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/MainWindow.h"
@@ -98,6 +99,16 @@ public:
     }
     static std::string LineMarker(int i) { return "Line 0 of chapter " + std::to_string(i) + "."; }
 };
+
+// What `script` gives in the program's own world of the page `pane` shows;
+// an invalid value when no answer comes. The answer may come after the wait
+// has given up, so it goes to a place of its own.
+inline QVariant AskPage(gui::BrowserPane& pane, const QString& script) {
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    pane.RunScript(script, [answer](const QVariant& value) { *answer = value; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, kDeadlineMs)) return {};
+    return **answer;
+}
 
 // A program with a shown main window holding its ordinary controls, a
 // program folder of its own whose html folder the panes are served from,

@@ -218,8 +218,15 @@ double PageFraction(ReaderWindow& reader) {
 
 // Scrolled down a chapter at a text size other than 100% (the view reports
 // its offset with the zoom applied), the place is kept when the window
-// closes and at exit, and "继续阅读" brings the page back there.
-TEST_F(ReadingStoreTest, TheScrollPositionIsKeptOnCloseAndAtExitAndContinueReadingScrollsBackToIt) {
+// closes and at exit, and "继续阅读" brings the page back there: in 经典, and
+// in another theme (a title and a progress line added to the page) at
+// another width, margin and line height.
+class ScrollPlaceTest : public ReadingStoreTest, public ::testing::WithParamInterface<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Looks, ScrollPlaceTest,
+                         ::testing::Values("", "theme=sepia\ntext-width=28\nmargins=60\nline-height=22\n"));
+
+TEST_P(ScrollPlaceTest, TheScrollPositionIsKeptOnCloseAndAtExitAndContinueReadingScrollsBackToIt) {
+    ASSERT_TRUE(WriteWholeFile(JoinPath(folder_, kSettingsFileName), GetParam()));
     program_.state.settings.textSize = 150;
     StartStore(0);
     ASSERT_NE(Open(), nullptr);
