@@ -59,11 +59,6 @@ ReaderWindow* OpenSelectedBook(Program& program) {
         ReportFetchProblem(program, texts::kOpenBookFailedPrefix, address, contents.fetch);
         return nullptr;
     }
-    if (contents.chapters.Rows() == 0) {
-        ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kContentsNoChapters),
-                      "the contents page lists no chapters: " + address);
-        return nullptr;
-    }
     if (!contents.written) {
         const Path page = JoinPath(HtmlFolder(state.settings.programFolder), kTocPageName);
         ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kPageNotWritten),

@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/TableOutput.h"
+#include "reader/ContentsPage.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Random.h"
@@ -64,22 +65,22 @@ int RunSearch(CliContext& context) {
     return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
 }
 
-// toc NAME URL: a contents page that could not be fetched leaves the page
-// already written.
+// toc NAME URL: a contents page that could not be fetched, or lists no
+// chapter, leaves the page already written.
 int RunToc(CliContext& context) {
     std::vector<std::string> positional;
     int code = kExitOk;
     if (!TakePositional(context, "toc", 2, positional, code)) return code;
     const std::string address = context.Absolute(positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
+    const Source& source = context.SourceFor(address);
+    const ContentsResult result = FetchBookContents(source, address, context.Fetching());
+    if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
+    // A contents page that lists no chapter is no book: the page stays too.
+    if (result.chapters.Rows() == 0) return Fail("toc: " + address + ": the contents page lists no chapters");
     Random random;
     random.SeedFromClock();
-    const ContentsResult result =
-        OpenBookContents(context.SourceFor(address), positional[0], address, context.settings.programFolder,
-                         random, context.Fetching());
-    if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
-    if (result.chapters.Rows() == 0) return Fail("toc: " + address + ": the contents page lists no chapters");
-    if (!result.written)
+    if (!WriteContentsPage(source, positional[0], result.chapters, context.settings.programFolder, random))
         return Fail("toc: cannot write " +
                     JoinPath(HtmlFolder(context.settings.programFolder), kTocPageName));
     WriteRows(result.chapters);

@@ -2,6 +2,7 @@
 
 #include "net/AddressResolve.h"
 #include "net/RegexExtract.h"
+#include "reader/ContentsPage.h"
 #include "reader/PageBuilders.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Texts.h"
@@ -186,8 +187,8 @@ ScanStatus CutContents(const Source& source, const SitePage& page, std::string_v
     return scan;
 }
 
-ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
-                                const Path& programFolder, Random& random, const FetchOptions& options) {
+ContentsResult FetchBookContents(const Source& source, std::string_view bookAddress,
+                                 const FetchOptions& options) {
     ContentsResult result;
     const PagesResult run = FetchJoinedPages(
         source, GetRequest(Text(bookAddress)), source.contents.next, options, [&](const SitePage& page) {
@@ -199,12 +200,20 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
         return result;
     }
     StoppedMeansCancelled(result, run.scan);
-    // A contents page that lists no chapter is no book: the page already
-    // written stays.
-    if (!result.fetch.Succeeded() || result.chapters.Rows() == 0) return result;
-    result.written =
-        WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
-                       DeclaringCharset(source, BuildTocPage(bookName, result.chapters, random)));
+    return result;
+}
+
+bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
+                       const Path& programFolder, Random& random) {
+    return WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
+                          DeclaringCharset(source, BuildTocPage(bookName, chapters, random)));
+}
+
+ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
+                                const Path& programFolder, Random& random, const FetchOptions& options) {
+    ContentsResult result = FetchBookContents(source, bookAddress, options);
+    if (result.fetch.Succeeded())
+        result.written = WriteContentsPage(source, bookName, result.chapters, programFolder, random);
     return result;
 }
 
