@@ -49,8 +49,8 @@ struct ContentsResult {
 
 // Fetches a book's contents page, returns its chapters with absolute
 // addresses, and writes the contents page to html/zebko.html under
-// `programFolder`. When the fetch does not succeed, or the page lists no
-// chapter, nothing is written: the page already there stays.
+// `programFolder`. When the fetch does not succeed nothing is written: the
+// page already there stays.
 ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,
                                 const Path& programFolder, Random& random, const FetchOptions& options = {});
 
