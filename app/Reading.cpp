@@ -161,11 +161,6 @@ ReaderWindow* OpenSelectedBook(Program& program) {
         ReportFetchProblem(program, texts::kOpenBookFailedPrefix, book.address, contents.fetch);
         return nullptr;
     }
-    if (contents.chapters.Rows() == 0) {
-        ReportProblem(program, Text(texts::kOpenBookFailedPrefix) + Text(texts::kContentsNoChapters),
-                      "the contents page lists no chapters: " + book.address);
-        return nullptr;
-    }
     if (!contents.written) {
         ReportTocNotWritten(program);
         return nullptr;

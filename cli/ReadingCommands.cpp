@@ -66,8 +66,9 @@ int RunSearch(CliContext& context) {
     return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
 }
 
-// toc NAME URL: a contents page that could not be fetched leaves the page
-// already written. With --store (or --offline) the store's contents stand in.
+// toc NAME URL: a contents page that could not be fetched, or lists no
+// chapter, leaves the page already written. With --store (or --offline) the
+// store's contents stand in.
 int RunToc(CliContext& context) {
     const bool offline =
         std::find(context.args.begin(), context.args.end(), "--offline") != context.args.end();
@@ -77,14 +78,14 @@ int RunToc(CliContext& context) {
     if (!TakePositional(context, "toc", 2, positional, code)) return code;
     const std::string address = context.Absolute(positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
+    const Source& source = context.SourceFor(address);
+    const ContentsResult result = FetchBookContents(source, address, context.Fetching());
+    if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
+    // A contents page that lists no chapter is no book: the page stays too.
+    if (result.chapters.Rows() == 0) return Fail("toc: " + address + ": the contents page lists no chapters");
     Random random;
     random.SeedFromClock();
-    const ContentsResult result =
-        OpenBookContents(context.SourceFor(address), positional[0], address, context.settings.programFolder,
-                         random, context.Fetching());
-    if (!result.fetch.Succeeded()) return FetchFailed("toc", result.fetch);
-    if (result.chapters.Rows() == 0) return Fail("toc: " + address + ": the contents page lists no chapters");
-    if (!result.written)
+    if (!WriteContentsPage(source, positional[0], result.chapters, context.settings.programFolder, random))
         return Fail("toc: cannot write " +
                     JoinPath(HtmlFolder(context.settings.programFolder), kTocPageName));
     WriteRows(result.chapters);

@@ -203,8 +203,8 @@ BookFacts CutBookFacts(const Source& source, const SitePage& page, const ScanLim
     return facts;
 }
 
-ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
-                                const Path& programFolder, Random& random, const FetchOptions& options) {
+ContentsResult FetchBookContents(const Source& source, std::string_view bookAddress,
+                                 const FetchOptions& options) {
     ContentsResult result;
     const PagesResult run =
         FetchJoinedPages(source, GetRequest(Text(bookAddress)), source.contents.next, options,
@@ -217,10 +217,6 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
         result.chapters = TextTable();
         return result;
     }
-    // A contents page that lists no chapter is no book: the page already
-    // written stays.
-    if (result.chapters.Rows() == 0) return result;
-    result.written = WriteContentsPage(source, bookName, result.chapters, programFolder, random);
     return result;
 }
 
@@ -228,6 +224,14 @@ bool WriteContentsPage(const Source& source, std::string_view bookName, const Te
                        const Path& programFolder, Random& random) {
     return WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
                           DeclaringCharset(source, BuildTocPage(bookName, chapters, random)));
+}
+
+ContentsResult OpenBookContents(const Source& source, std::string_view bookName, std::string_view bookAddress,
+                                const Path& programFolder, Random& random, const FetchOptions& options) {
+    ContentsResult result = FetchBookContents(source, bookAddress, options);
+    if (result.fetch.Succeeded())
+        result.written = WriteContentsPage(source, bookName, result.chapters, programFolder, random);
+    return result;
 }
 
 ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,

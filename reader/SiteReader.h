@@ -46,8 +46,8 @@ struct ContentsResult {
 
 // Fetches a book's contents page, returns its chapters with absolute
 // addresses, and writes the contents page to html/zebko.html under
-// `programFolder`. When the fetch does not succeed, or the page lists no
-// chapter, nothing is written: the page already there stays.
+// `programFolder`. When the fetch does not succeed nothing is written: the
+// page already there stays.
 ContentsResult OpenBookContents(std::string_view bookName, std::string_view bookAddress,
                                 const Path& programFolder, Random& random, const FetchOptions& options = {});
 
@@ -82,10 +82,13 @@ ContentsResult OpenBookContents(const Source& source, std::string_view bookName,
                                 const Path& programFolder, Random& random, const FetchOptions& options = {});
 ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const FetchOptions& options = {});
-// Writes the contents page of `chapters` (addresses, titles), as
-// OpenBookContents writes a fetched one, to html/zebko.html under
-// `programFolder` (a kept book opened without its site); false when it
-// cannot be written.
+// OpenBookContents in its two steps, for a caller that judges the contents
+// before writing (or writes kept ones): the contents fetched (pages joined)
+// and cut, nothing written; then the contents page of `chapters` (addresses,
+// titles) written to html/zebko.html under `programFolder` (false when it
+// cannot be).
+ContentsResult FetchBookContents(const Source& source, std::string_view bookAddress,
+                                 const FetchOptions& options = {});
 bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
                        const Path& programFolder, Random& random);
 ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAddress,

@@ -83,7 +83,6 @@ TEXTS = [
     ("kListFailedPrefix", "列表读取失败："),
     ("kOpenBookFailedPrefix", "打开书籍失败："),
     ("kPageNotWritten", "无法写入页面"),
-    ("kContentsNoChapters", "目录页中没有找到章节"),
     ("kSearchNothingFound", "没有找到相关的小说"),
     ("kChapterFailed", "章节载入失败"),
     ("kRetry", "重试"),

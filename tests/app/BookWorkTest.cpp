@@ -218,8 +218,6 @@ TEST_F(BookWorkTest, APausedSiteShowsItsTimeLeftAndADownloadAgainTriesItAtOnce) 
     EXPECT_TRUE(Holds(line, HostScheduler::HostKey(books_.Base()) + Text(texts::kSitePausedLeftPrefix)))
         << line;
     EXPECT_TRUE(Holds(line, texts::kSitePausedLeftSuffix)) << line;
-    EXPECT_TRUE(window.skin.jobRows[0].band->IsVisible());
-    EXPECT_FALSE(window.skin.jobRows[0].cancel->IsVisible());
 
     books_.Deny(false);
     Menu(main_window::kMenuItemDownload);

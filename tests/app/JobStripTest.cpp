@@ -41,6 +41,15 @@ TEST_F(MainWindowTest, TheJobStripStacksItsRowsOverTheBottomLineAndTheListMakesR
     EXPECT_FALSE(rows[0].band->IsVisible());
     EXPECT_FALSE(rows[1].band->IsVisible());
     EXPECT_EQ(List().height(), main_window::kListHeight);
+    // A paused site's row follows the jobs' rows, with nothing to cancel.
+    window.ShowJobs({{"job", 0.5}});
+    window.ShowPauses({{"site", -1}});
+    ASSERT_TRUE(rows[1].band->IsVisible());
+    EXPECT_EQ(rows[1].line->GetText(), "site");
+    EXPECT_TRUE(rows[0].cancel->IsVisible());
+    EXPECT_FALSE(rows[1].cancel->IsVisible());
+    window.ShowPauses({});
+    EXPECT_FALSE(rows[1].band->IsVisible());
     window.ShowJobs({{"three", 0}});
     window.EnterHomeMode(RemoteNotice());
     window.ShowJobs({});
