@@ -85,8 +85,8 @@ FetchedContents FetchContentsNow(HostScheduler& scheduler, std::string_view book
     return FetchContentsWith(
         site, bookAddress,
         [&](const PageRequest& request) {
-            return scheduler.FetchNow(request.address, SiteHeadersFor(site.headers, site.base, request.address),
-                                      cancel);
+            return scheduler.FetchNow(request.address,
+                                      SiteHeadersFor(site.headers, site.base, request.address), cancel);
         },
         cancel);
 }

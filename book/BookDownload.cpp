@@ -80,21 +80,24 @@ bool TakeContents(HostScheduler& scheduler, ChapterStore& store, const DownloadR
     }
     summary.contents = store.Contents(request.book);
     if (summary.contents.Rows() > 0) return true;
-    summary.error = fetched.fetch.Succeeded() ? "the contents page lists no chapters"
-                                              : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
+    summary.error = fetched.fetch.Succeeded()
+                        ? "the contents page lists no chapters"
+                        : "the contents cannot be fetched: " + FetchFailureReason(fetched.fetch);
     return false;
 }
 
 // Records fresh contents, and the book's name and author, in the store. False
 // (with the summary's outcome and error set) when the store cannot be written.
-bool RecordContents(ChapterStore& store, const DownloadRequest& request, bool fresh, DownloadSummary& summary) {
+bool RecordContents(ChapterStore& store, const DownloadRequest& request, bool fresh,
+                    DownloadSummary& summary) {
     const auto storeFailed = [&summary](const StoreStatus& put) {
         summary.outcome = DownloadOutcome::StoreFailed;
         summary.error = put.message;
         return false;
     };
     if (fresh)
-        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok()) return storeFailed(put);
+        if (StoreStatus put = store.PutContents(request.book, summary.contents); !put.Ok())
+            return storeFailed(put);
     const StoredBook known = store.Book(request.book).value_or(StoredBook{request.book, {}, {}, {}});
     StoredBook book = known;
     // Given names win; else the store keeps what it has; else the page's.

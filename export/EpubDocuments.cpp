@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "export/PlainText.h"
-
 #include "runtime/core/Escape.h"
 
 namespace novel {
