@@ -193,7 +193,7 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     // The heading and the search button on the panel.
     const std::int32_t panelIndex = skin.homePanel->GetRegistryIndex();
     skin.searchTitle->Create(
-        panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), 1,
+        panelIndex, texts::kSearchTitle, Rect(230, 99, 250, 70), skin::kGlowingText,
         {.colour = kWhite,
          .letters = {
              .fontSize = 50, .fontName = texts::kFontXingkai, .glowColour = 0x96000000u, .glowWidth = 0.5f}});
@@ -204,18 +204,18 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
     skin.statusLabel->Create(windowIndex, texts::kStatusChecking,
                              Rect(main_window::kStatusLeft, height - main_window::kStatusHeight,
                                   main_window::kStatusWidth, main_window::kStatusHeight),
-                             0,
+                             skin::kPlainText,
                              {.colour = kWhite, .letters = {.glowColour = 0x32000000u, .glowWidth = 0.5f}});
     width = hwnd->width();
     height = hwnd->height();
     skin.footerLabel->Create(
-        windowIndex, texts::kFooterNotice, Rect(width - 180, height - 20, 200, 20), 0,
+        windowIndex, texts::kFooterNotice, Rect(width - 180, height - 20, 200, 20), skin::kPlainText,
         {.colour = kWhite, .letters = {.fontSize = 11, .glowColour = 0x32000000u, .glowWidth = 0.5f}});
     height = hwnd->height();
-    skin.blogLink->Create(windowIndex, ">Blog", Rect(433, height - 20, 40, 20), 0, kBlogAddress,
-                          {.normalColour = kWhite, .letters = {.fontSize = 11}});
-    skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), 0, kQzoneAddress,
-                           {.normalColour = kWhite, .letters = {.fontSize = 11}});
+    skin.blogLink->Create(windowIndex, ">Blog", Rect(433, height - 20, 40, 20), skin::kPlainText,
+                          kBlogAddress, {.normalColour = kWhite, .letters = {.fontSize = 11}});
+    skin.qzoneLink->Create(windowIndex, ">Qzone", Rect(475, height - 20, 50, 20), skin::kPlainText,
+                           kQzoneAddress, {.normalColour = kWhite, .letters = {.fontSize = 11}});
     // The bookshelf link on the panel, with its hook.
     // The panel's links share one look.
     const skin::LinkStyle panelLinkStyle{
@@ -223,8 +223,8 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
         .hoverColour = 0x64000000u,
         .visitedColour = kWhite,
         .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}};
-    skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), 1, {},
-                               panelLinkStyle);
+    skin.bookshelfLink->Create(panelIndex, texts::kBookshelfLink, Rect(450, 130, 70, 20), skin::kGlowingText,
+                               skin::kNoAddress, panelLinkStyle);
     skin.bookshelfLink->SetEventHook(routines_->bookshelfHook);
     // Beside it, the chosen source's name, which pops up the sources: dark
     // letters with a light glow, which read on the pale panel as well as the
@@ -234,8 +234,8 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
         .hoverColour = kSourceLinkHover,
         .visitedColour = kSourceLinkColour,
         .letters = {.fontSize = 13, .glowColour = 0xB4FFFFFFu, .glowWidth = 1.0f, .glowScale = 2}};
-    skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20), 1, {},
-                            sourceLinkStyle);
+    skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20),
+                            skin::kGlowingText, skin::kNoAddress, sourceLinkStyle);
     skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }

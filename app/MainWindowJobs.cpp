@@ -44,12 +44,12 @@ void MainWindow::MakeJobRow(std::size_t k) {
     if (!row.band->Create(windowIndex, Rect(1, 0, width - 2, kRowHeight), kBand).empty()) return;
     row.band->SetVisible(false);
     const std::int32_t bandIndex = row.band->GetRegistryIndex();
-    row.line->Create(bandIndex, {}, Rect(kLineLeft, 1, kLineWidth, kRowHeight - 2), 1,
+    row.line->Create(bandIndex, {}, Rect(kLineLeft, 1, kLineWidth, kRowHeight - 2), skin::kGlowingText,
                      {.colour = kWhite, .letters = {.glowColour = 0x50000000u, .glowWidth = 0.5f}});
     row.track->Create(bandIndex, Rect(kTrackLeft, kTrackTop, kTrackWidth, kTrackHeight), kTrack);
     row.fill->Create(row.track->GetRegistryIndex(), Rect(0, 0, 1, kTrackHeight), kFill);
-    row.cancel->Create(bandIndex, texts::kJobCancel, Rect(kCancelLeft, 1, kCancelWidth, kRowHeight - 2), 1,
-                       {},
+    row.cancel->Create(bandIndex, texts::kJobCancel, Rect(kCancelLeft, 1, kCancelWidth, kRowHeight - 2),
+                       skin::kGlowingText, skin::kNoAddress,
                        {.normalColour = kWhite,
                         .hoverColour = kHover,
                         .visitedColour = kWhite,

@@ -119,10 +119,10 @@ int main(int argc, char** argv) {
                                             .glowWidth = 0.5f}};
     };
     skin::SkinLabel plain, glowing, framed;
-    plain.Create(host, G("普通标签"), R(14, 92, 120, 24), 0,
+    plain.Create(host, G("普通标签"), R(14, 92, 120, 24), skin::kPlainText,
                  {.colour = 0xFF1B3A57u, .letters = {.fontSize = 14}});
-    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), 1, glowTitle(28));
-    framed.Create(host, G("带框标签"), R(350, 88, 120, 34), 0,
+    glowing.Create(host, G("发光标签"), R(140, 84, 200, 44), skin::kGlowingText, glowTitle(28));
+    framed.Create(host, G("带框标签"), R(350, 88, 120, 34), skin::kPlainText,
                   {.colour = 0xFF1B3A57u, .letters = {.fontSize = 14}});
     framed.SetFrame(1);
 
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     panel.SetFrame(1);
     const int inner = panel.GetRegistryIndex();
     skin::SkinLabel panelTitle;
-    panelTitle.Create(inner, G("面板里的控件"), R(16, 14, 200, 30), 1, glowTitle(20));
+    panelTitle.Create(inner, G("面板里的控件"), R(16, 14, 200, 30), skin::kGlowingText, glowTitle(20));
     skin::SkinButton panelButton;
     panelButton.Create(inner, G("搜索"), R(16, 60, 80, 25), buttonClicked);
     // White links that darken under the pointer, as the bookshelf link.
@@ -142,10 +142,12 @@ int main(int argc, char** argv) {
         .visitedColour = 0xFFFFFFFFu,
         .letters = {.fontSize = 13, .glowColour = 0x50000000u, .glowWidth = 0.5f, .glowScale = 2}};
     skin::LinkLabel panelLink;
-    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), 1, "", shelfLink);
+    panelLink.Create(inner, G(">我的书库"), R(110, 62, 80, 20), skin::kGlowingText, skin::kNoAddress,
+                     shelfLink);
     skin::SkinLabel panelNote;
     panelNote.Create(inner, G("面板：白色，透明度 210，带框；\n子控件由面板合成后交给窗口。"),
-                     R(16, 100, 270, 60), 0, {.colour = 0xFF35556Eu, .letters = {.fontSize = 12}});
+                     R(16, 100, 270, 60), skin::kPlainText,
+                     {.colour = 0xFF35556Eu, .letters = {.fontSize = 12}});
 
     // Buttons and links on the window itself.
     skin::SkinButton button, selectedButton;
@@ -153,11 +155,12 @@ int main(int argc, char** argv) {
     selectedButton.Create(host, G("选中"), R(420, 150, 80, 25), buttonClicked);
     selectedButton.SetSelected();
     skin::LinkLabel blog, hovered;
-    blog.Create(host, ">Blog", R(330, 200, 60, 20), 0, "lanzhou-reader.example/blog",
+    blog.Create(host, ">Blog", R(330, 200, 60, 20), skin::kPlainText, "lanzhou-reader.example/blog",
                 {.normalColour = 0xFFFFFFFFu, .letters = {.fontSize = 13}});
-    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), 1, "", shelfLink);
+    hovered.Create(host, G(">链接悬停"), R(400, 200, 100, 20), skin::kGlowingText, skin::kNoAddress,
+                   shelfLink);
     status.Create(
-        host, G("状态栏：点击控件试试"), R(330, 240, 250, 20), 1,
+        host, G("状态栏：点击控件试试"), R(330, 240, 250, 20), skin::kGlowingText,
         {.colour = 0xFFFFFFFFu, .letters = {.fontSize = 12, .glowColour = 0x32000000u, .glowWidth = 0.5f}});
     skinWindow.Recompose();
 

@@ -82,30 +82,23 @@ bool SkinCanvas::BltToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std:
     return true;
 }
 
-bool SkinCanvas::BlendTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std::int32_t width,
-                         std::int32_t height, std::int32_t sx, std::int32_t sy,
-                         std::optional<std::int32_t> sw, std::optional<std::int32_t> sh, std::uint8_t alpha) {
-    if (!gdiplus::AlphaBlend(hdc, x, y, width, height, MemDC(), sx, sy, sw.value_or(canvasWidth_),
-                             sh.value_or(canvasHeight_), alpha)) {
+bool SkinCanvas::BlendTo(platform::HDC hdc, const CanvasBlend& blend) {
+    if (!gdiplus::AlphaBlend(hdc, blend.x, blend.y, blend.width, blend.height, MemDC(), blend.sx, blend.sy,
+                             blend.sw.value_or(canvasWidth_), blend.sh.value_or(canvasHeight_),
+                             blend.alpha)) {
         LastStatus = gdiplus::GenericError;
         return false;
     }
     return true;
 }
 
-bool SkinCanvas::BlendToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t sx, std::int32_t sy,
-                                 std::optional<std::int32_t> sw, std::optional<std::int32_t> sh,
-                                 std::uint8_t alpha) {
+bool SkinCanvas::BlendToGraphics(gdiplus::GpGraphics& target, const CanvasBlend& blend) {
     platform::HDC hdc = target.GetDC();
-    const bool blended = gdiplus::AlphaBlend(hdc, x, y, width, height, MemDC(), sx, sy,
-                                             sw.value_or(canvasWidth_), sh.value_or(canvasHeight_), alpha);
+    const bool blended = BlendTo(hdc, blend);
     if (hdc != nullptr) target.ReleaseDC(hdc);
-    if (!blended) {
-        LastStatus = gdiplus::GenericError;
-        return false;
-    }
-    return true;
+    // Giving the context back sets the status again.
+    if (!blended) LastStatus = gdiplus::GenericError;
+    return blended;
 }
 
 }  // namespace novel::skin

@@ -9,6 +9,20 @@
 
 namespace novel::skin {
 
+// A blend of (sx, sy, sw, sh) of a canvas over (x, y, width, height) of its
+// target with a constant alpha; sw and sh default to the canvas size.
+struct CanvasBlend {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t sx = 0;
+    std::int32_t sy = 0;
+    std::optional<std::int32_t> sw{};
+    std::optional<std::int32_t> sh{};
+    std::uint8_t alpha = 255;
+};
+
 // The skin's drawing surface: a premultiplied 32-bit picture with a device
 // context (for copies and blends) and a graphics on it (for everything drawn
 // into it; the inherited handle). A new surface is transparent black.
@@ -36,16 +50,11 @@ public:
                std::int32_t sx = 0, std::int32_t sy = 0);
     bool BltToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y, std::int32_t width,
                        std::int32_t height, std::int32_t sx = 0, std::int32_t sy = 0);
-    // Blends of (sx, sy, sw, sh) over (x, y, width, height), stretched when the
-    // sizes differ; sw and sh default to the canvas size, the constant alpha to
-    // 255. Failure leaves 1 in LastStatus.
-    bool BlendTo(platform::HDC hdc, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                 std::int32_t sx, std::int32_t sy, std::optional<std::int32_t> sw = std::nullopt,
-                 std::optional<std::int32_t> sh = std::nullopt, std::uint8_t alpha = 255);
-    bool BlendToGraphics(gdiplus::GpGraphics& target, std::int32_t x, std::int32_t y, std::int32_t width,
-                         std::int32_t height, std::int32_t sx, std::int32_t sy,
-                         std::optional<std::int32_t> sw = std::nullopt,
-                         std::optional<std::int32_t> sh = std::nullopt, std::uint8_t alpha = 255);
+    // Blends of the canvas's part over a part of a device context or of
+    // another graphics (through its GetDC), stretched when the sizes differ.
+    // Failure leaves 1 in LastStatus.
+    bool BlendTo(platform::HDC hdc, const CanvasBlend& blend);
+    bool BlendToGraphics(gdiplus::GpGraphics& target, const CanvasBlend& blend);
 
     gdiplus::GraphicsHandle GraphicsHandle() const { return graphicsHandle_; }
     // The canvas's own device context; null without a surface.

@@ -11,13 +11,7 @@
 // Attaching and detaching, the window procedure and the mouse. The layers,
 // the caption button pictures and the setters are in SkinWindowDrawing.cpp.
 namespace novel::skin {
-namespace {
-
 using namespace platform;
-
-constexpr MSGID kNcDrawCaption = 0xAE;  // the themed caption's own drawing message
-
-}  // namespace
 
 SkinWindow::SkinWindow() {
     wndProcEntry = BindMethod(this, kHandleMessage, 4);
@@ -96,7 +90,6 @@ LRESULT SkinWindow::HandleMessage(HWND hwnd, MSGID message, WPARAM wParam, LPARA
             break;
         case WM_NCPAINT:
         case WM_NCACTIVATE:
-        case kNcDrawCaption:
             return 1;  // no system frame or caption
         case WM_PAINT:
             return Paint(hwnd);

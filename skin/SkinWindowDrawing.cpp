@@ -144,8 +144,11 @@ void SkinWindow::DrawIconAndTitle() {
     frameTitle = GetWindowText(hwnd);
     const Text title = CutGbk(frameTitle, kTitleBytes);
     RectF where = MakeRectF(kTitleX, kTitleY, 0, 0);
-    DrawGlowText(frame.GraphicsHandle(), title, &where, ColourToArgb(0, 200), gdiplus::FontStyleBold,
-                 kTitleSize);
+    DrawGlowText(frame.GraphicsHandle(), title,
+                 {.rect = &where,
+                  .colour = ColourToArgb(0, 200),
+                  .style = gdiplus::FontStyleBold,
+                  .size = kTitleSize});
 }
 
 void SkinWindow::Recompose(std::optional<RectF> rect) {
@@ -163,10 +166,7 @@ void SkinWindow::ComposePart(const RectF& r) {
         for (ControlEntry& control : entry->Controls) {
             RectF part;
             if (control.Hidden != 0 || !IntersectRectF(r, control.Bounds, part)) continue;
-            control.Canvas.BlendToGraphics(composed, Truncate(part.x), Truncate(part.y), Truncate(part.width),
-                                           Truncate(part.height), Truncate(part.x - control.Bounds.x),
-                                           Truncate(part.y - control.Bounds.y), Truncate(part.width),
-                                           Truncate(part.height), control.Opacity);
+            BlendControlPart(control, part, composed);
         }
     }
 }
@@ -207,8 +207,12 @@ void SkinWindow::AnimateCaptionButton(std::int32_t button, std::int32_t from, st
         ComposePart(area);
         const auto fromAlpha = static_cast<std::uint8_t>(255 - 51 * k);
         const auto toAlpha = static_cast<std::uint8_t>(51 * k);
-        fromFace.BlendToGraphics(composed, r.x, r.y, r.width, r.height, 0, 0, r.width, r.height, fromAlpha);
-        toFace.BlendToGraphics(composed, r.x, r.y, r.width, r.height, 0, 0, r.width, r.height, toAlpha);
+        CanvasBlend blend{
+            .x = r.x, .y = r.y, .width = r.width, .height = r.height, .sw = r.width, .sh = r.height};
+        blend.alpha = fromAlpha;
+        fromFace.BlendToGraphics(composed, blend);
+        blend.alpha = toAlpha;
+        toFace.BlendToGraphics(composed, blend);
         Present(area);
         if (fadeFrameObserver) fadeFrameObserver(k, fromAlpha, toAlpha);
         // The fade runs on the GUI thread, a frame every 35 ms.

@@ -104,21 +104,18 @@ RectF MeasureText(GraphicsHandle graphics, std::int32_t x, std::int32_t y, std::
     return RectF{static_cast<float>(x), static_cast<float>(y), measured.width, measured.height};
 }
 
-void DrawGlowText(GraphicsHandle graphics, std::string_view text, RectF* rect, std::optional<Argb> colour,
-                  std::optional<std::int32_t> style, std::optional<std::int32_t> size, Text* fontName,
-                  std::optional<Argb> haloColour, std::optional<float> glowWidth,
-                  std::optional<float> glowScale) {
-    const Argb textColour = colour.value_or(ColourToArgb(0, 230));
-    const std::int32_t fontStyle = style.value_or(0);
-    const std::int32_t emSize = size.value_or(12);
-    const Argb halo = haloColour.value_or(ColourToArgb(0xFFFFFF, 200));
-    const float width = glowWidth.value_or(1.5f);
-    const float scale = glowScale.value_or(3.5f);
+void DrawGlowText(GraphicsHandle graphics, std::string_view text, const GlowText& look) {
+    const Argb textColour = look.colour;
+    const std::int32_t fontStyle = look.style;
+    const std::int32_t emSize = look.size;
+    const Argb halo = look.haloColour;
+    const float width = look.glowWidth;
+    const float scale = look.glowScale;
     GpFontFamily family;
-    const Text name =
-        CreateTextFamily(fontName != nullptr ? std::string_view(*fontName) : std::string_view(), family);
-    if (fontName != nullptr) *fontName = name;
-    const RectF r = ResolveTextRect(graphics, rect, emSize, fontStyle, name, text);
+    const Text name = CreateTextFamily(
+        look.fontName != nullptr ? std::string_view(*look.fontName) : std::string_view(), family);
+    if (look.fontName != nullptr) *look.fontName = name;
+    const RectF r = ResolveTextRect(graphics, look.rect, emSize, fontStyle, name, text);
 
     // The letters' outlines with a halo: the outline widened by the pen and
     // drawn with it again covers everything within one pen width of the

@@ -8,6 +8,7 @@
 #include "gdiplus/GpGraphics.h"
 #include "gdiplus/GpTypes.h"
 #include "runtime/core/Text.h"
+#include "skin/Colour.h"
 #include "skin/Rects.h"
 
 namespace novel::skin {
@@ -40,23 +41,27 @@ RectF ResolveTextRect(gdiplus::GraphicsHandle graphics, RectF* rect, std::int32_
 void SetTextQualityModes(gdiplus::GpGraphics& g, bool antialiasText = true);
 void ResetTextQualityModes(gdiplus::GpGraphics& g);
 
+// How DrawGlowText draws, each field at its default when not given.
+struct GlowText {
+    // Where the text goes. None: the text measured at (0, 0); a rectangle of
+    // zero width or height is replaced by the text measured at its x and y.
+    // The rectangle used is written back.
+    RectF* rect = nullptr;
+    // The font family asked for ("微软雅黑" when none or empty; a family that
+    // does not exist becomes "宋体"); the name used is written back.
+    Text* fontName = nullptr;
+    gdiplus::Argb colour = ColourToArgb(0, 230);
+    std::int32_t style = 0;  // FontStyle bits
+    std::int32_t size = 12;  // em size in pixels
+    gdiplus::Argb haloColour = ColourToArgb(0xFFFFFF, 200);
+    float glowWidth = 1.5f;
+    float glowScale = 3.5f;
+};
+
 // Text with a soft halo: the letters' outlines, widened by a pen of
 // `haloColour` and `glowWidth`, are drawn into a picture of the text's size,
 // softened by shrinking that picture by `glowScale` and enlarging it again,
 // drawn at the rectangle's place, and the text is drawn over it.
-//
-// Omitted values: colour black at alpha 230, style 0, size 12, font "微软雅黑"
-// (also for an empty name; a family that does not exist becomes "宋体"), halo
-// white at alpha 200, glowWidth 1.5, glowScale 3.5. Without a rectangle the
-// text is measured at (0, 0); a rectangle of zero width or height is replaced
-// by the text measured at its x and y. The rectangle and the font name used
-// are written back through `rect` and `fontName` when those are given.
-void DrawGlowText(gdiplus::GraphicsHandle graphics, std::string_view text, RectF* rect = nullptr,
-                  std::optional<gdiplus::Argb> colour = std::nullopt,
-                  std::optional<std::int32_t> style = std::nullopt,
-                  std::optional<std::int32_t> size = std::nullopt, Text* fontName = nullptr,
-                  std::optional<gdiplus::Argb> haloColour = std::nullopt,
-                  std::optional<float> glowWidth = std::nullopt,
-                  std::optional<float> glowScale = std::nullopt);
+void DrawGlowText(gdiplus::GraphicsHandle graphics, std::string_view text, const GlowText& look = {});
 
 }  // namespace novel::skin

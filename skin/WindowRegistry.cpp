@@ -10,7 +10,7 @@ constexpr float kEpsilon = 1e-7f;
 
 // Sends `event` to control `index` of `host` at the point made relative to
 // the control, after setting its MouseState to `state` when one is given.
-void SendAt(std::int32_t host, std::int32_t index, std::int32_t event, std::optional<std::int32_t> state,
+void SendAt(std::int32_t host, std::int32_t index, ControlEvent event, std::optional<std::int32_t> state,
             float x, float y) {
     ControlEntry* control = WindowRegistry::Instance().Control(host, index);
     if (control == nullptr) return;
@@ -79,7 +79,19 @@ RectF RectToRectF(const Rect& r) {
                  static_cast<float>(r.height)};
 }
 
-std::intptr_t SendControlEvent(std::int32_t hostIndex, std::int32_t controlIndex, std::int32_t event,
+void BlendControlPart(ControlEntry& control, const RectF& part, gdiplus::GpGraphics& target) {
+    control.Canvas.BlendToGraphics(target, {.x = Truncate(part.x),
+                                            .y = Truncate(part.y),
+                                            .width = Truncate(part.width),
+                                            .height = Truncate(part.height),
+                                            .sx = Truncate(part.x - control.Bounds.x),
+                                            .sy = Truncate(part.y - control.Bounds.y),
+                                            .sw = Truncate(part.width),
+                                            .sh = Truncate(part.height),
+                                            .alpha = control.Opacity});
+}
+
+std::intptr_t SendControlEvent(std::int32_t hostIndex, std::int32_t controlIndex, ControlEvent event,
                                std::int32_t x, std::int32_t y) {
     ControlEntry* entry = WindowRegistry::Instance().Control(hostIndex, controlIndex);
     if (entry == nullptr || entry->MouseCallback == 0) return 0;
@@ -111,7 +123,7 @@ std::optional<ControlEvent> EventForMouseMessage(platform::MSGID message) {
     }
 }
 
-void RouteMouseEvent(std::int32_t host, std::int32_t event, std::int32_t x, std::int32_t y) {
+void RouteMouseEvent(std::int32_t host, ControlEvent event, std::int32_t x, std::int32_t y) {
     WindowRegistry& registry = WindowRegistry::Instance();
     const WindowEntry* own = registry.Entry(host);
     if (own == nullptr || event == kEventEnter) return;

@@ -73,9 +73,14 @@ bool PointInRectF(const RectF& r, float x, float y);
 bool IntersectRectF(const RectF& a, const RectF& b, RectF& out);
 RectF RectToRectF(const Rect& r);
 
+// Blends the piece `part` (in host coordinates, within the control's
+// bounds) of a control's canvas over the same place of `target`, at the
+// control's opacity: how a host composes its controls.
+void BlendControlPart(ControlEntry& control, const RectF& part, gdiplus::GpGraphics& target);
+
 // Calls the control's MouseCallback with (event, x, y) and returns its
 // result; 0 when the entry does not exist or has no callback.
-std::intptr_t SendControlEvent(std::int32_t hostIndex, std::int32_t controlIndex, std::int32_t event,
+std::intptr_t SendControlEvent(std::int32_t hostIndex, std::int32_t controlIndex, ControlEvent event,
                                std::int32_t x, std::int32_t y);
 
 // The control event a window's mouse message stands for: a left release is
@@ -99,6 +104,6 @@ std::optional<ControlEvent> EventForMouseMessage(platform::MSGID message);
 // nothing), and it gets the point relative to its own top left, truncated.
 // Every step looks the entries up again: a control's handler may add
 // controls (moving the list) or end the host, which ends the walk.
-void RouteMouseEvent(std::int32_t host, std::int32_t event, std::int32_t x, std::int32_t y);
+void RouteMouseEvent(std::int32_t host, ControlEvent event, std::int32_t x, std::int32_t y);
 
 }  // namespace novel::skin

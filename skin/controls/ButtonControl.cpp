@@ -40,6 +40,26 @@ void ButtonControl::TakeCaption(std::string_view caption, platform::CodeAddress 
     clickRoutine_ = clickRoutine;
 }
 
+void ButtonControl::RenderFaces(
+    const std::function<void(SkinCanvas& face, std::size_t number, std::int32_t width, std::int32_t height)>&
+        drawPicture) {
+    if (!IsAlive()) return;
+    const std::int32_t width = FaceWidth();
+    const std::int32_t height = FaceHeight();
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+        SkinCanvas& face = faces_[i];
+        face.ReleaseSurface();
+        face.CreateSurface(width, height);
+        drawPicture(face, i, width, height);
+        DrawCaption(face);
+    }
+    ControlEntry* entry = Entry();
+    entry->Canvas.ReleaseSurface();
+    entry->Canvas.CreateSurface(width, height);
+    faces_[FaceForState(entry->MouseState) - 1].BltToGraphics(entry->Canvas, 0, 0, width, height);
+    HandleEvent(kEventRendered, 0, 0);
+}
+
 void ButtonControl::DrawCaption(SkinCanvas& face) const {
     if (caption_.empty()) return;
     RectF textRect = GetTextRect();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -63,6 +64,12 @@ protected:
     // values take the defaults; an empty font name means DrawSkinText's) and
     // the click routine.
     void TakeCaption(std::string_view caption, platform::CodeAddress clickRoutine, const CaptionStyle& style);
+    // Render, for both: every face made afresh at the control's size, its
+    // picture drawn by `drawPicture` (the face, its 0-based number, the
+    // size) and the caption over it; then the face of the pointer's state
+    // onto the entry's canvas, and kEventRendered raised.
+    void RenderFaces(const std::function<void(SkinCanvas& face, std::size_t number, std::int32_t width,
+                                              std::int32_t height)>& drawPicture);
     // Draws the caption centred onto `face`, when there is one.
     void DrawCaption(SkinCanvas& face) const;
     // The click routine's answer, called with the control index; 0 without one.

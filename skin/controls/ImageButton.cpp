@@ -47,27 +47,13 @@ Text ImageButton::Create(std::int32_t containerIndex, std::string_view caption, 
 }
 
 void ImageButton::Render() {
-    if (!IsAlive()) return;
-    const std::int32_t width = FaceWidth();
-    const std::int32_t height = FaceHeight();
-    for (std::size_t i = 0; i < faces_.size(); ++i) {
-        SkinCanvas& face = faces_[i];
-        face.ReleaseSurface();
-        face.CreateSurface(width, height);
+    RenderFaces([this](SkinCanvas& face, std::size_t i, std::int32_t width, std::int32_t height) {
         const Rect dest = stretch_ == 1 ? Rect{0, 0, width, height} : Rect{0, 0, -1, -1};
         DrawImageBytes(face.GraphicsHandle(), dest, images_[i], 100);
-        DrawCaption(face);
-    }
-
-    ControlEntry* entry = Entry();
-    entry->Canvas.ReleaseSurface();
-    entry->Canvas.CreateSurface(width, height);
-    faces_[FaceForState(entry->MouseState) - 1].BltToGraphics(entry->Canvas, 0, 0, width, height);
-
-    HandleEvent(kEventRendered, 0, 0);
+    });
 }
 
-std::int32_t ImageButton::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+std::int32_t ImageButton::HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
     if (!IsAlive()) return 0;
     if (HookConsumes(event, x, y)) return 1;
     if (event == kEventHostGone) return Destroy() ? 1 : 0;
@@ -97,7 +83,7 @@ void ImageButton::ShowFace(int face) {
     if (!IsAlive()) return;
     ControlEntry* entry = Entry();
     entry->Canvas.GraphicsClear(0);
-    faces_[face - 1].BlendToGraphics(entry->Canvas, 0, 0, FaceWidth(), FaceHeight(), 0, 0);
+    faces_[face - 1].BlendToGraphics(entry->Canvas, {.width = FaceWidth(), .height = FaceHeight()});
     Redraw();
 }
 

@@ -34,7 +34,7 @@ public:
     // host never calls into a freed object.
     ~ImageButton() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) override;
     // The timer routine's slot; the image button starts no timers.
     void OnTimer(platform::HWND window, platform::MSGID message, std::uintptr_t timerId, std::uintptr_t time);
     void Render() override;

@@ -7,8 +7,16 @@
 #include "gdiplus/GpTypes.h"
 #include "runtime/core/Text.h"
 #include "skin/SkinCanvas.h"
+#include "skin/controls/SkinControl.h"
 
 namespace novel::skin {
+
+// How a label's letters are drawn: `effect` of a label's Create (any value
+// but kGlowingText draws plainly).
+enum TextEffect : std::int32_t {
+    kPlainText = 0,
+    kGlowingText = 1,  // a glow around the letters
+};
 
 // What the face of a label-like control shows (SkinLabel, LinkLabel),
 // with the labels' defaults.
@@ -18,7 +26,7 @@ struct LabelFace {
     std::int32_t fontStyle = 0;
     std::int32_t fontSize = 12;
     Text fontName;
-    std::int32_t effect = 0;  // 1: a glow around the letters; otherwise plain
+    std::int32_t effect = kPlainText;  // a TextEffect
     gdiplus::Argb glowColour = 0xC8FFFFFFu;
     float glowWidth = 1.5f;
     // The customary default is written 3.5 and stored in an integer: 3.
@@ -43,6 +51,20 @@ void SetLabelFace(LabelFace& face, std::string_view text, std::int32_t effect, c
 
 // Makes `canvas` a fresh width x height surface and draws the face on it.
 void DrawLabelFace(SkinCanvas& canvas, std::int32_t width, std::int32_t height, const LabelFace& face);
+
+// What the two label classes (SkinLabel, LinkLabel) share: the face, drawn
+// whole on the entry's canvas at every render, and its setters.
+class LabelControl : public SkinControl {
+public:
+    // Draws the face, then raises kEventRendered.
+    void Render() override;
+    bool SetFrame(std::int32_t frame);
+    bool SetText(std::string_view text);
+    Text GetText() const { return face_.text; }
+
+protected:
+    LabelFace face_;
+};
 
 // FrameImage as a nine-grid over (0, 0, width, height): borders of 5 pixels
 // left and top, 9 right and 12 at the bottom (the picture without its outer

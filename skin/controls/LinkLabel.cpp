@@ -49,19 +49,13 @@ Text LinkLabel::Create(std::int32_t containerIndex, std::string_view text, const
     return {};
 }
 
-void LinkLabel::Render() {
-    if (!IsAlive()) return;
-    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(), face_);
-    HandleEvent(kEventRendered, 0, 0);
-}
-
 void LinkLabel::ShowColour(gdiplus::Argb colour) {
     face_.colour = colour;
     Render();
     Redraw();
 }
 
-std::int32_t LinkLabel::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+std::int32_t LinkLabel::HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
     if (!IsAlive()) return 0;
     // Before the hook, so that no hook can keep the hand away.
     if (event >= kEventLeave && event <= kEventRightDoubleClick) platform::SetCursor(cursor_);
@@ -89,14 +83,6 @@ std::int32_t LinkLabel::HandleEvent(std::int32_t event, std::int32_t x, std::int
 }
 
 bool LinkLabel::Destroy() { return SkinControl::Destroy(); }
-
-bool LinkLabel::SetFrame(std::int32_t frame) {
-    return ChangeAndRender([&] { face_.frame = frame; });
-}
-
-bool LinkLabel::SetText(std::string_view text) {
-    return ChangeAndRender([&] { face_.text = Text(text); });
-}
 
 bool LinkLabel::SetUrl(std::string_view url) {
     if (!IsAlive()) return false;

@@ -15,6 +15,8 @@
 
 namespace novel::skin {
 
+inline constexpr std::string_view kNoAddress{};
+
 // A link's three colours (ARGB; the link's defaults when left out) and its
 // letters (an empty font name means "微软雅黑").
 struct LinkStyle {
@@ -28,7 +30,7 @@ struct LinkStyle {
 // colour while the pointer is on it, a visited colour once it was used, and
 // a web address opened in the default browser when it is pressed. Its text
 // is drawn as a SkinLabel's, plain or with a glow.
-class LinkLabel : public SkinControl {
+class LinkLabel : public LabelControl {
 public:
     static constexpr gdiplus::Argb kDefaultNormalColour = 0xE60000FFu;   // blue
     static constexpr gdiplus::Argb kDefaultHoverColour = 0xE6FF0000u;    // red
@@ -46,16 +48,14 @@ public:
     LinkLabel();
     ~LinkLabel() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
-    void Render() override;
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) override;
 
-    // "" or the failure text. `effect` 1 draws with a glow, anything else
-    // plainly.
+    // "" or the failure text. `effect` a TextEffect; `url` the address the
+    // label opens when clicked, or kNoAddress for a label whose event hook
+    // acts on the click.
     Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
                 std::string_view url, const LinkStyle& style = {});
     bool Destroy() override;
-    bool SetFrame(std::int32_t frame);
-    bool SetText(std::string_view text);
     bool SetUrl(std::string_view url);  // no redraw
 
     const Text& Url() const { return url_; }
@@ -71,7 +71,6 @@ protected:
 private:
     void ShowColour(gdiplus::Argb colour);
 
-    LabelFace face_;  // its colour: the normal one until Create
     Text url_;
     gdiplus::Argb normalColour_ = kDefaultNormalColour;
     gdiplus::Argb hoverColour_ = kDefaultHoverColour;

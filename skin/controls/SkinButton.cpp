@@ -59,24 +59,13 @@ Text SkinButton::Create(std::int32_t containerIndex, std::string_view caption, c
 }
 
 void SkinButton::Render() {
-    if (!IsAlive()) return;
-    const std::int32_t width = FaceWidth(), height = FaceHeight();
-    for (std::size_t i = 0; i < faces_.size(); ++i) {
-        SkinCanvas& face = faces_[i];
-        face.ReleaseSurface();
-        face.CreateSurface(width, height);
+    RenderFaces([](SkinCanvas& face, std::size_t i, std::int32_t width, std::int32_t height) {
         DrawNineGrid(face.GraphicsHandle(), assets::PictureBytes(kFacePictures[i]),
                      MakeRect(0, 0, width, height), kFaceCentre, kFaceSource);
-        DrawCaption(face);
-    }
-    ControlEntry* entry = Entry();
-    entry->Canvas.ReleaseSurface();
-    entry->Canvas.CreateSurface(width, height);
-    faces_[FaceForState(entry->MouseState) - 1].BltToGraphics(entry->Canvas, 0, 0, width, height);
-    HandleEvent(kEventRendered, 0, 0);
+    });
 }
 
-std::int32_t SkinButton::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+std::int32_t SkinButton::HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
     if (!IsAlive()) return 0;
     if (HookConsumes(event, x, y)) return 1;
     if (event == kEventHostGone) return Destroy() ? 1 : 0;
@@ -112,10 +101,8 @@ void SkinButton::OnTimer(platform::HWND, platform::MSGID, std::uintptr_t timerId
     canvas.GraphicsClear(0);
     const auto fromAlpha = static_cast<std::uint8_t>(255.0 - animStep_ * 25.5);
     const auto toAlpha = static_cast<std::uint8_t>(animStep_ * 25.5);
-    faces_[fade->from - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt,
-                                           fromAlpha);
-    faces_[fade->to - 1].BlendToGraphics(canvas, 0, 0, width, height, 0, 0, std::nullopt, std::nullopt,
-                                         toAlpha);
+    faces_[fade->from - 1].BlendToGraphics(canvas, {.width = width, .height = height, .alpha = fromAlpha});
+    faces_[fade->to - 1].BlendToGraphics(canvas, {.width = width, .height = height, .alpha = toAlpha});
     Redraw();
 
     if (animStep_ >= kFadeSteps) {

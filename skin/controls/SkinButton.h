@@ -32,7 +32,7 @@ public:
     // so that no host or timer calls into a released object.
     ~SkinButton() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) override;
     // One frame of the running cross-fade; the timer procedure.
     void OnTimer(platform::HWND window, platform::MSGID message, std::uintptr_t timerId, std::uintptr_t time);
     void Render() override;

@@ -23,7 +23,7 @@ void RequestRedraw(std::int32_t containerIndex, std::int32_t controlIndex) {
                         platform::LPARAM{0});
 }
 
-std::int32_t SkinControl::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+std::int32_t SkinControl::HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
     if (!IsAlive()) return 0;
     if (HookConsumes(event, x, y)) return 1;
     if (event == kEventHostGone) return Destroy() ? 1 : 0;
@@ -131,7 +131,7 @@ void SkinControl::RenderAndRedraw() {
     Redraw();
 }
 
-bool SkinControl::HookConsumes(std::int32_t event, std::intptr_t a, std::intptr_t b) const {
+bool SkinControl::HookConsumes(ControlEvent event, std::intptr_t a, std::intptr_t b) const {
     const ControlEntry* entry = Entry();
     if (entry == nullptr || entry->EventHook == 0) return false;
     const platform::CodeAddress hook = entry->EventHook;

@@ -88,7 +88,7 @@ public:
 
     // Reacts to a host event. The base applies the common rule: 0 when not
     // alive; the event hook's verdict; kEventHostGone destroys the control.
-    virtual std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y);
+    virtual std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y);
 
     std::int32_t GetContainerIndex() const { return containerIndex_; }
     std::int32_t GetControlIndex() const { return controlIndex_; }
@@ -135,7 +135,7 @@ protected:
 
     // Calls the entry's event hook, when there is one, with the three words;
     // true when it answered 1 (the control then does nothing more).
-    bool HookConsumes(std::int32_t event, std::intptr_t a, std::intptr_t b) const;
+    bool HookConsumes(ControlEvent event, std::intptr_t a, std::intptr_t b) const;
     // Kills the four timers (k = 1, 0, 2, 3) on the host's window.
     void KillControlTimers() const;
     // Destroy, steps 3-5: the entry's canvas goes, a blank entry keeps the

@@ -45,18 +45,4 @@ Text SkinLabel::Create(std::int32_t containerIndex, std::string_view text, const
     return {};
 }
 
-void SkinLabel::Render() {
-    if (!IsAlive()) return;
-    DrawLabelFace(Entry()->Canvas, FaceWidth(), FaceHeight(), face_);
-    HandleEvent(kEventRendered, 0, 0);
-}
-
-bool SkinLabel::SetFrame(std::int32_t frame) {
-    return ChangeAndRender([&] { face_.frame = frame; });
-}
-
-bool SkinLabel::SetText(std::string_view text) {
-    return ChangeAndRender([&] { face_.text = Text(text); });
-}
-
 }  // namespace novel::skin

@@ -24,7 +24,7 @@ struct LabelStyle {
 // One text in a rectangle, drawn plainly or with a soft glow around the
 // letters, optionally under the nine-grid frame picture. It has no states
 // and sets no cursor; the mouse reaches it only through its event hook.
-class SkinLabel : public SkinControl {
+class SkinLabel : public LabelControl {
 public:
     // Its own positions in the method table (1-based, as BindMethod counts).
     enum LabelSlot : int {
@@ -38,23 +38,16 @@ public:
     SkinLabel();
     ~SkinLabel() override;
 
-    void Render() override;
-
-    // effect 1 turns the glow on, any other value draws plainly.
+    // `effect` a TextEffect: kGlowingText turns the glow on, any other value
+    // draws plainly.
     Text Create(std::int32_t containerIndex, std::string_view text, const RectF& rect, std::int32_t effect,
                 const LabelStyle& style = {});
-    // Destroy: the common one.
-    bool SetFrame(std::int32_t frame);
-    bool SetText(std::string_view text);
-    Text GetText() const { return face_.text; }
+    // Destroy: the common one; Render, SetFrame, SetText: LabelControl's.
 
     static std::span<const platform::MethodSlot> Methods();
 
 protected:
     std::string_view AlreadyCreatedMessage() const override;
-
-private:
-    LabelFace face_;
 };
 
 }  // namespace novel::skin

@@ -67,7 +67,7 @@ void SkinPanel::Render() {
     HandleEvent(kEventRendered, 0, 0);
 }
 
-std::int32_t SkinPanel::HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+std::int32_t SkinPanel::HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
     if (!IsAlive()) return 0;
     if (HookConsumes(event, x, y)) return 1;
     if (event == kEventHostGone) return Destroy() ? 1 : 0;
@@ -75,7 +75,7 @@ std::int32_t SkinPanel::HandleEvent(std::int32_t event, std::int32_t x, std::int
     return 0;
 }
 
-void SkinPanel::Dispatch(std::int32_t event, std::int32_t x, std::int32_t y) {
+void SkinPanel::Dispatch(ControlEvent event, std::int32_t x, std::int32_t y) {
     RouteMouseEvent(registryIndex_, event, x, y);
 }
 
@@ -98,10 +98,7 @@ void SkinPanel::Compose(RectF* rect, bool rectangleGiven) {
     for (ControlEntry& child : own->Controls) {
         RectF part;
         if (child.Hidden != 0 || !IntersectRectF(child.Bounds, area, part)) continue;
-        child.Canvas.BlendToGraphics(canvas, Truncate(part.x), Truncate(part.y), Truncate(part.width),
-                                     Truncate(part.height), Truncate(part.x - child.Bounds.x),
-                                     Truncate(part.y - child.Bounds.y), Truncate(part.width),
-                                     Truncate(part.height), child.Opacity);
+        BlendControlPart(child, part, canvas);
     }
 }
 

@@ -37,7 +37,7 @@ public:
     // is left calling into a released object.
     ~SkinPanel() override;
 
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override;
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) override;
     // What the children send their container: kRepaintControl (the whole
     // child changed) or kRepaintControlPart (its DirtyRect changed); other
     // messages are ignored.
@@ -46,7 +46,7 @@ public:
 
     // A mouse event (panel coordinates) routed to the children by the rule
     // every host shares (RouteMouseEvent).
-    void Dispatch(std::int32_t event, std::int32_t x, std::int32_t y);
+    void Dispatch(ControlEvent event, std::int32_t x, std::int32_t y);
     // Recomposes `rect` (panel coordinates) of the panel's canvas from its
     // background and its visible children. Without one the whole panel is
     // composed, and the rectangle used is written back through `rect`.

@@ -89,9 +89,13 @@ TEST(SkinCanvas, FailedCopiesAndBlendsLeaveGenericError) {
         {"blt to no context", [&] { return source.BltTo(nullptr, 0, 0, 1, 1); }},
         {"blt from no surface", [&] { return empty.BltTo(target.MemDC(), 0, 0, 1, 1); }},
         {"blt to graphics without surface", [&] { return source.BltToGraphics(empty, 0, 0, 1, 1); }},
-        {"blend to no context", [&] { return source.BlendTo(nullptr, 0, 0, 1, 1, 0, 0); }},
-        {"blend beyond the source", [&] { return source.BlendTo(target.MemDC(), 0, 0, 2, 2, 1, 1, 2, 2); }},
-        {"blend from no surface", [&] { return empty.BlendToGraphics(target, 0, 0, 1, 1, 0, 0); }},
+        {"blend to no context", [&] { return source.BlendTo(nullptr, {.width = 1, .height = 1}); }},
+        {"blend beyond the source",
+         [&] {
+             return source.BlendTo(target.MemDC(),
+                                   {.width = 2, .height = 2, .sx = 1, .sy = 1, .sw = 2, .sh = 2});
+         }},
+        {"blend from no surface", [&] { return empty.BlendToGraphics(target, {.width = 1, .height = 1}); }},
     };
     for (const auto& [name, call] : cases) {
         LastStatus = gdiplus::Ok;
@@ -104,7 +108,7 @@ TEST(SkinCanvas, BlendStretchesTheWholeCanvasByDefault) {
     SkinCanvas source = Filled(2, 2, 0xFFFF0000);
     source.FillRectangle(0xFF0000FF, 1, 1, 1, 1);
     SkinCanvas target = Filled(8, 8, 0xFFFFFFFF);
-    ASSERT_TRUE(source.BlendTo(target.MemDC(), 0, 0, 4, 4, 0, 0));
+    ASSERT_TRUE(source.BlendTo(target.MemDC(), {.width = 4, .height = 4}));
     EXPECT_EQ(PixelOf(target, 0, 0), 0xFFFF0000u);  // alpha 255 when omitted
     EXPECT_EQ(PixelOf(target, 3, 3), 0xFF0000FFu);  // the source's blue corner, stretched
     EXPECT_EQ(PixelOf(target, 2, 2), 0xFF0000FFu);
@@ -120,7 +124,8 @@ TEST(SkinCanvas, BlendCombinesPixelAndConstantAlpha) {
     for (const Case& c : cases) {
         SkinCanvas source = Filled(2, 2, c.source);
         SkinCanvas target = Filled(2, 2, 0xFFFFFFFF);
-        ASSERT_TRUE(source.BlendToGraphics(target, 0, 0, 2, 2, 0, 0, 2, 2, c.constant));
+        ASSERT_TRUE(
+            source.BlendToGraphics(target, {.width = 2, .height = 2, .sw = 2, .sh = 2, .alpha = c.constant}));
         EXPECT_NEAR(qRed(PixelOf(target, 1, 1)), c.red, 2);
         EXPECT_NEAR(qGreen(PixelOf(target, 1, 1)), c.green, 2);
     }

@@ -57,7 +57,7 @@ protected:
         return CanvasImage(host->Control(button.GetControlIndex()).Canvas).pixel(10, 5);
     }
     // What a host would send, with the mouse state it keeps.
-    std::intptr_t Send(const ImageButton& button, std::int32_t event) {
+    std::intptr_t Send(const ImageButton& button, ControlEvent event) {
         ControlEntry& entry = host->Control(button.GetControlIndex());
         if (event != 4 && event <= 8) entry.MouseState = event;
         return SendControlEvent(host->Index(), button.GetControlIndex(), event, 1, 1);
@@ -73,13 +73,14 @@ TEST_F(ImageButtonTest, FaceFollowsTheMouseAndAClickCallsTheRoutine) {
     EXPECT_EQ(Shown(button), kNormal);
 
     struct Step {
-        std::int32_t event;
+        ControlEvent event;
         QRgb face;
         std::intptr_t result;
     };
     // Press on it, leave while held, come back, press, release: one click.
-    const Step steps[] = {{1, kHover, 0}, {4, kHover, 0},   {3, kPressed, 0}, {0, kNormal, 0},
-                          {1, kHover, 0}, {3, kPressed, 0}, {2, kHover, 7}};
+    const Step steps[] = {{kEventEnter, kHover, 0},  {kEventMove, kHover, 0},  {kEventPress, kPressed, 0},
+                          {kEventLeave, kNormal, 0}, {kEventEnter, kHover, 0}, {kEventPress, kPressed, 0},
+                          {kEventClick, kHover, 7}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.event);
         host->calls.clear();
@@ -101,17 +102,17 @@ TEST_F(ImageButtonTest, SelectedShowsTheFourthFaceAndIgnoresTheMouse) {
     EXPECT_EQ(host->RepaintsOf(1), 1);
 
     platform::SetCursor(platform::LoadCursor(platform::IDC_ARROW));
-    for (std::int32_t event : {1, 3, 2}) Send(button, event);
+    for (ControlEvent event : {kEventEnter, kEventPress, kEventClick}) Send(button, event);
     EXPECT_EQ(Shown(button), kSelected);
     EXPECT_TRUE(clicks.clicks.empty());
     // The hand still comes up over a selected button.
     EXPECT_EQ(platform::SetCursor(nullptr), platform::LoadCursor(platform::IDC_HAND));
 
     // Freed while the mouse is over it: face 1, then the mouse counts again.
-    Send(button, 1);
+    Send(button, kEventEnter);
     EXPECT_TRUE(button.SetSelected(0));
     EXPECT_EQ(Shown(button), kNormal);
-    Send(button, 3);
+    Send(button, kEventPress);
     EXPECT_EQ(Shown(button), kPressed);
 
     // Selecting a hidden button changes its face without a repaint.
@@ -144,9 +145,9 @@ TEST_F(ImageButtonTest, HookThatTakesThePressKeepsTheFace) {
     hook.consume = {3};
     button.SetEventHook(hook.entry);
 
-    EXPECT_EQ(Send(button, 1), 0);
+    EXPECT_EQ(Send(button, kEventEnter), 0);
     EXPECT_EQ(Shown(button), kHover);
-    EXPECT_EQ(Send(button, 3), 1);
+    EXPECT_EQ(Send(button, kEventPress), 1);
     EXPECT_EQ(Shown(button), kHover);
     EXPECT_EQ(hook.CountOf(3), 1);
 }
@@ -215,7 +216,7 @@ TEST_F(ImageButtonTest, CaptionIsCentredAndRedrawn) {
               "");
     EXPECT_EQ(flat.GetWidth(), 0);
     EXPECT_TRUE(flat.SetCaption("x"));
-    EXPECT_EQ(Send(flat, 3), 0);
+    EXPECT_EQ(Send(flat, kEventPress), 0);
 }
 
 TEST_F(ImageButtonTest, DestroyKillsItsTimersAndFreesTheFaces) {
@@ -241,7 +242,7 @@ TEST_F(ImageButtonTest, ReleasingACreatedButtonLeavesABlankEntry) {
     }
     EXPECT_EQ(host->Control(1).MouseCallback, 0);
     EXPECT_EQ(host->Control(1).Hidden, 1);
-    EXPECT_EQ(SendControlEvent(host->Index(), 1, 1, 0, 0), 0);
+    EXPECT_EQ(SendControlEvent(host->Index(), 1, kEventEnter, 0, 0), 0);
 }
 
 TEST(ImageButtonOnAWindowTest, TheWindowRoutesTheMouseAndShowsTheFaces) {

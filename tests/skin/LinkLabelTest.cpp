@@ -87,7 +87,7 @@ protected:
                              .visitedColour = kGreen,
                              .letters = {.fontSize = 30}});
     }
-    std::intptr_t Send(std::int32_t event) {
+    std::intptr_t Send(ControlEvent event) {
         return SendControlEvent(host->Index(), label.GetControlIndex(), event, 3, 3);
     }
 
@@ -99,7 +99,7 @@ protected:
 TEST_F(LinkLabelTest, ColoursFollowTheState) {
     for (std::int32_t effect : {0, 1}) {
         LinkLabel fresh;  // a fresh one: a label stays visited once it was used
-        const auto send = [&](std::int32_t event) {
+        const auto send = [&](ControlEvent event) {
             SendControlEvent(host->Index(), fresh.GetControlIndex(), event, 3, 3);
         };
         const auto create = [&] {
@@ -124,7 +124,7 @@ TEST_F(LinkLabelTest, ColoursFollowTheState) {
         };
         for (const Step& step : steps) {
             host->ClearCalls();
-            if (step.event >= 0) send(step.event);
+            if (step.event >= 0) send(static_cast<ControlEvent>(step.event));
             const QImage face = CanvasImage(
                 WindowRegistry::Instance().Control(host->Index(), fresh.GetControlIndex())->Canvas);
             EXPECT_GT(CountOf(face, step.shown), 100) << "effect " << effect << " event " << step.event;
@@ -165,7 +165,7 @@ TEST_F(LinkLabelTest, TheHandIsSetBeforeTheHookEvenWhenItTakesEverything) {
     const platform::HCURSOR arrow = platform::LoadCursor(platform::IDC_ARROW);
     for (std::int32_t event = 0; event <= 8; ++event) {
         platform::SetCursor(arrow);
-        Send(event);
+        Send(static_cast<ControlEvent>(event));
         ASSERT_EQ(seen.size(), static_cast<std::size_t>(event + 1));
         EXPECT_EQ(seen.back().first, event);
         EXPECT_EQ(seen.back().second, hand) << "event " << event;

@@ -34,7 +34,7 @@ public:
     enum Slot : int { kHandleEvent = 1 };
 
     Probe(int id, std::vector<Seen>& log) : id_(id), log_(&log) {}
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
         log_->push_back({id_, event, x, y});
         return 0;
     }

@@ -34,10 +34,8 @@ SkinCanvas Face(PictureId picture, int width, int height) {
 QImage Frame(SkinCanvas& from, SkinCanvas& to, std::uint8_t a, std::uint8_t b) {
     SkinCanvas frame;
     frame.CreateSurface(from.CanvasWidth(), from.CanvasHeight());
-    from.BlendToGraphics(frame, 0, 0, from.CanvasWidth(), from.CanvasHeight(), 0, 0, std::nullopt,
-                         std::nullopt, a);
-    to.BlendToGraphics(frame, 0, 0, from.CanvasWidth(), from.CanvasHeight(), 0, 0, std::nullopt, std::nullopt,
-                       b);
+    from.BlendToGraphics(frame, {.width = from.CanvasWidth(), .height = from.CanvasHeight(), .alpha = a});
+    to.BlendToGraphics(frame, {.width = from.CanvasWidth(), .height = from.CanvasHeight(), .alpha = b});
     return CanvasImage(frame);
 }
 
@@ -62,7 +60,7 @@ protected:
     ControlEntry& Entry() {
         return *WindowRegistry::Instance().Control(host->Index(), button.GetControlIndex());
     }
-    void Send(std::int32_t event) { SendControlEvent(host->Index(), button.GetControlIndex(), event, 5, 5); }
+    void Send(ControlEvent event) { SendControlEvent(host->Index(), button.GetControlIndex(), event, 5, 5); }
     std::uintptr_t Id(std::int32_t k) const { return TimerId(host->Index(), button.GetControlIndex(), k); }
     void Tick(std::uintptr_t id) { button.OnTimer(host->Window(), platform::WM_TIMER, id, 0); }
     // Whether the timer was still set (it is not any more afterwards).
@@ -121,7 +119,7 @@ TEST_F(SkinButtonTest, EachFadeRunsTenFramesFromItsOwnFace) {
 
     // Every cause fades between the faces of its own row, whatever shows now.
     struct Row {
-        std::int32_t event;
+        ControlEvent event;
         SkinCanvas* from;
         SkinCanvas* to;
     } rows[] = {{kEventPress, &hover, &pressed},

@@ -209,7 +209,7 @@ TEST_F(SkinControlTest, OpacityAndEventHook) {
     EXPECT_EQ(host.RepaintsOf(1), 1);  // no redraw for a hook
 
     // Every event reaches the hook through the entry's mouse callback.
-    SendControlEvent(host.Index(), 1, 4, 5, 6);
+    SendControlEvent(host.Index(), 1, kEventMove, 5, 6);
     ASSERT_EQ(hook.calls.size(), 1u);
     EXPECT_EQ(hook.calls[0].event, 4);
     EXPECT_EQ(hook.calls[0].a, 5);
@@ -219,10 +219,10 @@ TEST_F(SkinControlTest, OpacityAndEventHook) {
 
     // A hook that takes event 9 keeps the control; without it event 9 destroys.
     hook.consume = {9};
-    EXPECT_EQ(SendControlEvent(host.Index(), 1, 9, 0, 0), 1);
+    EXPECT_EQ(SendControlEvent(host.Index(), 1, kEventHostGone, 0, 0), 1);
     EXPECT_TRUE(label.IsAlive());
     hook.consume.clear();
-    SendControlEvent(host.Index(), 1, 9, 0, 0);
+    SendControlEvent(host.Index(), 1, kEventHostGone, 0, 0);
     EXPECT_FALSE(label.IsAlive());
     EXPECT_EQ(host.Control(1).Hidden, 1);
 }
@@ -250,7 +250,7 @@ TEST_F(SkinControlTest, NotAliveResults) {
         EXPECT_FALSE(control->SetOpacity(1));
         EXPECT_FALSE(control->SetEventHook(1));
         EXPECT_FALSE(control->Destroy());
-        EXPECT_EQ(control->HandleEvent(3, 1, 1), 0);
+        EXPECT_EQ(control->HandleEvent(kEventPress, 1, 1), 0);
     }
     EXPECT_FALSE(never.SetText("t"));
     EXPECT_EQ(never.GetText(), "");

@@ -122,7 +122,8 @@ TEST_F(SkinLabelTest, HookHearsRendersAndReleasingTheLabelDestroysIt) {
         EXPECT_EQ(hook.CountOf(10), 2);
         // A label has no states: mouse events change nothing.
         const QImage face = Face(label);
-        for (std::int32_t e : {1, 3, 2, 0}) EXPECT_EQ(SendControlEvent(host.Index(), 1, e, 2, 2), 0);
+        for (ControlEvent e : {kEventEnter, kEventPress, kEventClick, kEventLeave})
+            EXPECT_EQ(SendControlEvent(host.Index(), 1, e, 2, 2), 0);
         EXPECT_EQ(Face(label), face);
         EXPECT_EQ(hook.CountOf(3), 1);
     }

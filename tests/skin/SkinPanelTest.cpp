@@ -37,7 +37,7 @@ public:
         RenderAndRedraw();
         return {};
     }
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) override {
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) override {
         if (event != kEventRendered && IsAlive()) seen.push_back({event, x, y});
         return SkinControl::HandleEvent(event, x, y);
     }
@@ -137,7 +137,8 @@ TEST_F(SkinPanelTest, RoutesTheMouseToTheTopmostChild) {
     };
 
     struct Step {
-        std::int32_t event, x, y;
+        ControlEvent event;
+        std::int32_t x, y;
         std::vector<Seen> toA, toB;
         std::int32_t stateA, stateB;
     } steps[] = {

@@ -57,7 +57,7 @@ using Event = std::tuple<int, int, int, int>;
 class ControlProbe {
 public:
     ControlProbe(int id, std::vector<Event>& log) : id_(id), log_(&log) {}
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t x, std::int32_t y) {
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t x, std::int32_t y) {
         log_->emplace_back(id_, event, x, y);
         return 0;
     }
@@ -183,7 +183,7 @@ TEST_F(SkinWindowTest, NonClientMessagesAreAnsweredHereAndOthersByTheOldProcedur
         bool reachesOld;
     } cases[] = {
         {WM_NCCALCSIZE, 1, 1, false}, {WM_NCCALCSIZE, 0, 77, true}, {WM_NCPAINT, 0, 1, false},
-        {WM_NCACTIVATE, 1, 1, false}, {0xAE, 0, 1, false},          {WM_USER + 5, 0, 77, true},
+        {WM_NCACTIVATE, 1, 1, false}, {WM_USER + 5, 0, 77, true},
     };
     for (const Case& c : cases) {
         old.messages.clear();
@@ -539,7 +539,7 @@ public:
     std::vector<int> events;
     int trigger = -1;
     std::function<void()> reaction;
-    std::int32_t HandleEvent(std::int32_t event, std::int32_t, std::int32_t) {
+    std::int32_t HandleEvent(ControlEvent event, std::int32_t, std::int32_t) {
         events.push_back(event);
         if (event == trigger && reaction) reaction();
         return 0;

@@ -75,7 +75,7 @@ TEST(DrawGlowText, UsesDefaultsAndWritesBackTheFontAndRectangle) {
         Drawn d;
         Text name = c.given;
         RectF r{12, 9, 0, 0};
-        DrawGlowText(d.canvas.GraphicsHandle(), kText, &r, std::nullopt, std::nullopt, std::nullopt, &name);
+        DrawGlowText(d.canvas.GraphicsHandle(), kText, {.rect = &r, .fontName = &name});
         EXPECT_EQ(name, c.used);
         // A zero-sized rectangle becomes the text measured at its position
         // (size 12 by default).
@@ -94,7 +94,14 @@ TEST(DrawGlowText, DrawsAHaloAroundTheLetters) {
     // transparent pixels next to the white letters.
     Drawn d;
     RectF r{0, 0, 200, 80};
-    DrawGlowText(d.canvas.GraphicsHandle(), kText, &r, 0xFFFFFFFF, 0, 40, nullptr, 0xFF000000, 2.0f, 2.0f);
+    DrawGlowText(d.canvas.GraphicsHandle(), kText,
+                 {.rect = &r,
+                  .colour = 0xFFFFFFFF,
+                  .style = 0,
+                  .size = 40,
+                  .haloColour = 0xFF000000,
+                  .glowWidth = 2.0f,
+                  .glowScale = 2.0f});
     int light = 0, dark = 0;
     for (int y = 0; y < 80; ++y) {
         for (int x = 0; x < 200; ++x) {
