@@ -140,7 +140,8 @@ TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
     // The test's server is the site: the source's base names it, so that its
     // header lines go there.
     const std::string base = "\"base\": \"http://127.0.0.1:8081\"";
-    json.replace(json.find(base), base.size(), "\"base\": \"http://127.0.0.1:" + std::to_string(port) + "\"");
+    json.replace(json.find(base), base.size(),
+                 "\"base\": \"http://127.0.0.1:" + std::to_string(site.Port()) + "\"");
     const Source ownPattern = SecondSiteSource(json);
     const Source shipped = SecondSiteSource();
 
