@@ -3,7 +3,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -477,18 +479,35 @@ TEST_F(BookWorkTest, TheExportDialogSpeaksChineseAndOpensWhereTheLastExportWent)
     ASSERT_NE(translator, nullptr) << "Qt's translations are not installed (qt6-translations-l10n)";
     StartStore();
     const QString folder = QString::fromStdString(folder_);
-    QStringList opened, cancelCaptions;
+    QStringList opened, cancelCaptions, unasked;
     QString next = folder + QStringLiteral("/first.txt");
     // Answers each dialog as the reader would: the file `next`, saved.
     QTimer reader;
     QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        // A question the dialog asks (a file to replace, a folder missing) is
+        // one the reader was not meant to see: noted, and answered no.
+        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            unasked << question->text();
+            question->reject();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) return;
-        opened << dialog->directory().absolutePath();
-        if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
-            cancelCaptions << buttons->button(QDialogButtonBox::Cancel)->text();
-        dialog->selectFile(next);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, public in QDialog
+        if (!dialog->property("seen").toBool()) {
+            dialog->setProperty("seen", true);
+            opened << dialog->directory().absolutePath();
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                cancelCaptions << buttons->button(QDialogButtonBox::Cancel)->text();
+        }
+        // The name is typed where the reader types it, then accepted from
+        // the event loop, so that this timer's next turn can answer a
+        // question the accept may ask (a timer never fires again while its
+        // own slot still runs).
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) return;
+        name->setText(next);
+        QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
     });
     reader.start(50);
     ListBook("Whole", books_.Book("whole"));
@@ -502,6 +521,7 @@ TEST_F(BookWorkTest, TheExportDialogSpeaksChineseAndOpensWhereTheLastExportWent)
     QCoreApplication::removeTranslator(translator);
     delete translator;
 
+    EXPECT_TRUE(unasked.isEmpty()) << unasked.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(opened, (QStringList{QDir::homePath(), QDir(folder).absolutePath()}));
     EXPECT_EQ(cancelCaptions, (QStringList{QStringLiteral("取消"), QStringLiteral("取消")}));
     EXPECT_TRUE(FileExists(JoinPath(folder_, "second.txt")));
