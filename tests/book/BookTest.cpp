@@ -14,6 +14,7 @@
 #include "book/BookDownload.h"
 #include "book/NewChapters.h"
 #include "book/StoredExport.h"
+#include "tests/support/FillDisk.h"
 #include "tests/support/LoopbackSite.h"
 #include "tests/support/TestFolder.h"
 
@@ -194,15 +195,7 @@ TEST_F(BookTest, ADownloadOntoAFullDiskSaysSoWithTheBooksCounts) {
     } unmount{disk};
     StoreOpenResult opened = ChapterStore::Open(disk + "/library.db");
     ASSERT_TRUE(opened.store) << opened.status.message;
-    {
-        std::FILE* filler = std::fopen((disk + "/filler").c_str(), "wb");
-        ASSERT_NE(filler, nullptr);
-        const std::string block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-               std::fflush(filler) == 0) {
-        }
-        std::fclose(filler);
-    }
+    ASSERT_TRUE(test::FillDisk(disk));
     site.SetChapters(BookSite::Numbered(12));
     DownloadRequest request;
     request.book = site.Book();

@@ -8,6 +8,7 @@
 #include "runtime/core/Files.h"
 #include "store/ChapterStore.h"
 #include "store/StoreWriter.h"
+#include "tests/support/FillDisk.h"
 #include "tests/support/TestFolder.h"
 
 namespace novel {
@@ -295,15 +296,7 @@ TEST_F(FullDiskTest, AFullDiskIsToldAndWhatWasStoredStays) {
 TEST_F(FullDiskTest, AStoreOnAFullDiskIsNotCalledDamaged) {
     const Path file = mountPoint + "/library.db";
     ASSERT_TRUE(ChapterStore::Open(file).store);
-    {
-        std::FILE* filler = std::fopen((mountPoint + "/filler").c_str(), "wb");
-        ASSERT_NE(filler, nullptr);
-        const std::string block(4096, 'x');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-               std::fflush(filler) == 0) {
-        }
-        std::fclose(filler);
-    }
+    ASSERT_TRUE(test::FillDisk(mountPoint));
     const StoreOpenResult opened = ChapterStore::Open(file);
     if (opened.store) GTEST_SKIP() << "the store still found room";
     EXPECT_EQ(opened.status.problem, StoreProblem::Full) << opened.status.message;
