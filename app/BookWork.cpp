@@ -251,15 +251,19 @@ StoreAccess AccessOf(ReadingStore& store) {
 
 void RunDownload(Program& program, int id, const StoreAccess& access, const DownloadRequest& request,
                  std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<std::atomic<bool>> finished) {
-    DownloadSummary summary;
     StoreOpenResult opened = ChapterStore::Open(access.file);
     if (!opened.store) {
-        summary.outcome = DownloadOutcome::StoreFailed;
-        summary.error = opened.status.message;
-    } else {
-        summary = DownloadBook(*access.scheduler, *opened.store, access.rules, request, cancel.get(),
-                               ProgressToStrip(program, id));
+        // No counts: nothing was read or stored, so none would be true.
+        finished->store(true);
+        program.workers.ToUi().Post([&program, id,
+                                     message = BookTitle(request.name) + Text(texts::kDownloadStoreUnopened) +
+                                               DownloadReasonText(opened.status.message)] {
+            if (!EndJob(program, id)) ShowMessage(program, message, false);
+        });
+        return;
     }
+    DownloadSummary summary = DownloadBook(*access.scheduler, *opened.store, access.rules, request,
+                                           cancel.get(), ProgressToStrip(program, id));
     finished->store(true);
     program.workers.ToUi().Post([&program, id, name = request.name, summary = std::move(summary)] {
         if (!EndJob(program, id))

@@ -48,16 +48,18 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
 
 namespace {
 
+// The pages together are held to the body cap of the scheduler's fetches.
 FetchedContents FetchContentsWith(const Source& site, std::string_view bookAddress, const PageFetch& fetch,
-                                  const std::atomic<bool>* cancel) {
+                                  const std::atomic<bool>* cancel, const FetchLimits& fetchLimits) {
     FetchedContents contents;
-    const PagesResult run =
-        FetchJoinedPages(site, GetRequest(Text(bookAddress)), site.contents.next, fetch, cancel,
-                         [&, first = true](const SitePage& page, const ScanLimits& limits) mutable {
-                             if (first) contents.facts = CutBookFacts(site, page, limits);
-                             first = false;
-                             return CutContents(site, page, bookAddress, contents.chapters, limits);
-                         });
+    const PagesResult run = FetchJoinedPages(
+        site, GetRequest(Text(bookAddress)), site.contents.next, fetch, cancel,
+        [&, first = true](const SitePage& page, const ScanLimits& limits) mutable {
+            if (first) contents.facts = CutBookFacts(site, page, limits);
+            first = false;
+            return CutContents(site, page, bookAddress, contents.chapters, limits);
+        },
+        JoinCaps{fetchLimits.maxBodyBytes});
     contents.fetch = run.fetch;
     // A page that failed, or a scan cut short, takes the whole contents with it.
     if (!contents.fetch.Succeeded() || run.scan != ScanStatus::Complete) contents.chapters = TextTable();
@@ -76,7 +78,7 @@ FetchedContents FetchContentsQueued(HostScheduler& scheduler, const std::string&
             return FetchQueued(scheduler, group, request.address,
                                SiteHeadersFor(site.headers, site.base, request.address), cancel);
         },
-        cancel);
+        cancel, scheduler.Limits());
 }
 
 FetchedContents FetchContentsNow(HostScheduler& scheduler, std::string_view bookAddress,
@@ -88,7 +90,7 @@ FetchedContents FetchContentsNow(HostScheduler& scheduler, std::string_view book
             return scheduler.FetchNow(request.address,
                                       SiteHeadersFor(site.headers, site.base, request.address), cancel);
         },
-        cancel);
+        cancel, scheduler.Limits());
 }
 
 }  // namespace novel

@@ -161,7 +161,8 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         onProgress(progress);
     };
     // The calling thread waits for every chapter it queued, so the chains
-    // may use the caller's source without a copy.
+    // may use the caller's source without a copy. A stop (a cancel, a full
+    // store) ends a scan of a chapter's page too, not only the chain.
     const std::shared_ptr<const Source> source =
         request.source != nullptr
             ? std::shared_ptr<const Source>(std::shared_ptr<const Source>(), request.source)
@@ -178,7 +179,7 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
                 shared->ended.push_back(std::move(ended));
                 shared->changed.notify_all();
             },
-            [shared] { return shared->stopping.load(); });
+            [shared] { return shared->stopping.load(); }, &shared->stopping);
     };
 
     report();

@@ -96,9 +96,10 @@ void TakeContentsFacts(BookInfo& book, const DownloadSummary& download, HostSche
     if (book.name.empty()) book.name = download.facts.name;
     if (book.author.empty()) book.author = download.facts.author;
     if (download.facts.cover.empty()) return;
-    const FetchResult picture =
-        FetchQueued(scheduler, "cover\n" + download.facts.cover, download.facts.cover,
-                    source != nullptr ? std::string_view(source->headers) : std::string_view(), cancel);
+    const FetchResult picture = FetchQueued(
+        scheduler, "cover\n" + download.facts.cover, download.facts.cover,
+        source != nullptr ? SiteHeadersFor(source->headers, source->base, download.facts.cover) : Text(),
+        cancel);
     // A picture cut short would make a broken book: only a whole one is used.
     const std::optional<std::size_t> length = ContentLength(picture.headers);
     if (picture.Succeeded() && length && *length == picture.body.size()) book.cover = picture.body;

@@ -14,6 +14,12 @@ int RunShelf(CliContext& context) {
     const Path file = JoinPath(context.settings.programFolder, kBookshelfFileName);
     if (!positional.empty() && positional[0] == "add") {
         if (positional.size() != 8) return UsageError("shelf add: needs the seven fields of a book");
+        // A book already on the shelf is not added again: said, not an error.
+        if (const auto shelf = ReadBookshelf(file))
+            for (std::size_t row = 1; shelf->Columns() >= 2 && row <= shelf->Rows(); ++row)
+                if (shelf->At(row, 2) == positional[2])
+                    return Fail("shelf add: " + positional[2] + " is already on the shelf; nothing added",
+                                kExitOk);
         if (!AppendBookRecord(file, std::vector<Text>(positional.begin() + 1, positional.end())))
             return Fail("shelf add: cannot write " + file);
         return kExitOk;

@@ -70,8 +70,10 @@ Commands:
   store stats
       With --store: prints the books, stored chapters and bytes of the store.
   shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list | shelf remove ADDRESS
-      Appends a record to MyBook.xs in the program folder, lists them, or
-      removes the book at ADDRESS (exit 1 when it is not there).
+      Appends a record to MyBook.xs in the program folder (a book whose
+      address F2 is already there is not added again: said on standard
+      error, exit 0), lists them, or removes the book at ADDRESS (exit 1
+      when it is not there).
   source list
       The installed sources, one a line: name, TAB, the file it came from.
   source check [NAME|FILE] [--keyword WORD]

@@ -106,6 +106,9 @@ public:
     void Resume(std::string_view host);
     // Background requests queued or running.
     std::size_t Pending() const;
+    // The limits every fetch of it keeps (the body cap, ...): what the pages
+    // of one list, contents or chapter joined from its fetches are held to.
+    const FetchLimits& Limits() const { return options_.limits; }
 
     // The host key of an address: "name:port" (the scheme's default port
     // when it names none).

@@ -191,6 +191,7 @@ TEXTS = [
     ("kDownloadCancelled", "下载已取消，已保存的章节保留，再次下载只取缺少的章节："),
     ("kDownloadStoreFailed", "下载已停止，章节缓存无法写入（磁盘已满或没有写入权限）："),
     ("kDownloadNoContents", "下载失败，无法读取这本书的目录："),
+    ("kDownloadStoreUnopened", "下载失败，无法打开章节缓存文件，没有下载任何章节："),
     ("kDownloadStoredPrefix", "本次保存 "),
     ("kDownloadStoredSuffix", " 章"),
     ("kDownloadBeforePrefix", "，之前已有 "),

@@ -15,6 +15,7 @@ Prefetcher::~Prefetcher() {
     {
         std::lock_guard lock(mutex_);
         for (const auto& key : onTheWay_) books.insert(key.substr(0, key.find('\n')));
+        for (const auto& [book, stop] : stops_) stop->store(true);
     }
     for (const auto& book : books) scheduler_.Cancel(book);
     // The scheduler calls back into this object until its jobs have ended.
@@ -25,6 +26,7 @@ std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, 
                               std::size_t count, Listener onEvent, const Source* source) {
     if (count == 0 || contents.Columns() < 2) return 0;
     std::shared_ptr<const Source> site;
+    std::shared_ptr<std::atomic<bool>> stop;  // held by each chapter's chain
     std::size_t first = 1;
     for (std::size_t row = 1; row <= contents.Rows(); ++row)
         if (contents.At(row, 1) == shownAddress) {
@@ -43,10 +45,12 @@ std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, 
             if (!onTheWay_.insert(key).second) continue;
         }
         if (!site) site = SharedSource(source);  // one copy for the book's chapters
+        if (!stop) stop = StopFlag(book);
         EnqueueChapter(
             scheduler_, Text(book), site, address,
-            [this, book = Text(book), address, title = contents.At(row, 2), onEvent](
-                SourceChapterText chapter) { Ended(book, address, title, std::move(chapter), onEvent); });
+            [this, book = Text(book), address, title = contents.At(row, 2), onEvent,
+             stop](SourceChapterText chapter) { Ended(book, address, title, std::move(chapter), onEvent); },
+            {}, stop.get());
         ++queued;
     }
     return queued;
@@ -71,7 +75,25 @@ void Prefetcher::Ended(const Text& book, const Text& address, const Text& title,
     onTheWay_.erase(book + "\n" + address);
 }
 
-void Prefetcher::Cancel(std::string_view book) { scheduler_.Cancel(book); }
+void Prefetcher::Cancel(std::string_view book) {
+    {
+        std::lock_guard lock(mutex_);
+        // The book's chains stop; one started later gets a flag of its own.
+        if (auto found = stops_.find(book); found != stops_.end()) {
+            found->second->store(true);
+            stops_.erase(found);
+        }
+    }
+    scheduler_.Cancel(book);
+}
+
+std::shared_ptr<std::atomic<bool>> Prefetcher::StopFlag(std::string_view book) {
+    std::lock_guard lock(mutex_);
+    auto found = stops_.find(book);
+    if (found == stops_.end())
+        found = stops_.emplace(Text(book), std::make_shared<std::atomic<bool>>(false)).first;
+    return found->second;
+}
 
 std::size_t Prefetcher::Pending() const {
     std::lock_guard lock(mutex_);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -50,7 +53,7 @@ public:
     // as `source` says (null: the built-in source), their pages joined.
     std::size_t Start(std::string_view book, const TextTable& contents, std::string_view shownAddress,
                       std::size_t count, Listener onEvent = {}, const Source* source = nullptr);
-    // Ends the book's work (a book closed).
+    // Ends the book's work (a book closed), a scan of its pages under way too.
     void Cancel(std::string_view book);
     // Chapters queued and not ended.
     std::size_t Pending() const;
@@ -63,8 +66,13 @@ private:
     ChapterStore& reads_;
     Keep keep_;
     PlaceholderRules rules_;
+    // The stop flag of the scans of one book's chapters (its pages cut in
+    // the scheduler's threads): set by Cancel and on destruction.
+    std::shared_ptr<std::atomic<bool>> StopFlag(std::string_view book);
+
     mutable std::mutex mutex_;
     std::set<Text, std::less<>> onTheWay_;
+    std::map<Text, std::shared_ptr<std::atomic<bool>>, std::less<>> stops_;
 };
 
 }  // namespace novel

@@ -9,7 +9,7 @@ struct Chain {
         : scheduler(scheduler),
           group(std::move(group)),
           source(std::move(source)),
-          join(*this->source, next, stop) {}
+          join(*this->source, next, stop, JoinCaps{scheduler.Limits().maxBodyBytes}) {}
 
     HostScheduler& scheduler;
     std::string group;
@@ -64,7 +64,8 @@ void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared
 }
 
 void EnqueueChapter(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
-                    Text address, std::function<void(SourceChapterText)> done, ChainStopped stopped) {
+                    Text address, std::function<void(SourceChapterText)> done, ChainStopped stopped,
+                    const std::atomic<bool>* stop) {
     auto joined = std::make_shared<JoinedChapter>();
     const Source& site = *source;
     EnqueueJoinedPages(
@@ -79,7 +80,7 @@ void EnqueueChapter(HostScheduler& scheduler, std::string group, std::shared_ptr
             if (chapter.fetch.Succeeded()) chapter.text = ToProgramText(*source, joined->text);
             done(std::move(chapter));
         },
-        std::move(stopped));
+        std::move(stopped), stop);
 }
 
 }  // namespace novel

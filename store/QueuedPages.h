@@ -27,17 +27,21 @@ std::shared_ptr<const Source> SharedSource(const Source* source);
 using ChainStopped = std::function<bool()>;
 
 // Fetches `first` for `group` and follows `next` (a pattern of `*source`)
-// as FetchJoinedPages does. `onPage` and `done` are called on scheduler
-// threads, one page after the other; `done` exactly once. A chain stopped
-// before its next page ends as cancelled; `stop` also ends a scan of its pages.
+// as FetchJoinedPages does, the pages together held to the scheduler's body
+// cap. `onPage` and `done` are called on scheduler threads, one page after
+// the other; `done` exactly once. A chain stopped before its next page ends
+// as cancelled; `stop` (when given, it must outlive the chain: the caller
+// waits for `done`, or `done` holds it) also ends a scan of its pages.
 void EnqueueJoinedPages(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
                         const SourcePattern& next, PageRequest first, PageCut onPage,
                         std::function<void(PagesResult)> done, ChainStopped stopped = {},
                         const std::atomic<bool>* stop = nullptr);
 
 // A chapter of `source` fetched so, its pages joined and cut as
-// FetchSourceChapterText cuts them; `done` on a scheduler thread.
+// FetchSourceChapterText cuts them, `stop` ending a scan; `done` on a
+// scheduler thread.
 void EnqueueChapter(HostScheduler& scheduler, std::string group, std::shared_ptr<const Source> source,
-                    Text address, std::function<void(SourceChapterText)> done, ChainStopped stopped = {});
+                    Text address, std::function<void(SourceChapterText)> done, ChainStopped stopped = {},
+                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace novel

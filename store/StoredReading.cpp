@@ -44,7 +44,11 @@ ShownChapter ReadChapter(const ChapterShowing& showing, std::string_view bookAdd
                                                  showing.options.cancel)
                    : FetchRequest(source, request, showing.options);
     };
-    SourceChapterText fetched = FetchSourceChapterText(source, chapterAddress, fetch, showing.options.cancel);
+    // The pages together are held to the body cap of the fetches that bring them.
+    const JoinCaps caps{showing.scheduler != nullptr ? showing.scheduler->Limits().maxBodyBytes
+                                                     : showing.options.limits.maxBodyBytes};
+    SourceChapterText fetched =
+        FetchSourceChapterText(source, chapterAddress, fetch, showing.options.cancel, caps);
     shown.fetch = std::move(fetched.fetch);
     if (!shown.fetch.Succeeded()) return shown;
     CutResult cut = KeepableChapter(std::move(fetched), showing.placeholder);

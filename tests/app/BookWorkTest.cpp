@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
+#include <filesystem>
 
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
@@ -180,6 +181,23 @@ TEST_F(BookWorkTest, ADownloadStoresEveryChapterShowsItsProgressAndSaysWhatItSto
     EXPECT_EQ(StoredOf("whole"), kChapters);
     EXPECT_TRUE(program_.mainWindow->JobLines().empty());
     EXPECT_EQ(program_.mainWindow->controls.resultList->height(), fullList);
+}
+
+// A download whose own connection to the store cannot be opened says so, and
+// gives no counts (none were read): nothing is fetched, nothing called done.
+TEST_F(BookWorkTest, ADownloadThatCannotOpenTheStoreSaysSoWithoutCounts) {
+    StartStore();
+    // The program's own connection stays open; a new one finds a folder there.
+    std::filesystem::rename(storeFile_, storeFile_ + ".moved");
+    std::filesystem::create_directory(storeFile_);
+    ListBook("Whole", books_.Book("whole"));
+    Menu(main_window::kMenuItemDownload);
+    const Text said = NextMessage();
+    EXPECT_TRUE(Holds(said, Titled("Whole") + Text(texts::kDownloadStoreUnopened))) << said;
+    EXPECT_FALSE(Holds(said, texts::kDownloadAllPrefix)) << said;
+    EXPECT_FALSE(Holds(said, texts::kDownloadDone)) << said;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(books_.Served("/whole/index.html"), 0);
 }
 
 TEST_F(BookWorkTest, AStandInPageIsNotStoredIsListedWithItsReasonAndTheNextRunFetchesOnlyIt) {

@@ -14,8 +14,10 @@
 #include "book/BookDownload.h"
 #include "book/NewChapters.h"
 #include "book/StoredExport.h"
+#include "tests/support/EndlessNextSite.h"
 #include "tests/support/FillDisk.h"
 #include "tests/support/LoopbackSite.h"
+#include "tests/support/SlowScanSite.h"
 #include "tests/support/TestFolder.h"
 
 namespace novel {
@@ -249,6 +251,56 @@ TEST_F(BookTest, CancelStopsSoonAndKeepsWhatWasStored) {
     summary = Download({});
     EXPECT_EQ(summary.outcome, DownloadOutcome::Done);
     EXPECT_EQ(store->Stats().chapters, 200);
+}
+
+// A cancel while a chapter's page is being cut (a page that takes seconds to
+// scan) ends that scan too: the chapter is cancelled, not cut short and
+// listed as failed after the scan's whole time.
+TEST_F(BookTest, CancelEndsAChapterScanUnderWay) {
+    test::SlowScanSite slow;
+    const Source source = test::SlowScanSource();
+    ASSERT_FALSE(source.name.empty());
+    DownloadRequest request;
+    request.book = slow.Book();
+    request.source = &source;
+    std::atomic<bool> cancel{false};
+    Clock::time_point cancelledAt;
+    std::thread canceller([&] {
+        // A moment after the page was sent it is being cut (for seconds).
+        if (slow.WaitSent()) std::this_thread::sleep_for(300ms);
+        cancelledAt = Clock::now();
+        cancel = true;
+    });
+    const DownloadSummary summary = Download(request, &cancel);
+    const auto ended = Clock::now();
+    canceller.join();
+    EXPECT_EQ(summary.outcome, DownloadOutcome::Cancelled);
+    EXPECT_EQ(summary.all, 1u);
+    EXPECT_TRUE(summary.failures.empty()) << DownloadSummaryLines(summary);
+    EXPECT_EQ(store->Stats().chapters, 0);
+    // The scan alone would take five seconds.
+    EXPECT_LT(ended - cancelledAt, 2s);
+}
+
+// The pages of one chapter joined through the scheduler are held to the
+// scheduler's body cap for the whole, not the default one: past it the
+// chapter fails and nothing of it is stored.
+TEST_F(BookTest, JoinedChapterPagesHonourTheSchedulersBodyCap) {
+    test::EndlessNextSite joined;
+    const Source source = test::EndlessNextSource();
+    ASSERT_FALSE(source.name.empty());
+    FetchOptions options;
+    options.limits.maxBodyBytes = 1 << 20;
+    HostScheduler capped(Quick(), options);
+    DownloadRequest request;
+    request.book = joined.Book();
+    request.source = &source;
+    const DownloadSummary summary = DownloadBook(capped, *store, rules, request);
+    EXPECT_EQ(summary.outcome, DownloadOutcome::Incomplete);
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_NE(summary.failures[0].reason.find("larger than 1 MiB"), std::string::npos)
+        << summary.failures[0].reason;
+    EXPECT_EQ(store->Stats().chapters, 0);
 }
 
 // 429 with Retry-After in the middle of a download: the scheduler waits as

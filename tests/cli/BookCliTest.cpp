@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -14,7 +15,9 @@
 #include "runtime/core/Gbk.h"
 #include "store/ChapterStore.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/LoopbackSite.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/ZipEntries.h"
 
 namespace novel::cli::test {
 namespace {
@@ -178,6 +181,83 @@ TEST_F(BookCliTest, ExportedEpubsPassEpubcheck) {
                    Utf8ToGbk(demo::DemoSecondSite::Title(book)), "--out", out});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     epubcheck(SecondSiteAddress(book), out);
+}
+
+// A site's cover picture (the contents step's `cover`) goes with the book:
+// downloaded whole, then exported, the EPUB carries the picture as its cover
+// (fetched from another host without the source's header lines); a book
+// whose cover address fails gets the cover drawn from its title.
+TEST_F(BookCliTest, AnEpubCarriesTheSitesCoverPictureElseTheDrawnOne) {
+    novel::test::LoopbackSite pictures;
+    std::atomic<int> asked{0}, keyed{0};
+    pictures.Server().Get("/cover.png", [&](const httplib::Request& request, httplib::Response& response) {
+        ++asked;
+        keyed += request.has_header("X-Api-Key") ? 1 : 0;
+        response.set_content(novel::test::kSmallPng, "image/png");
+    });
+    ASSERT_TRUE(pictures.Listen());
+    novel::test::LoopbackSite covered;
+    covered.Server().Get(R"(/(\w+)/)", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string picture = request.matches[1] == "good" ? pictures.Url("/cover.png") : "missing.png";
+        response.set_content(
+            "<img class=cover src=\"" + picture +
+                "\"><ul><li><a href=\"c1.html\">T1</a></li><li><a href=\"c2.html\">T2</a></li>"
+                "<li><a href=\"c3.html\">T3</a></li></ul>",
+            "text/html");
+    });
+    covered.Server().Get(R"(/(\w+)/c(\d)\.html)",
+                         [](const httplib::Request& request, httplib::Response& response) {
+                             response.set_content("<div id=txt>Chapter " + std::string(request.matches[2]) +
+                                                      " " + std::string(300, 'x') + "</div>",
+                                                  "text/html");
+                         });
+    ASSERT_TRUE(covered.Listen());
+    WriteFile(Path("covered.json"),
+              R"({"name": "covered", "base": ")" + covered.Base() + R"(", "encoding": "utf-8",
+        "list": {"pattern": "<b>(.*?)</b>", "fields": [1, 0, 0, 0, 0, 0, 0]},
+        "search": {"path": "/s?q={key}", "pattern": "<b>(.*?)</b>", "fields": [1, 0, 0, 0, 0, 0, 0]},
+        "headers": ["X-Api-Key: k"],
+        "contents": {"pattern": "<li><a href=\"(.*?)\">(.*?)</a></li>", "cover": "<img class=cover src=\"(.*?)\">"},
+        "chapter": {"pattern": "<div id=txt>(.*?)</div>"}})");
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--folder", dir, "--source", Path("covered.json"), "--store",
+                                   Path("library.db"), "--request-gap", "0"});
+        return CliRunner(dir).Run(args);
+    };
+    for (const std::string book : {"good", "broken"}) {
+        const std::string address = covered.Url("/" + book + "/");
+        CliResult r = run({"download", address, "--gap", "0"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find("stored 3 chapters"), std::string::npos) << r.err;
+        const std::string out = Path("covered.epub");
+        r = run({"export", address, "--format", "epub", "--name", "Covered", "--author", "W", "--out", out});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<novel::test::ZipEntry> entries = novel::test::ReadZip(out);
+        ASSERT_NE(novel::test::Find(entries, "OEBPS/c00003.xhtml"), nullptr) << book;
+        const novel::test::ZipEntry* picture = novel::test::Find(entries, "OEBPS/cover.png");
+        const novel::test::ZipEntry* drawn = novel::test::Find(entries, "OEBPS/cover.svg");
+        if (book == "good") {
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->bytes, novel::test::kSmallPng);
+            EXPECT_EQ(drawn, nullptr);
+            EXPECT_GE(asked.load(), 1);
+            EXPECT_EQ(keyed.load(), 0);
+            EXPECT_NE(
+                novel::test::Find(entries, "OEBPS/content.opf")
+                    ->bytes.find("href=\"cover.png\" media-type=\"image/png\" properties=\"cover-image\""),
+                std::string::npos);
+            if (!std::string(NOVEL_EPUBCHECK).empty()) {
+                const int status = std::system((std::string(NOVEL_EPUBCHECK) + " --failonwarnings " + out +
+                                                " >" + Path("report.txt") + " 2>&1")
+                                                   .c_str());
+                EXPECT_EQ(status, 0) << ReadFile(Path("report.txt"));
+            }
+        } else {
+            EXPECT_EQ(picture, nullptr);
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_NE(drawn->bytes.find(">Covered</"), std::string::npos) << drawn->bytes;
+        }
+    }
 }
 
 // A second-site book through every store command, read with the source its

@@ -536,6 +536,13 @@ TEST_F(CliTest, ShelfAddsAndListsRecordsInFileOrder) {
     EXPECT_EQ(list.out, "a\thttp://s/1/\tc\td\te\tf\tg\nb\\tx\thttp://s/2/\tc\td\te\tf\tg>>>\n");
     EXPECT_EQ(ReadFile(dir + "/MyBook.xs").substr(0, 43), "<<<aqzxhttp://s/1/qzxcqzxdqzxeqzxfqzxg>>>\r\n");
     EXPECT_EQ(run({"shelf", "add", "too", "few"}).exitCode, 2);
+    // A book already there is said so and not added again.
+    const std::string before = ReadFile(dir + "/MyBook.xs");
+    const CliResult twice = run({"shelf", "add", "a2", "http://s/1/", "c", "d", "e", "f", "g"});
+    EXPECT_EQ(twice.exitCode, 0);
+    EXPECT_NE(twice.err.find("http://s/1/ is already on the shelf; nothing added"), std::string::npos)
+        << twice.err;
+    EXPECT_EQ(ReadFile(dir + "/MyBook.xs"), before);
 
     // Removing a book takes its record and leaves the other's bytes.
     const std::string second = ReadFile(dir + "/MyBook.xs").substr(43);

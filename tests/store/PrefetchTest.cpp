@@ -13,7 +13,9 @@
 #include "runtime/core/Gbk.h"
 #include "store/Prefetcher.h"
 #include "store/StoredReading.h"
+#include "tests/support/EndlessNextSite.h"
 #include "tests/support/LoopbackSite.h"
+#include "tests/support/SlowScanSite.h"
 #include "tests/support/TestFolder.h"
 
 namespace novel {
@@ -156,6 +158,85 @@ TEST(StandInPageTest, IsShownButNeverStored) {
         ASSERT_EQ(ended.size(), 1u);
         EXPECT_EQ(ended[0].outcome, PrefetchOutcome::Placeholder);
     }
+    EXPECT_EQ(store->Stats().chapters, 0);
+}
+
+// One chapter of a source's book fetched ahead into a store of its own.
+class OneChapterAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder.File("html"));
+        store = std::move(ChapterStore::Open(folder.File("library.db")).store);
+        ASSERT_TRUE(store);
+    }
+    std::unique_ptr<Prefetcher> PrefetcherOn(HostScheduler& scheduler) {
+        return std::make_unique<Prefetcher>(
+            scheduler, *store, [this](StoredChapter chapter) { store->PutChapter(chapter); },
+            PlaceholderRules{});
+    }
+    // Queues `chapter` of `book`; `events` tell how it ended.
+    std::size_t StartAhead(Prefetcher& prefetcher, const std::string& book, const std::string& chapter,
+                           const Source& source) {
+        TextTable contents(1, 2);
+        contents.At(1, 1) = chapter;
+        return prefetcher.Start(book, contents, "", 1, events.Listener(), &source);
+    }
+
+    TestFolder folder;
+    std::unique_ptr<ChapterStore> store;
+    PrefetchEvents events;
+};
+
+// Closing a book while a chapter fetched ahead is being cut (a page that
+// takes seconds to scan) ends that scan: the chapter ends cancelled at once,
+// not cut short after the scan's whole time.
+TEST_F(OneChapterAheadTest, ClosingTheBookEndsAChapterScanUnderWay) {
+    test::SlowScanSite slow;
+    const Source source = test::SlowScanSource();
+    ASSERT_FALSE(source.name.empty());
+    HostScheduler scheduler(NoGap(), {});
+    const auto prefetcher = PrefetcherOn(scheduler);
+    ASSERT_EQ(StartAhead(*prefetcher, slow.Book(), slow.Chapter(), source), 1u);
+    ASSERT_TRUE(slow.WaitSent());
+    // The page may still be in the connection's buffers: a moment more and
+    // it is being cut (the scan takes seconds), so the cancel meets the scan.
+    std::this_thread::sleep_for(300ms);
+    const auto cancelledAt = std::chrono::steady_clock::now();
+    prefetcher->Cancel(slow.Book());
+    const auto ended = events.WaitFor(1);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].outcome, PrefetchOutcome::Cancelled) << FetchFailureReason(ended[0].fetch);
+    // The scan alone would take five seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, 2s);
+    EXPECT_EQ(store->Stats().chapters, 0);
+}
+
+// A chapter's pages joined through the scheduler, fetched ahead or by a
+// reader's click, are held to the scheduler's body cap for the whole: past
+// it the chapter fails and nothing is stored or shown.
+TEST_F(OneChapterAheadTest, JoinedPagesKeepTheSchedulersBodyCapFetchedAheadOrShown) {
+    test::EndlessNextSite site;
+    const Source source = test::EndlessNextSource();
+    ASSERT_FALSE(source.name.empty());
+    FetchOptions options;
+    options.limits.maxBodyBytes = 1 << 20;
+    HostScheduler scheduler(NoGap(), options);
+
+    ChapterShowing showing;
+    showing.source = &source;
+    showing.store = store.get();
+    showing.scheduler = &scheduler;
+    const ShownChapter shown = ShowChapter(showing, site.Book(), site.Chapter(), "T1", folder.path);
+    EXPECT_EQ(shown.fetch.outcome, FetchOutcome::BodyTooLarge);
+    EXPECT_FALSE(shown.written);
+
+    const auto prefetcher = PrefetcherOn(scheduler);
+    ASSERT_EQ(StartAhead(*prefetcher, site.Book(), site.Chapter(), source), 1u);
+    const auto ended = events.WaitFor(1);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].outcome, PrefetchOutcome::Failed);
+    EXPECT_NE(FetchFailureReason(ended[0].fetch).find("larger than 1 MiB"), std::string::npos)
+        << FetchFailureReason(ended[0].fetch);
     EXPECT_EQ(store->Stats().chapters, 0);
 }
 
