@@ -14,6 +14,7 @@
 #include "reader/SourceFile.h"
 #include "runtime/core/Gbk.h"
 #include "store/ChapterStore.h"
+#include "tests/support/EndlessNextSite.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSite.h"
 #include "tests/support/TestFolder.h"
@@ -181,6 +182,19 @@ TEST_F(BookCliTest, ExportedEpubsPassEpubcheck) {
                    Utf8ToGbk(demo::DemoSecondSite::Title(book)), "--out", out});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     epubcheck(SecondSiteAddress(book), out);
+}
+
+// --max-body caps the pages of one chapter joined in a download as a whole:
+// past it the chapter fails, named with the cap, and nothing is stored.
+TEST_F(BookCliTest, DownloadHoldsJoinedPagesToTheMaxBody) {
+    novel::test::EndlessNextSite endless;
+    WriteFile(Path("endless.json"), novel::test::EndlessNextSourceJson());
+    const CliResult r = CliRunner(dir).Run({"--folder", dir, "--source", Path("endless.json"), "--site",
+                                            endless.Base(), "--store", Path("library.db"), "--max-body", "1",
+                                            "download", endless.Book(), "--gap", "0"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("larger than 1 MiB"), std::string::npos) << r.err;
+    EXPECT_FALSE(Store()->HasChapter(endless.Chapter()));
 }
 
 // A site's cover picture (the contents step's `cover`) goes with the book:

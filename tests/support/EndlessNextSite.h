@@ -32,14 +32,17 @@ public:
     std::string Chapter() const { return Url("/book/c1.html"); }
 };
 
-// A UTF-8 source of that site that follows its next pages.
-inline Source EndlessNextSource() {
-    SourceLoad load = ParseSource(R"({"name": "j", "base": "http://127.0.0.1:1", "encoding": "utf-8",
+// A UTF-8 source of that site that follows its next pages (its base a
+// stand-in: the pages' addresses are absolute).
+inline std::string EndlessNextSourceJson() {
+    return R"({"name": "j", "base": "http://127.0.0.1:1", "encoding": "utf-8",
         "list": {"pattern": "<b>(.*?)</b>", "fields": [1, 0, 0, 0, 0, 0, 0]},
         "search": {"path": "/s?q={key}", "pattern": "<b>(.*?)</b>", "fields": [1, 0, 0, 0, 0, 0, 0]},
         "contents": {"pattern": "<li><a href=\"(.*?)\">(.*?)</a></li>"},
-        "chapter": {"pattern": "<div id=txt>(.*?)</div>", "next": "<a id=n href=\"(.*?)\">"}})",
-                                  "j.json");
+        "chapter": {"pattern": "<div id=txt>(.*?)</div>", "next": "<a id=n href=\"(.*?)\">"}})";
+}
+inline Source EndlessNextSource() {
+    SourceLoad load = ParseSource(EndlessNextSourceJson(), "j.json");
     return load.Ok() ? *load.source : Source();
 }
 
