@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/ShownScript.h"
 #include "app/SourceChoice.h"
 #include "book/NewChapters.h"
 #include "book/StoredExport.h"
@@ -278,6 +279,8 @@ struct ExportJob {
     ExportFormat format = ExportFormat::Epub;
     ExportTarget out;
     Source source;  // the book's own, copied: the reader may choose another meanwhile
+    // The characters the reader reads in, as chosen when the export began.
+    ShownScript script = ShownScript::Off;
 };
 
 void RunExport(Program& program, int id, const StoreAccess& access, const ExportJob& what,
@@ -314,6 +317,8 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     ExportOptions options;
     options.format = what.format;
     options.encoding = what.out.encoding;
+    if (const ScriptConverter* converter = ShownConverter(what.script))
+        options.shownText = [converter](std::string_view text) { return converter->Shown(text); };
     options.progress = [&program, id, &cancel](std::size_t done, std::size_t all) {
         program.workers.ToUi().Post([&program, id, done, all] {
             if (BookJob* job = FindJob(program, id)) {
@@ -360,7 +365,7 @@ ExportTarget ChooseExportFile(Program& program, const Text& name, ExportFormat f
 
 void SetShelfRowName(Program& program, std::size_t r, std::int64_t unseen) {
     gui::ListView* list = program.mainWindow->controls.resultList;
-    Text name = program.state.ResultRows.At(r, 1);
+    Text name = ShownText(program.state.shownScript, program.state.ResultRows.At(r, 1));
     if (unseen > 0)
         name += Text(texts::kNewChaptersPrefix) + IntToText(unseen) + Text(texts::kNewChaptersSuffix);
     if (list->CellText(static_cast<int>(r - 1), 1) != name)
@@ -415,7 +420,7 @@ void ShowNewestChapters(Program& program, const std::map<Text, Text, std::less<>
         const Text* title = newestOf(rows.At(r, 2));
         if (title == nullptr || rows.At(r, 3) == *title) continue;
         rows.At(r, 3) = *title;
-        list->SetCellText(static_cast<int>(r - 1), 2, *title);
+        list->SetCellText(static_cast<int>(r - 1), 2, ShownText(program.state.shownScript, *title));
     }
 }
 
@@ -485,10 +490,12 @@ void ExportSelectedBook(Program& program, ExportFormat format) {
     if (job == nullptr) return;
     auto finished = std::make_shared<std::atomic<bool>>(false);
     CancelWhenClosing(program, job->cancel, finished);
-    program.workers.Start(
-        [&program, id = job->id, access = AccessOf(*store),
-         what = ExportJob{*book, format, out, SourceForBook(program, book->address)}, cancel = job->cancel,
-         finished](const std::atomic<bool>&) { RunExport(program, id, access, what, cancel, finished); });
+    program.workers.Start([&program, id = job->id, access = AccessOf(*store),
+                           what = ExportJob{*book, format, out, SourceForBook(program, book->address),
+                                            program.state.shownScript},
+                           cancel = job->cancel, finished](const std::atomic<bool>&) {
+        RunExport(program, id, access, what, cancel, finished);
+    });
 }
 
 void CheckShelfForUpdates(Program& program) {

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
+#include "app/ShownScript.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/BrowserPane.h"
 #include "runtime/gui/EditBox.h"
@@ -70,7 +71,12 @@ void MainWindow::SelectTab(int n) {
 void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
 
 void MainWindow::ShowRows(const TextTable& rows) {
-    if (controls.resultList != nullptr) controls.resultList->SetRowsFromTable(rows, kListSourceColumns);
+    if (controls.resultList == nullptr) return;
+    if (program_.state.shownScript == ShownScript::Off)
+        controls.resultList->SetRowsFromTable(rows, kListSourceColumns);
+    else
+        controls.resultList->SetRowsFromTable(ShownRows(program_.state.shownScript, rows),
+                                              kListSourceColumns);
 }
 
 void MainWindow::TakeListFetch(std::uint64_t request, const ListWork& work, RowsResult result) {

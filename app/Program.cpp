@@ -122,7 +122,9 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
             htmlFolder.c_str());
         program.unpreparedHtmlFolder = htmlFolder;
     }
-    gui::ServeLocalPages(htmlFolder);
+    // The pages are shown in the characters the reader chose (ShownScript.h).
+    state.shownScript = ReadShownScript(settings.programFolder);
+    ServeShownPages(program, htmlFolder);
     StartReadingStore(program);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ShownScript.h"
 #include "library/RemoteNotice.h"
 #include "reader/SourceCatalog.h"
 #include "runtime/core/Random.h"
@@ -28,6 +29,8 @@ struct ProgramState {
     Text openBook;  // the open book's address as listed: its key in the store
     // The source the open book is read with (SourceChoice.h SourceForBook).
     Source bookSource = BuiltInSource();
+    // The characters the reader reads in (ShownScript.h), from settings.ini.
+    ShownScript shownScript = ShownScript::Off;
 
     // Beyond the state the window flows share: what the program was started
     // with, and its random numbers (contents-page link numbers).

@@ -147,8 +147,10 @@ void ReaderWindow::ToggleSettings() {
         panel_->onTextSize = [this](int percent) { SetTextSize(percent); };
         panel_->onFullScreen = [this](bool on) { SetFullScreen(on); };
         panel_->onClose = [this] { ToggleSettings(); };
+        panel_->onScript = [this](ShownScript script) { SetShownScript(script); };
     }
     panel_->Show(presentation_, program_.state.settings.textSize, isFullScreen());
+    panel_->ShowScript(program_.state.shownScript);
     PlaceWindowWidgets();
     panel_->show();
     panel_->raise();

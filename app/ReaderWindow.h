@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/ReadingLook.h"
+#include "app/ShownScript.h"
 #include "reader/LinkNavigation.h"
 #include "runtime/core/Text.h"
 
@@ -78,6 +79,10 @@ public:
     // page shown later, and kept in settings.ini.
     const ChapterPresentation& Presentation() const { return presentation_; }
     void SetPresentation(const ChapterPresentation& presentation);
+    // The characters the reader reads in (简繁转换): kept in settings.ini and
+    // applied at once to the page shown (loaded again at the same place) and
+    // to the main list's rows (ReaderWindowScript.cpp).
+    void SetShownScript(ShownScript script);
     // Opens the settings panel, or closes it when open.
     void ToggleSettings();
     ReadingSettingsPanel* SettingsPanel() const { return panel_; }

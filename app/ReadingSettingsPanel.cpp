@@ -98,6 +98,10 @@ ReadingSettingsPanel::ReadingSettingsPanel(QWidget& parent) : QFrame(&parent) {
         themeRow->addWidget(button);
     }
 
+    script_ = new QComboBox(this);
+    for (const ShownScript script : kShownScripts)
+        script_->addItem(Display(ShownScriptName(script)), static_cast<int>(script));
+
     fullScreen_ = new QCheckBox(Display(texts::kSettingsFullScreen), this);
     clickToTurn_ = new QCheckBox(Display(texts::kSettingsClickToTurn), this);
 
@@ -108,6 +112,7 @@ ReadingSettingsPanel::ReadingSettingsPanel(QWidget& parent) : QFrame(&parent) {
     form->addRow(Display(texts::kSettingsParagraphs), paragraphs_);
     form->addRow(Display(texts::kSettingsWidth), width_);
     form->addRow(Display(texts::kSettingsMargins), margins_);
+    form->addRow(Display(texts::kSettingsScript), script_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -127,6 +132,9 @@ ReadingSettingsPanel::ReadingSettingsPanel(QWidget& parent) : QFrame(&parent) {
     connect(clickToTurn_, &QCheckBox::toggled, this, changed);
     connect(size_, &QSpinBox::valueChanged, this, [this](int percent) {
         if (!showing_ && onTextSize) onTextSize(percent);
+    });
+    connect(script_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!showing_ && onScript) onScript(static_cast<ShownScript>(script_->currentData().toInt()));
     });
     connect(fullScreen_, &QCheckBox::toggled, this, [this](bool on) {
         if (!showing_ && onFullScreen) onFullScreen(on);
@@ -154,6 +162,12 @@ void ReadingSettingsPanel::Show(const ChapterPresentation& p, int textSize, bool
     fullScreen_->setChecked(fullScreen);
     clickToTurn_->setChecked(p.clickToTurn);
     Restyle(p.theme);
+    showing_ = false;
+}
+
+void ReadingSettingsPanel::ShowScript(ShownScript script) {
+    showing_ = true;
+    script_->setCurrentIndex(std::max(0, script_->findData(static_cast<int>(script))));
     showing_ = false;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/ReadingLook.h"
+#include "app/ShownScript.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -30,12 +31,16 @@ public:
     std::function<void(int percent)> onTextSize;
     std::function<void(bool on)> onFullScreen;
     std::function<void()> onClose;
+    std::function<void(ShownScript script)> onScript;
+    // Shows the characters chosen (简繁转换), without handing them on.
+    void ShowScript(ShownScript script);
 
     // For the tests and the screenshots: the controls by what they set.
     QComboBox* FontBox() const { return font_; }
     QSpinBox* SizeBox() const { return size_; }
     QButtonGroup* Themes() const { return themes_; }
     QCheckBox* FullScreenBox() const { return fullScreen_; }
+    QComboBox* ScriptBox() const { return script_; }
 
 private:
     void Restyle(ReadingTheme theme);
@@ -50,6 +55,7 @@ private:
     QButtonGroup* themes_ = nullptr;
     QCheckBox* fullScreen_ = nullptr;
     QCheckBox* clickToTurn_ = nullptr;
+    QComboBox* script_ = nullptr;
     bool showing_ = false;
 };
 

@@ -1,13 +1,14 @@
 #include "cli/ExportRun.h"
 
 #include "cli/CliContext.h"
+#include "cli/ConvertOption.h"
 #include "cli/ProgressLine.h"
 #include "runtime/core/Texts.h"
 
 namespace novel::cli {
 
 std::vector<OptionSpec> ExportOptionSpecs() {
-    return {{"--format"}, {"--encoding"}, {"--name"}, {"--author"}, {"--out"}};
+    return {{"--format"}, {"--encoding"}, {"--name"}, {"--author"}, {"--out"}, kConvertOption};
 }
 
 bool ExportRequestFrom(const CliArgs& args, ExportRequest& request, std::string& error) {
@@ -39,6 +40,10 @@ bool ExportRequestFrom(const CliArgs& args, ExportRequest& request, std::string&
     request.out = *out;
     request.name = args.Value("--name");
     request.author = args.Value("--author");
+    const ScriptConverter* converter = nullptr;
+    if (!ConverterFrom(args, converter, error)) return false;
+    if (converter != nullptr)
+        request.options.shownText = [converter](std::string_view text) { return converter->Shown(text); };
     return true;
 }
 

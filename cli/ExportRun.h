@@ -10,7 +10,7 @@
 namespace novel::cli {
 
 // What "export BOOK_ADDRESS --format epub|txt [--encoding utf-8|gbk]
-// [--name NAME] [--author AUTHOR] --out FILE" asks for. The name and the
+// [--name NAME] [--author AUTHOR] [--convert MODE] --out FILE" asks for. The name and the
 // author are bytes as given (GBK); nothing means "take them from the store".
 struct ExportRequest {
     std::string address;

@@ -2,6 +2,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/ConvertOption.h"
 #include "cli/TableOutput.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -94,9 +95,13 @@ int RunToc(CliContext& context) {
 
 // chapter TITLE URL: likewise for the chapter page.
 int RunChapter(CliContext& context) {
-    std::vector<std::string> positional;
-    int code = kExitOk;
-    if (!TakePositional(context, "chapter", 2, positional, code)) return code;
+    CliArgs args;
+    std::string error;
+    const ScriptConverter* converter = nullptr;
+    if (!args.Parse(context.args, {kConvertOption}, error) || !ConverterFrom(args, converter, error))
+        return UsageError("chapter: " + error);
+    if (args.Positional().size() != 2) return UsageError("chapter: needs 2 arguments");
+    const std::vector<std::string>& positional = args.Positional();
     const std::string address = context.Absolute(positional[1]);
     if (address.empty() || !PrepareHtmlFolder(context)) return kExitFailed;
     const ChapterResult result = WriteChapterPage(context.SourceFor(address), address, positional[0],
@@ -105,6 +110,8 @@ int RunChapter(CliContext& context) {
     if (!result.written)
         return Fail("chapter: cannot write " +
                     JoinPath(HtmlFolder(context.settings.programFolder), kChapterPageName));
+    if (converter != nullptr && !ConvertChapterPage(context.settings.programFolder, *converter, error))
+        return Fail("chapter: " + error);
     return kExitOk;
 }
 

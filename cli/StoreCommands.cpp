@@ -11,6 +11,7 @@
 #include "book/StoredExport.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
+#include "cli/ConvertOption.h"
 #include "cli/ExportRun.h"
 #include "cli/ProgressLine.h"
 #include "cli/TableOutput.h"
@@ -49,11 +50,14 @@ PlaceholderRules CliPlaceholderRules(const CliContext& context) {
 
 }  // namespace
 
-// chapter TITLE URL [--book URL], reading through the store.
+// chapter TITLE URL [--book URL] [--convert MODE], reading through the store.
 int RunStoredChapter(CliContext& context) {
     CliArgs args;
     std::string error;
-    if (!args.Parse(context.args, {{"--book"}}, error)) return UsageError("chapter: " + error);
+    const ScriptConverter* converter = nullptr;
+    if (!args.Parse(context.args, {{"--book"}, kConvertOption}, error) ||
+        !ConverterFrom(args, converter, error))
+        return UsageError("chapter: " + error);
     if (args.Positional().size() != 2) return UsageError("chapter: needs 2 arguments");
     const std::string address = context.Absolute(args.Positional()[1]);
     if (address.empty()) return kExitFailed;
@@ -74,6 +78,8 @@ int RunStoredChapter(CliContext& context) {
     if (!shown.written)
         return Fail("chapter: cannot write " +
                     JoinPath(HtmlFolder(context.settings.programFolder), kChapterPageName));
+    if (converter != nullptr && !ConvertChapterPage(context.settings.programFolder, *converter, error))
+        return Fail("chapter: " + error);
     if (!shown.storeStatus.Ok()) Fail(shown.storeStatus.message, kExitOk);
     if (shown.placeholder) Fail("chapter: a stand-in page, shown but not stored", kExitOk);
     return kExitOk;
@@ -238,7 +244,7 @@ int RunDownload(CliContext& context) {
 }
 
 // export BOOK_ADDRESS --format epub|txt [--encoding utf-8|gbk] [--name NAME]
-// [--author AUTHOR] --out FILE, from the store; what is not stored is
+// [--author AUTHOR] [--convert MODE] --out FILE, from the store; what is not stored is
 // fetched first.
 int RunStoredExport(CliContext& context) {
     if (context.storeFile.empty()) return UsageError("export: needs --store FILE");

@@ -31,19 +31,23 @@ Commands:
       author, words, updated, status, escaped as for extract.
   search KEYWORD
       The rows a search for KEYWORD gives (the result table, or the single
-      row built from a novel's own page).
+      row built from a novel's own page). A keyword in traditional
+      characters is sent in simplified ones to a simplified site (the
+      source's "script"), and the other way round.
   toc NAME URL [--offline]
       Opens a book: writes html/zebko.html in the program folder and prints
       each chapter's absolute address and title. With --store the contents
       are kept; when the site fails, the kept contents are written and
       printed (exit 0, the failure on standard error). --offline (with
       --store) never asks the site.
-  chapter TITLE URL [--book URL]
+  chapter TITLE URL [--book URL] [--convert MODE]
       Writes html/xs_zj.html in the program folder for that chapter. With
       --store the chapter comes from the store when it is there (no request);
       otherwise it is fetched and stored unless it is a stand-in page. --book
       names the book (default: the book whose stored contents list the chapter,
-      else the chapter's folder).
+      else the chapter's folder). --convert writes the page in other
+      characters (the store keeps the site's): s2t, s2tw (Taiwan) or s2hk
+      (Hong Kong) traditional, or t2s, tw2s, hk2s simplified.
   download BOOK_ADDRESS [--name NAME] [--author AUTHOR] [--from N] [--to M]
            [--jobs N] [--gap MIN-MAX]
       With --store: stores every chapter of the book (chapters N to M,
@@ -54,12 +58,14 @@ Commands:
       every chapter is stored, 1 when some failed (listed on standard error:
       stand-in pages are not stored and count as failed).
   export BOOK_ADDRESS --format epub|txt [--encoding utf-8|gbk] [--name NAME]
-         [--author AUTHOR] --out FILE
+         [--author AUTHOR] [--convert MODE] --out FILE
       With --store: writes the stored book as EPUB 3 or TXT; chapters not
       stored are fetched first, or listed as missing when they cannot be.
       Name and author: the options, else the store, else the book's
       contents page (the source's contents.name and contents.author), else
-      the bookshelf. FILE is a new file or a regular file, which is replaced
+      the bookshelf. --convert MODE (s2t, s2tw, s2hk, t2s, tw2s, hk2s, as
+      for chapter) writes the name, author, titles and text in those
+      characters. FILE is a new file or a regular file, which is replaced
       and keeps its permissions; a symbolic link is not followed and, like a
       FIFO or a device node, is refused.
       Exit 0 complete, 1 written with chapters missing, 2 nothing written.

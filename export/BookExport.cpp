@@ -9,6 +9,29 @@
 #include "runtime/core/Texts.h"
 
 namespace novel {
+namespace {
+
+// The caller's chapters with their texts as ExportOptions::shownText makes
+// them.
+class ShownChapters final : public ChapterSequence {
+public:
+    ShownChapters(ChapterSequence& chapters, const std::function<Text(std::string_view)>& shown)
+        : chapters_(chapters), shown_(shown) {}
+    std::size_t Count() override { return chapters_.Count(); }
+    ExportChapter Next() override {
+        ExportChapter chapter = chapters_.Next();
+        chapter.title = shown_(chapter.title);
+        if (!chapter.html.empty()) chapter.html = shown_(chapter.html);
+        if (!chapter.missingReason.empty()) chapter.missingReason = shown_(chapter.missingReason);
+        return chapter;
+    }
+
+private:
+    ChapterSequence& chapters_;
+    const std::function<Text(std::string_view)>& shown_;
+};
+
+}  // namespace
 
 std::optional<ExportFormat> ParseExportFormat(std::string_view word) {
     if (EqualsNoCase(word, "epub")) return ExportFormat::Epub;
@@ -24,6 +47,15 @@ std::optional<TxtEncoding> ParseTxtEncoding(std::string_view word) {
 
 ExportSummary ExportBook(const BookInfo& book, ChapterSequence& chapters, const Path& out,
                          const ExportOptions& options) {
+    if (options.shownText) {
+        BookInfo shownBook = book;
+        shownBook.name = options.shownText(book.name);
+        shownBook.author = options.shownText(book.author);
+        ShownChapters shownChapters(chapters, options.shownText);
+        ExportOptions plain = options;
+        plain.shownText = nullptr;
+        return ExportBook(shownBook, shownChapters, out, plain);
+    }
     ExportSummary summary;
     const std::size_t count = chapters.Count();
     if (count == 0) {

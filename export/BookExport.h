@@ -57,6 +57,11 @@ struct ExportOptions {
     // Called after each chapter with (chapters done, all chapters); returning
     // false cancels the export, which then leaves no file behind.
     std::function<bool(std::size_t, std::size_t)> progress;
+    // The texts as the reader chose to read them (simplified or traditional
+    // characters): applied to the book's name and author and to each
+    // chapter's title, text and missing reason, GB18030 in and out. Empty:
+    // every text as it is.
+    std::function<Text(std::string_view gb18030)> shownText;
 };
 
 struct MissingChapter {

@@ -1,5 +1,6 @@
 #include "reader/SiteReader.h"
 
+#include "convert/ScriptConverter.h"
 #include "net/AddressResolve.h"
 #include "net/RegexExtract.h"
 #include "reader/PageBuilders.h"
@@ -49,6 +50,15 @@ ScanStatus CutSingleRow(const Source& source, const SitePage& page, TextTable& r
     return scan;
 }
 
+// The keyword in the site's script: one typed in the other script (劍來 for
+// a simplified site) is converted; one already in it stays as typed. When
+// the conversion cannot be had, the keyword is sent as typed.
+Text KeyInScript(const Source& source, std::string_view keyword) {
+    const ScriptMode mode = source.script == SourceScript::Traditional ? ScriptMode::S2t : ScriptMode::T2s;
+    const ScriptConverter* converter = SharedConverter(mode);
+    return converter != nullptr ? converter->Shown(keyword) : Text(keyword);
+}
+
 // The keyword in the encoding the site expects, percent-encoded.
 Text EncodedKey(const Source& source, std::string_view keyword) {
     switch (source.search.keyEncoding) {
@@ -74,7 +84,7 @@ Text CategoryAddress(const Source& source, std::string_view siteBase, int tab) {
 }
 
 PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::string_view keyword) {
-    const Text key = EncodedKey(source, keyword);
+    const Text key = EncodedKey(source, KeyInScript(source, keyword));
     PageRequest request;
     request.address = OnSite(siteBase, ReplaceAll(source.search.path, "{key}", key));
     request.method = source.search.method;

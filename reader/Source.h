@@ -24,6 +24,10 @@ enum class SourceEncoding {
     Auto,     // the page's declared charset (HTTP, then <meta>), else GBK
 };
 
+// Which characters a site writes in: a search keyword typed in the other
+// script is converted to the site's before it is sent.
+enum class SourceScript { Simplified, Traditional };
+
 // A pattern of a source, compiled once when the source is read. Empty when
 // the file leaves it out.
 struct SourcePattern {
@@ -98,6 +102,7 @@ struct Source {
     Text name;  // a program text (GB18030)
     Text base;  // scheme and host, no trailing "/"
     SourceEncoding encoding = SourceEncoding::Gbk;
+    SourceScript script = SourceScript::Simplified;
     Text headers;  // extra request lines, each ending CR LF
     std::vector<SourceCategory> categories;
     SourceList list;

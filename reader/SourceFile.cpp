@@ -239,6 +239,11 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
         if (!known) in.Fail("encoding", "must be gbk, gb18030, utf-8 or auto, not \"" + *encoding + "\"");
         source.encoding = known.value_or(SourceEncoding::Gbk);
     }
+    if (const auto script = in.String(top, "", "script", false)) {
+        if (*script != "simplified" && *script != "traditional")
+            in.Fail("script", "must be simplified or traditional, not \"" + *script + "\"");
+        source.script = *script == "traditional" ? SourceScript::Traditional : SourceScript::Simplified;
+    }
     if (const auto demo = in.Number(top, "", "demoSite", false)) {
         if (*demo > 2) in.Fail("demoSite", "must be 1 or 2");
         source.demoSite = *demo;

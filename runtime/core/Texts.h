@@ -281,6 +281,18 @@ inline constexpr std::string_view kSettingsLinesSuffix = " \xD0\xD0";
 inline constexpr std::string_view kSettingsCharactersSuffix = " \xD7\xD6";
 // 阅读设置未能写入 settings.ini
 inline constexpr std::string_view kSettingsNotSaved = "\xD4\xC4\xB6\xC1\xC9\xE8\xD6\xC3\xCE\xB4\xC4\xDC\xD0\xB4\xC8\xEB settings.ini";
+// 简繁转换
+inline constexpr std::string_view kSettingsScript = "\xBC\xF2\xB7\xB1\xD7\xAA\xBB\xBB";
+// 关
+inline constexpr std::string_view kScriptOff = "\xB9\xD8";
+// 转为繁体
+inline constexpr std::string_view kScriptTraditional = "\xD7\xAA\xCE\xAA\xB7\xB1\xCC\xE5";
+// 转为台湾正体
+inline constexpr std::string_view kScriptTaiwan = "\xD7\xAA\xCE\xAA\xCC\xA8\xCD\xE5\xD5\xFD\xCC\xE5";
+// 转为香港繁体
+inline constexpr std::string_view kScriptHongKong = "\xD7\xAA\xCE\xAA\xCF\xE3\xB8\xDB\xB7\xB1\xCC\xE5";
+// 转为简体
+inline constexpr std::string_view kScriptSimplified = "\xD7\xAA\xCE\xAA\xBC\xF2\xCC\xE5";
 // 经典
 inline constexpr std::string_view kThemeClassic = "\xBE\xAD\xB5\xE4";
 // 白昼

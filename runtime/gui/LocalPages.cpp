@@ -15,15 +15,18 @@ bool EndsWithNoCase(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-void ServeLocalPages(const Path& htmlFolder) {
-    ServeLocalPagesFrom([root = htmlFolder](const QUrl& url) -> std::optional<LocalPage> {
+void ServeLocalPages(const Path& htmlFolder, LocalPageFilter filter) {
+    ServeLocalPagesFrom([root = htmlFolder,
+                         filter = std::move(filter)](const QUrl& url) -> std::optional<LocalPage> {
         if (url.host() != QLatin1String(kLocalPageHost.data(), static_cast<qsizetype>(kLocalPageHost.size())))
             return std::nullopt;
         const std::optional<Path> file =
             ResolveLocalPagePath(root, url.path(QUrl::FullyDecoded).toStdString());
         if (!file) return std::nullopt;
-        const std::optional<Text> bytes = ReadWholeFile(*file);
+        std::optional<Text> bytes = ReadWholeFile(*file);
         if (!bytes) return std::nullopt;
+        if (filter && (EndsWithNoCase(*file, ".html") || EndsWithNoCase(*file, ".htm")))
+            bytes = filter(*bytes);
         return LocalPage{QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())),
                          QByteArray(LocalPageContentType(*file))};
     });

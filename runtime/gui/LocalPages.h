@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -17,10 +18,14 @@ namespace novel::gui {
 inline constexpr std::string_view kLocalPageScheme = "localpage";
 inline constexpr std::string_view kLocalPageHost = "html";
 
+// What a pane is served of an HTML page: the file's bytes made into what the
+// reader reads (the characters they chose). Runs on the UI thread.
+using LocalPageFilter = std::function<Text(std::string_view bytes)>;
+
 // Serves `htmlFolder` to every pane from now on (replacing a folder served
-// before). Runs on the UI thread once the QApplication exists; it does not
-// load the browser.
-void ServeLocalPages(const Path& htmlFolder);
+// before), each HTML page through `filter` when one is given. Runs on the UI
+// thread once the QApplication exists; it does not load the browser.
+void ServeLocalPages(const Path& htmlFolder, LocalPageFilter filter = {});
 
 // "localpage://html/" : what every local page's address starts with.
 Text LocalFolderAddress();

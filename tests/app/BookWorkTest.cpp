@@ -565,6 +565,24 @@ TEST_F(BookWorkTest, ATxtExportIsWrittenInTheEncodingTheDialogChose) {
     }
 }
 
+// With 简繁转换 on, the export is written in the characters the reader reads.
+TEST_F(BookWorkTest, AnExportFollowsTheCharactersTheReaderChose) {
+    StartStore();
+    program_.state.shownScript = ShownScript::Traditional;
+    const Path out = JoinPath(folder_, "converted.txt");
+    program_.chooseExportFile = [&](const Text&, ExportFormat) {
+        return ExportTarget{out, TxtEncoding::Utf8};
+    };
+    ListBook(Utf8ToGbk("全书"), books_.Book("whole"));
+    Menu(main_window::kMenuItemExportTxt);
+    const Text said = NextMessage();
+    EXPECT_TRUE(Holds(said, texts::kExportDonePrefix)) << said;
+    ASSERT_TRUE(Idle());
+    const Text file = ReadWholeFile(out).value_or("");
+    EXPECT_EQ(file.find("全書"), 0u) << file.substr(0, 40);
+    EXPECT_TRUE(Holds(file, TestSite::LineMarker(6)));
+}
+
 TEST_F(BookWorkTest, AnExportThatCannotWriteLeavesNoFileAndSaysWhy) {
     StartStore();
     const Path out = JoinPath(JoinPath(folder_, "no-such-folder"), "Whole.epub");

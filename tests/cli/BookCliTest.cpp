@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "CliRunner.h"
+#include "convert/ScriptConverter.h"
 #include "demo/DemoSecondSite.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
@@ -143,6 +144,8 @@ TEST_F(BookCliTest, DownloadArgumentsThatMakeNoSenseAreRefused) {
         {"export", "/book/1001/index.html", "--format", "epub"},
         {"export", "/book/1001/index.html", "--format", "epub", "--encoding", "gbk", "--out", "x"},
         {"updates", "extra"},
+        {"export", "/book/1001/index.html", "--format", "txt", "--convert", "s2twp", "--out", "x"},
+        {"chapter", "t", "/book/1001/1.html", "--convert", "zh-tw"},
     };
     for (const auto& args : cases) {
         const CliResult r = Run(args);
@@ -350,6 +353,41 @@ TEST_F(BookCliTest, TxtExportTakesTheStoredNameAndListsWhatIsMissing) {
     EXPECT_LE(text.find("Stored\r\n"), 3u) << text.substr(0, 100);  // after a byte order mark, if any
     EXPECT_NE(text.find("Who"), std::string::npos);
     EXPECT_NE(r.err.find(std::to_string(chapters - 3)), std::string::npos) << r.err;
+}
+
+// --convert writes the export and the chapter page in the other script; the
+// store keeps what the site sent.
+TEST_F(BookCliTest, ExportAndChapterWriteTheConvertedTexts) {
+    ASSERT_EQ(
+        Run({"download", "/book/1002/index.html", "--gap", "0", "--to", "3", "--name", Utf8ToGbk("头发")})
+            .exitCode,
+        0);
+    const ScriptConverter* s2t = SharedConverter(ScriptMode::S2t);
+    ASSERT_NE(s2t, nullptr);
+    const std::string book = Book(1002);
+    site.reset();  // from the store alone
+    Run({"export", book, "--format", "txt", "--out", Path("plain.txt")});
+    const CliResult converted =
+        Run({"export", book, "--format", "txt", "--convert", "s2t", "--out", Path("s2t.txt")});
+    ASSERT_TRUE(converted.exitCode == 0 || converted.exitCode == 1) << converted.err;
+    const std::string plain = ReadFile(Path("plain.txt"));
+    const std::string traditional = ReadFile(Path("s2t.txt"));
+    EXPECT_NE(plain.find("头发"), std::string::npos);
+    EXPECT_NE(traditional.find("頭髮"), std::string::npos);
+    EXPECT_NE(plain, traditional);
+    EXPECT_EQ(s2t->ConvertUtf8(plain), traditional);
+
+    const std::string chapter = Store()->Contents(book).At(1, 1);
+    const std::string title = Store()->Contents(book).At(1, 2);
+    const std::string page = Path("html/xs_zj.html");
+    ASSERT_EQ(Run({"chapter", title, chapter}).exitCode, 0);
+    const std::string shown = ReadFile(page);
+    ASSERT_EQ(Run({"chapter", title, chapter, "--convert", "s2t"}).exitCode, 0);
+    EXPECT_NE(ReadFile(page), shown);
+    EXPECT_EQ(ReadFile(page), s2t->Convert(shown));
+    // The stored chapter is still the site's.
+    ASSERT_EQ(Run({"chapter", title, chapter}).exitCode, 0);
+    EXPECT_EQ(ReadFile(page), shown);
 }
 
 // A book kept by its address alone is named by its contents page, with

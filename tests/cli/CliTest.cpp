@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "convert/ScriptConverter.h"
 #include "demo/DemoPages.h"
 #include "demo/DemoServer.h"
 #include "library/RemoteNotice.h"
@@ -458,6 +459,23 @@ TEST_F(CliReadingTest, SearchGivesTheTableTheSingleRowOrNothing) {
     const CliResult none = RunOnSite({"search", "zzzz"});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.out, "");
+
+    // Typed in traditional characters, it finds the simplified book.
+    const ScriptConverter* s2t = SharedConverter(ScriptMode::S2t);
+    ASSERT_NE(s2t, nullptr);
+    bool tried = false;
+    for (const auto& book : server.Site().Catalog().Books()) {
+        const std::string traditional = *s2t->ConvertUtf8(book.title);
+        if (traditional == book.title) continue;
+        tried = true;
+        const CliResult simplified = RunOnSite({"search", G(book.title)});
+        ASSERT_EQ(simplified.exitCode, 0);
+        const CliResult typed = RunOnSite({"search", Utf8ToGb18030(traditional)});
+        EXPECT_EQ(typed.exitCode, 0) << typed.err;
+        EXPECT_EQ(typed.out, simplified.out);
+        break;
+    }
+    EXPECT_TRUE(tried);
 }
 
 TEST_F(CliReadingTest, TocWritesTheContentsPageAndChapterWritesTheChapterPage) {
@@ -479,6 +497,14 @@ TEST_F(CliReadingTest, TocWritesTheContentsPageAndChapterWritesTheChapterPage) {
     const std::string chapterPage = ReadFile(dir + "/html/xs_zj.html");
     EXPECT_NE(chapterPage.find("<DIV id=title><div id=\"content\">"), std::string::npos);
     EXPECT_NE(chapterPage.find(first[1] + "</TITLE>"), std::string::npos);
+
+    // --convert writes the page in traditional characters.
+    const CliResult converted = RunOnSite({"chapter", first[1], first[0], "--convert", "s2tw"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const ScriptConverter* s2tw = SharedConverter(ScriptMode::S2tw);
+    ASSERT_NE(s2tw, nullptr);
+    EXPECT_EQ(ReadFile(dir + "/html/xs_zj.html"), s2tw->Convert(chapterPage));
+    EXPECT_NE(ReadFile(dir + "/html/xs_zj.html"), chapterPage);
 }
 
 // Texts follow the locale: a UTF-8 terminal types and reads UTF-8, a GBK

@@ -77,6 +77,8 @@ inline std::vector<BadSourceCase> BadSourceCases() {
          "must start with"},
         {"unknown encoding", Replace(good, "\"utf-8\"", "\"latin-1\""), "encoding",
          "gbk, gb18030, utf-8 or auto"},
+        {"unknown script", Replace(good, "\"encoding\"", "\"script\": \"zh-TW\", \"encoding\""), "script",
+         "simplified or traditional"},
         {"unknown method",
          Replace(good, "\"path\": \"/s?q={key}\",", "\"path\": \"/s?q={key}\", \"method\": \"PUT\","),
          "search.method", "GET or POST"},

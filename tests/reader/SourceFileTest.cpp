@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SourceCases.h"
+#include "reader/SiteReader.h"
 #include "reader/SourceCatalog.h"
 #include "reader/SourceFile.h"
 #include "runtime/core/Gbk.h"
@@ -67,6 +68,24 @@ TEST(SourceFile, ABooksSourceIsTheOneOnItsHostElseTheChosenOne) {
     EXPECT_EQ(SourceForAddress(sources, "https://b.example/book/1/", a).name, "b");
     EXPECT_EQ(&SourceForAddress(sources, "http://b.example/book/1/", a), &a);  // another port
     EXPECT_EQ(&SourceForAddress(sources, "http://c.example/", a), &a);
+}
+
+// A keyword typed in the other script is sent in the site's; one already in
+// it is sent byte for byte as typed.
+TEST(SearchKeyword, IsSentInTheSourcesScript) {
+    const Source& simplified = BuiltInSource();
+    EXPECT_EQ(simplified.script, SourceScript::Simplified);
+    const Text typed = SearchRequest(simplified, "http://s.example", Utf8ToGbk("剑来")).address;
+    EXPECT_NE(typed.find("%BD%A3%C0%B4"), std::string::npos) << typed;  // 剑来 in GBK
+    EXPECT_EQ(SearchRequest(simplified, "http://s.example", Utf8ToGbk("劍來")).address, typed);
+
+    const SourceLoad load = ParseSource(
+        Replace(GoodSource(), "\"encoding\"", "\"script\": \"traditional\", \"encoding\""), "t.json");
+    ASSERT_TRUE(load.Ok()) << load.error.Message();
+    EXPECT_EQ(load.source->script, SourceScript::Traditional);
+    // UTF-8 keys: 劍來, and 𠮷, which GBK lacks, kept.
+    EXPECT_EQ(SearchRequest(*load.source, "https://t.example", Utf8ToGb18030("剑来𠮷")).address,
+              "https://t.example/s?q=%E5%8A%8D%E4%BE%86%F0%A0%AE%B7");
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "app/ShownScript.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/core/Settings.h"
+#include "runtime/core/Texts.h"
+
+namespace novel::app {
+namespace {
+
+constexpr const char* kSettingKey = "convert";
+
+struct ScriptChoice {
+    ShownScript script;
+    std::optional<ScriptMode> mode;
+    std::string_view name;
+};
+constexpr std::array<ScriptChoice, kShownScripts.size()> kChoices = {{
+    {ShownScript::Off, std::nullopt, texts::kScriptOff},
+    {ShownScript::Traditional, ScriptMode::S2t, texts::kScriptTraditional},
+    {ShownScript::Taiwan, ScriptMode::S2tw, texts::kScriptTaiwan},
+    {ShownScript::HongKong, ScriptMode::S2hk, texts::kScriptHongKong},
+    {ShownScript::Simplified, ScriptMode::T2s, texts::kScriptSimplified},
+}};
+
+const ScriptChoice& ChoiceOf(ShownScript script) {
+    for (const ScriptChoice& choice : kChoices)
+        if (choice.script == script) return choice;
+    return kChoices[0];
+}
+
+}  // namespace
+
+std::optional<ScriptMode> ModeOf(ShownScript script) { return ChoiceOf(script).mode; }
+
+std::string_view ShownScriptName(ShownScript script) { return ChoiceOf(script).name; }
+
+ShownScript ReadShownScript(const Path& programFolder) {
+    const auto values = ReadSettingValues(programFolder);
+    const auto it = values.find(kSettingKey);
+    if (it == values.end()) return ShownScript::Off;
+    for (const ShownScript script : kShownScripts) {
+        const std::optional<ScriptMode> mode = ModeOf(script);
+        if (mode && ScriptModeName(*mode) == it->second) return script;
+    }
+    return ShownScript::Off;
+}
+
+bool KeepShownScript(const Path& programFolder, ShownScript script) {
+    const std::optional<ScriptMode> mode = ModeOf(script);
+    return WriteSetting(programFolder, kSettingKey, mode ? ScriptModeName(*mode) : "off");
+}
+
+const ScriptConverter* ShownConverter(ShownScript script) {
+    const std::optional<ScriptMode> mode = ModeOf(script);
+    if (!mode) return nullptr;
+    std::string error;
+    const ScriptConverter* converter = SharedConverter(*mode, &error);
+    static bool told = false;
+    if (converter == nullptr && !told) {
+        told = true;
+        std::fprintf(stderr, "novel-reader: %s; texts are shown as they are\n", error.c_str());
+    }
+    return converter;
+}
+
+Text ShownText(ShownScript script, std::string_view text) {
+    const ScriptConverter* converter = ShownConverter(script);
+    return converter != nullptr ? converter->Shown(text) : Text(text);
+}
+
+TextTable ShownRows(ShownScript script, const TextTable& rows) {
+    const ScriptConverter* converter = ShownConverter(script);
+    if (converter == nullptr) return rows;
+    TextTable shown = rows;
+    for (std::size_t r = 1; r <= shown.Rows(); ++r)
+        for (std::size_t c = 1; c <= shown.Columns(); ++c)
+            if (c != 2) shown.At(r, c) = converter->Shown(shown.At(r, c));
+    return shown;
+}
+
+}  // namespace novel::app
