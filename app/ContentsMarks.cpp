@@ -123,19 +123,21 @@ QString ContentsScript(const ContentsPlace& place, ReadingTheme theme) {
 var old=d.getElementById('lz-toc');if(old)old.remove();
 var s=d.createElement('style');s.id='lz-toc';s.textContent=css;(d.head||d.documentElement).appendChild(s);
 d.documentElement.style.setProperty('--lz-here',here);d.documentElement.style.setProperty('--lz-new',fresh);
+var marks=function(k){var m=[];if(k<=readTo||seen[k]===true)m.push('lz-read');if(k===cur)m.push('lz-here');
+ if(firstNew>0&&k>=firstNew)m.push('lz-new');return m;};
 var seen={};opened.forEach(function(k){seen[k]=true;});
-for(var k=1;k<=t.n;k++){var li=t.items[k];if(!li)continue;
- li.classList.toggle('lz-read',k<=readTo||seen[k]===true);
- li.classList.toggle('lz-here',k===cur);
- li.classList.toggle('lz-new',firstNew>0&&k>=firstNew);}
+if(t.marked)for(var k=1;k<=t.n;k++){var li=t.items[k];if(li)li.classList.remove('lz-read','lz-here','lz-new');}
+for(var k=1;k<=t.n;k++){var li=t.items[k],m;if(li&&(m=marks(k)).length)li.classList.add.apply(li.classList,m);}
+t.marked=true;
 )JS");
     body += QStringLiteral("t.layout(") + Flag(place.reversed) + QLatin1Char(',') + JsString(place.filter) +
             QLatin1Char(',') + Display(texts::kContentsNoMatch) + QStringLiteral(");");
-    // Opened at the chapter being read, once the page is laid out.
+    // Opened at the chapter being read, once the page is laid out (its style
+    // sheet read): a layout forced before that would be done twice.
     body += QStringLiteral(R"JS(
 if(!t.scrolled&&cur>0){t.scrolled=true;
  var go=function(){var li=t.items[cur];if(li&&li.isConnected)li.scrollIntoView({block:'center'});};
- go();if(d.readyState!=='complete')window.addEventListener('load',go,{once:true});}
+ if(d.readyState==='complete')go();else window.addEventListener('load',go,{once:true});}
 )JS");
     return Function(body);
 }
