@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/ContentsBar.h"
 #include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
@@ -63,6 +64,21 @@ ReaderWindow::ReaderWindow(Program& program)
         connect(link, &QLabel::linkActivated, this, [this] { RefetchChapter(); });
         link->hide();
         refetchLink_ = link;
+    }
+    if (store_ != nullptr) {
+        contents_ = KeptContentsPlace(program_);
+        contentsBar_ = new ContentsBar(this);
+        contentsBar_->onFilter = [this](const QString& filter) {
+            contents_->filter = filter;
+            if (ShowsContents()) pane_->RunScript(ContentsOrderScript(*contents_));
+        };
+        contentsBar_->onReverse = [this] {
+            contents_->reversed = !contents_->reversed;
+            contentsBar_->ShowOrder(contents_->reversed);
+            if (ShowsContents()) pane_->RunScript(ContentsOrderScript(*contents_));
+        };
+        contentsBar_->onCurrent = [this] { JumpInContents(ContentsJump::Current); };
+        contentsBar_->hide();
     }
     settingsLink_ = new QLabel(this);
     settingsLink_->setAlignment(Qt::AlignCenter);
@@ -120,7 +136,21 @@ void ReaderWindow::SetTextSize(int percent) {
 
 QString ReaderWindow::Look() const {
     const int chapters = static_cast<int>(program_.state.ChapterList.Rows());
-    return LookScript(presentation_, {program_.state.currentChapter, chapters});
+    QString look = LookScript(presentation_, {program_.state.currentChapter, chapters});
+    if (contents_) {
+        ContentsPlace place = *contents_;
+        const int k = program_.state.currentChapter;
+        if (k > 0) place.current = k;
+        place.readThrough = std::max(place.readThrough, k);
+        look += ContentsScript(place, presentation_.theme);
+    }
+    return look;
+}
+
+void ReaderWindow::JumpInContents(ContentsJump jump) {
+    if (!contents_ || !ShowsContents()) return;
+    const int k = program_.state.currentChapter;
+    pane_->RunScript(ContentsJumpScript(jump, k > 0 ? k : contents_->current));
 }
 
 void ReaderWindow::SetPresentation(const ChapterPresentation& presentation) {
@@ -221,6 +251,7 @@ void ReaderWindow::StyleWindowWidgets() {
     };
     if (auto* refetch = qobject_cast<QLabel*>(refetchLink_)) link(refetch, "refetch", texts::kRefetchLink);
     link(settingsLink_, "settings", texts::kReadingSettingsLink);
+    if (contentsBar_) contentsBar_->Restyle(presentation_.theme);
     notice_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; "
                                           "border-radius: 14px; padding: 6px 18px; font-size: 14px; }")
                                .arg(Css(c.button), Css(c.text), Css(c.border)));
@@ -240,6 +271,7 @@ void ReaderWindow::PlaceWindowWidgets() {
                             size.height());
     }
     notice_->move((width() - notice_->width()) / 2, height() - notice_->height() - 48);
+    if (contentsBar_) contentsBar_->setGeometry(QRect(QPoint(0, 0), contentsBar_->sizeHint()));
 }
 
 bool ReaderWindow::ShowsContents() const {
@@ -265,8 +297,19 @@ void ReaderWindow::AddKeys() {
     add(QKeySequence(Qt::Key_PageDown), [this] { TurnPage(true); });
     add(QKeySequence(Qt::SHIFT | Qt::Key_Space), [this] { TurnPage(false); });
     add(QKeySequence(Qt::Key_PageUp), [this] { TurnPage(false); });
-    add(QKeySequence(Qt::Key_Home), [this] { pane_->ScrollBy(Step::Top); });
-    add(QKeySequence(Qt::Key_End), [this] { pane_->ScrollBy(Step::Bottom); });
+    add(QKeySequence(Qt::Key_Home), [this] {
+        if (contents_ && ShowsContents())
+            JumpInContents(ContentsJump::First);
+        else
+            pane_->ScrollBy(Step::Top);
+    });
+    add(QKeySequence(Qt::Key_End), [this] {
+        if (contents_ && ShowsContents())
+            JumpInContents(ContentsJump::Latest);
+        else
+            pane_->ScrollBy(Step::Bottom);
+    });
+    add(QKeySequence(Qt::Key_C), [this] { JumpInContents(ContentsJump::Current); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ChangeTextSize(1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { ChangeTextSize(1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ChangeTextSize(-1); });
@@ -301,10 +344,15 @@ void ReaderWindow::PageLoaded() {
     const bool waiting =
         pane_->Url().fileName() == QLatin1String(kWaitingPageName.data(), kWaitingPageName.size());
     if (refetchLink_) refetchLink_->setVisible(!ShowsContents() && !waiting);
+    if (contentsBar_) {
+        contentsBar_->setVisible(ShowsContents() && !pane_->Url().isEmpty());
+        contentsBar_->raise();
+    }
 }
 
 void ReaderWindow::ShowChapterOrContents(ReaderStep step) {
     if (step == ReaderStep::ShowChapter) {
+        if (contents_) contents_->opened.insert(program_.state.currentChapter);
         ShowPage(kWaitingPageName);
         StartChapterWorker();
     } else {
@@ -316,6 +364,7 @@ void ReaderWindow::ShowPage(std::string_view name) {
     // The page script carries the place of the chapter it will show.
     pane_->SetPageScript(Look());
     pane_->Navigate(localFolder_ + Text(name));
+    if (contentsBar_ && name != kTocPageName) contentsBar_->hide();
 }
 
 bool ReaderWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/ContentsMarks.h"
 #include "app/ReadingLook.h"
 #include "app/ShownScript.h"
 #include "reader/LinkNavigation.h"
@@ -25,6 +26,7 @@ namespace novel::app {
 
 struct Program;
 class ReadingSettingsPanel;
+class ContentsBar;
 
 // The second top-level window: one browser pane (ReaderWindowResource)
 // showing the contents page, the waiting page and the chapter page. Reading
@@ -35,7 +37,9 @@ class ReadingSettingsPanel;
 // Space and Page Down turn a page (a screen less two lines) and at the
 // chapter's end open the next chapter, Shift+Space and Page Up turn back
 // and at its top open the previous chapter at its end; Home and End
-// scroll; Ctrl + plus / minus / 0 change the text size; F2 and Ctrl+, open
+// scroll (on the contents page with the store on, Home and End jump to
+// the first and the latest chapter and C to the one being read, ContentsMarks.h);
+// Ctrl + plus / minus / 0 change the text size; F2 and Ctrl+, open
 // the reading settings (ReadingSettingsPanel), F11 full screen (Esc leaves
 // it); F5 fetches the chapter shown again and keeps the place on the page.
 // The reading settings are kept in settings.ini and applied by the pane
@@ -96,6 +100,10 @@ public:
     // The short notice the window shows over the page (the first or last
     // chapter); empty when none is shown.
     QString Notice() const;
+    // The bar over the contents page; none without a store.
+    ContentsBar* ContentsFilterBar() const { return contentsBar_; }
+    // Jumps on the contents page (with the store on).
+    void JumpInContents(ContentsJump jump);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -135,6 +143,9 @@ private:
     QPoint pressedAt_;
     ChapterPresentation presentation_;
     std::optional<double> restoreFraction_;
+    // The reader's place laid over the contents page; only with a store.
+    std::optional<ContentsPlace> contents_;
+    ContentsBar* contentsBar_ = nullptr;
 };
 
 // Creates the reader window, shows it and loads the contents page.

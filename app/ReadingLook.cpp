@@ -55,40 +55,6 @@ QString Css(QRgb colour) { return QColor(colour).name(); }
 // A decimal with one place: 19 tenths → "1.9".
 QString Tenths(int tenths) { return QString::number(tenths / 10.0, 'f', 1); }
 
-// `text` as a JavaScript string literal; "<" escaped as well, so that the
-// literal can never close a script element.
-QString JsString(const QString& text) {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '"':
-                out += QStringLiteral("\\\"");
-                break;
-            case '\\':
-                out += QStringLiteral("\\\\");
-                break;
-            case '\n':
-                out += QStringLiteral("\\n");
-                break;
-            case '\r':
-                out += QStringLiteral("\\r");
-                break;
-            case '<':
-                out += QStringLiteral("\\x3c");
-                break;
-            case 0x2028:
-                out += QStringLiteral("\\u2028");
-                break;
-            case 0x2029:
-                out += QStringLiteral("\\u2029");
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out + QLatin1Char('"');
-}
-
 // A font family as a CSS string.
 QString CssString(const QString& text) {
     QString out = QStringLiteral("\"");
@@ -145,6 +111,38 @@ std::optional<ReadingTheme> ThemeFromKey(std::string_view key) {
 }
 
 }  // namespace
+
+QString JsString(const QString& text) {
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case '"':
+                out += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                out += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                out += QStringLiteral("\\n");
+                break;
+            case '\r':
+                out += QStringLiteral("\\r");
+                break;
+            case '<':
+                out += QStringLiteral("\\x3c");
+                break;
+            case 0x2028:
+                out += QStringLiteral("\\u2028");
+                break;
+            case 0x2029:
+                out += QStringLiteral("\\u2029");
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
 
 std::optional<ThemeColours> ColoursOf(ReadingTheme theme) { return EntryOf(theme).colours; }
 

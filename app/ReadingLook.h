@@ -69,6 +69,10 @@ std::string_view ThemeKey(ReadingTheme theme);
 // luminance as WCAG 2 defines it.
 double ContrastRatio(QRgb first, QRgb second);
 
+// `text` as a JavaScript string literal; "<" escaped as well, so that the
+// literal can never close a script element.
+QString JsString(const QString& text);
+
 // Read from and kept in settings.ini ("theme=", "font=", "line-height=",
 // "paragraph-spacing=", "text-width=", "margins=", "click-to-turn="); a
 // missing or malformed value is the default.

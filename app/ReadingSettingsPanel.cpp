@@ -189,15 +189,21 @@ void ReadingSettingsPanel::Changed() {
 // otherwise. The theme buttons keep their own.
 void ReadingSettingsPanel::Restyle(ReadingTheme theme) {
     const ThemeColours c = WindowColoursOf(theme);
-    setStyleSheet(QStringLiteral("QFrame#readingSettings{background:%1;border:1px solid %3;border-radius:8px}"
-                                 "QLabel,QCheckBox{color:%2;background:transparent;font-size:13px}"
-                                 "QLabel#panelTitle{font-size:15px;font-weight:bold;color:%4}"
-                                 "QComboBox,QSpinBox,QDoubleSpinBox{background:%5;color:%2;"
-                                 "border:1px solid %3;border-radius:4px;padding:2px 4px;font-size:13px}"
-                                 "QComboBox QAbstractItemView{background:%5;color:%2}"
-                                 "QPushButton{background:%5;color:%4;border:1px solid %3;border-radius:10px;"
-                                 "padding:3px 12px;font-size:13px}")
-                      .arg(Css(c.background), Css(c.text), Css(c.border), Css(c.link), Css(c.button)));
+    setStyleSheet(
+        QStringLiteral("QFrame#readingSettings{background:%1;border:1px solid %3;border-radius:8px}"
+                       "QLabel,QCheckBox{color:%2;background:transparent;font-size:13px}"
+                       // The tick box drawn here, not by the style: on a dark panel the
+                       // style's own box is all but invisible.
+                       "QCheckBox::indicator{width:12px;height:12px;border-radius:3px;"
+                       "background:%5;border:1px solid %6}"
+                       "QCheckBox::indicator:checked{background:%4;border:1px solid %4}"
+                       "QLabel#panelTitle{font-size:15px;font-weight:bold;color:%4}"
+                       "QComboBox,QSpinBox,QDoubleSpinBox{background:%5;color:%2;"
+                       "border:1px solid %3;border-radius:4px;padding:2px 4px;font-size:13px}"
+                       "QComboBox QAbstractItemView{background:%5;color:%2}"
+                       "QPushButton{background:%5;color:%4;border:1px solid %3;border-radius:10px;"
+                       "padding:3px 12px;font-size:13px}")
+            .arg(Css(c.background), Css(c.text), Css(c.border), Css(c.link), Css(c.button), Css(c.muted)));
 }
 
 }  // namespace novel::app

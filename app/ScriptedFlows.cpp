@@ -160,6 +160,18 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
             program.readerWindow->SetPresentation(night);
             program.readerWindow->ToggleSettings();
         };
+    } else if (name == "night-contents") {
+        // Back on the contents in the night theme after the first chapter:
+        // with the store on, the place is marked.
+        flow = MakeScriptedFlow(program, "chapter");
+        flow.steps.back().act = [&program] {
+            if (program.readerWindow.isNull()) return;
+            ChapterPresentation night = program.readerWindow->Presentation();
+            night.theme = ReadingTheme::Night;
+            program.readerWindow->SetPresentation(night);
+            program.readerWindow->ShowPage(kTocPageName);
+        };
+        flow.steps.push_back({[&program] { return ReaderShows(program, kTocPageName); }, [] {}});
     }
     return flow;
 }

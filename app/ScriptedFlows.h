@@ -27,7 +27,8 @@ struct ScriptedFlow {
 // The flow called `name` (home, category, contents, chapter, bookshelf,
 // download: a whole book downloading from the category list;
 // reading-settings: a chapter in the night theme with the reading settings
-// open; and
+// open; night-contents: back on the contents in the night theme after the
+// first chapter; and
 // second-category, second-contents, second-chapter on the demo library's
 // second site, a book whose name holds a character GBK lacks), performed
 // through the same functions the clicks run; an empty flow (no window) for

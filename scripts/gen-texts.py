@@ -136,6 +136,14 @@ TEXTS = [
     # A kept book opened without its site; the demo library on another port
     ("kKeptContentsPrefix", "网站暂时无法访问，阅读已保存的目录和章节："),
     ("kNewChapterMark", " 〔新〕"),
+    # The contents page with the store on: the reader's place, the filter and the order
+    ("kContentsFilterHint", "筛选：标题中的字"),
+    ("kContentsCurrentLink", "当前章节"),
+    ("kContentsReverseLink", "倒序"),
+    ("kContentsForwardLink", "正序"),
+    ("kContentsNoMatch", "没有标题含这些字的章节"),
+    ("kContentsNewBadge", "新"),
+    ("kContentsHereBadge", "读到这里"),
     ("kDemoPortTakenPrefix", "演示书库的端口 "),
     ("kDemoPortTakenMiddle", " 已被其他程序占用，本次改用端口 "),
     ("kDemoPortTakenSuffix", "。书库和章节缓存中的书照常可用。"),

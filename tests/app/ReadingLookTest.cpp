@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "app/ReadingLook.h"
@@ -174,6 +176,50 @@ TEST_F(LookPaneTest, ClassicWithDefaultsDrawsTheChapterPageUnchanged) {
     taller.lineHeight = 24;
     looked->RunScript(LookScript(taller, {2, 3}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return looked->View()->grab().toImage() != a; }, 20000));
+}
+
+// Each theme draws the built-in site's chapter page as its committed
+// picture (tests/app/pictures/theme-<key>.png); 经典's is also the page drawn
+// without the reading settings. NOVEL_UPDATE_PICTURES=1 writes the pictures
+// anew instead (look at each before committing it).
+TEST_F(LookPaneTest, EachThemeDrawsTheChapterPageAsItsCommittedPicture) {
+    WritePage(BuiltInText());
+    const bool update = qEnvironmentVariableIsSet("NOVEL_UPDATE_PICTURES");
+    const QString folder = QStringLiteral(NOVEL_SOURCE_DIR "/tests/app/pictures/");
+    gui::BrowserPane* plain = Show({}, 1);
+    ASSERT_TRUE(loaded_);
+    for (const ReadingTheme theme : kReadingThemes) {
+        const QString file =
+            folder + QStringLiteral("theme-%1.png").arg(QLatin1String(ThemeKey(theme).data()));
+        ChapterPresentation presentation;
+        presentation.theme = theme;
+        gui::BrowserPane* pane = Show(LookScript(presentation, {2, 3}), 0);
+        ASSERT_TRUE(loaded_) << file.toStdString();
+        const QImage committed = update ? QImage() : QImage(file).convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(update || !committed.isNull()) << "missing " << file.toStdString();
+        QImage drawn, before;
+        // The picture once it stays the same between two looks.
+        const bool same = QTest::qWaitFor(
+            [&] {
+                before = drawn;
+                drawn = pane->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return Colourful(drawn) && (update ? drawn == before : drawn == committed);
+            },
+            20000);
+        if (update) {
+            ASSERT_TRUE(drawn.save(file)) << file.toStdString();
+        } else if (!same) {
+            const QString kept = QDir::temp().filePath(QFileInfo(file).fileName());
+            drawn.save(kept);
+            ADD_FAILURE() << ThemeKey(theme) << " differs from " << file.toStdString()
+                          << "; drawn: " << kept.toStdString();
+        }
+        if (theme == ReadingTheme::Classic) {
+            const QImage today = plain->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(drawn, today) << "经典 with its defaults is not the page as drawn without them";
+        }
+        delete pane;
+    }
 }
 
 TEST_F(LookPaneTest, ANightPageIsDarkHeadedByItsTitleEndedByTheProgressAndBareTextIsSizedAsTheBuiltIn) {
