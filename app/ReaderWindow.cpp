@@ -379,7 +379,8 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
         options.cancel = &stop;
         ChapterResult chapter;
         if (store != nullptr) {
-            ShownChapter shown = store->ReadChapter(book, address, title, &stop, refetch, &source);
+            ShownChapter shown = store->ReadChapter(book, address, title,
+                                                    {.cancel = &stop, .refetch = refetch, .source = &source});
             chapter.page = std::move(shown.page);
             chapter.fetch = std::move(shown.fetch);
         } else {

@@ -105,13 +105,14 @@ void TakeContentsFacts(BookInfo& book, const DownloadSummary& download, HostSche
 
 StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
                                     const PlaceholderRules& rules, const BookInfo& book, const Path& out,
-                                    ExportOptions options, const std::atomic<bool>* cancel,
-                                    const DownloadProgressListener& onDownload, const Source* source) {
+                                    StoredExportOptions options) {
+    const std::atomic<bool>* cancel = options.cancel;
+    const Source* source = options.source;
     StoredExportResult result;
     DownloadRequest request;
     request.book = book.address;
     request.source = source;
-    result.download = DownloadBook(scheduler, store, rules, request, cancel, onDownload);
+    result.download = DownloadBook(scheduler, store, rules, request, cancel, options.onDownload);
     if (result.download.outcome == DownloadOutcome::Cancelled) {
         result.exported.outcome = ExportOutcome::Cancelled;
         result.exported.error = "cancelled";
@@ -123,8 +124,8 @@ StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& stor
         return result;
     }
     if (cancel != nullptr) {
-        auto progress = std::move(options.progress);
-        options.progress = [cancel, progress](std::size_t done, std::size_t all) {
+        auto progress = std::move(options.exporting.progress);
+        options.exporting.progress = [cancel, progress](std::size_t done, std::size_t all) {
             if (cancel->load()) return false;
             return !progress || progress(done, all);
         };
@@ -132,7 +133,7 @@ StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& stor
     BookInfo complete = book;
     TakeContentsFacts(complete, result.download, scheduler, source, cancel);
     StoredChapterSequence chapters(store, result.download.contents, FailureReasons(result.download));
-    result.exported = ExportBook(complete, chapters, out, options);
+    result.exported = ExportBook(complete, chapters, out, options.exporting);
     return result;
 }
 

@@ -50,30 +50,28 @@ void ReadingStore::Stop() {
     writer_.reset();  // writes what is queued
 }
 
-ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refetch,
-                                     const Source* source) const {
+ChapterShowing ReadingStore::Showing(const ChapterAsk& ask) const {
     ChapterShowing showing;
-    showing.source = source;
+    showing.source = ask.source;
     showing.store = reads_.get();
     showing.writer = writer_.get();
     showing.scheduler = scheduler_.get();
     showing.placeholder = rules_;
     showing.options = options_;
-    showing.options.cancel = cancel;
-    showing.refetch = refetch;
+    showing.options.cancel = ask.cancel;
+    showing.refetch = ask.refetch;
     return showing;
 }
 
 ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view chapterAddress,
                                        std::string_view title, const Path& programFolder,
-                                       const std::atomic<bool>* cancel, bool refetch, const Source* source) {
-    return novel::ShowChapter(Showing(cancel, refetch, source), book, chapterAddress, title, programFolder);
+                                       const ChapterAsk& ask) {
+    return novel::ShowChapter(Showing(ask), book, chapterAddress, title, programFolder);
 }
 
 ShownChapter ReadingStore::ReadChapter(std::string_view book, std::string_view chapterAddress,
-                                       std::string_view title, const std::atomic<bool>* cancel, bool refetch,
-                                       const Source* source) {
-    return novel::ReadChapter(Showing(cancel, refetch, source), book, chapterAddress, title);
+                                       std::string_view title, const ChapterAsk& ask) {
+    return novel::ReadChapter(Showing(ask), book, chapterAddress, title);
 }
 
 std::optional<ReadingPosition> ReadingStore::Position(std::string_view book) {

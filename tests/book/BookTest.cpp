@@ -426,7 +426,7 @@ TEST_F(BookTest, ExportFetchesWhatIsMissingAndListsWhatCannotBeHad) {
     ExportOptions options;
     options.format = ExportFormat::Txt;
     const StoredExportResult result =
-        ExportStoredBook(once, *store, rules, book, folder.File("book.txt"), options);
+        ExportStoredBook(once, *store, rules, book, folder.File("book.txt"), {.exporting = options});
     EXPECT_EQ(result.exported.outcome, ExportOutcome::Done);
     EXPECT_EQ(result.exported.written, 5u);
     ASSERT_EQ(result.exported.missing.size(), 1u);

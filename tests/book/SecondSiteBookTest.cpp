@@ -99,7 +99,7 @@ TEST_F(SecondSiteBookTest, TheWholeBookIsStoredJoinedAndExportedToEpubAndTxt) {
         options.format = format;
         const Path out = folder + (format == ExportFormat::Txt ? "/book.txt" : "/book.epub");
         const StoredExportResult result =
-            ExportStoredBook(scheduler, *store, rules, info, out, options, nullptr, {}, &source);
+            ExportStoredBook(scheduler, *store, rules, info, out, {.exporting = options, .source = &source});
         EXPECT_EQ(result.download.stored, 0u);  // all there already
         EXPECT_EQ(result.exported.outcome, ExportOutcome::Done) << result.exported.error;
         EXPECT_EQ(result.exported.written, chapters);

@@ -61,7 +61,7 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
         reading.SaveBook({book, "demo", "book", "author"});
         reading.SaveContents(book, contents);
         const ShownChapter shown =
-            reading.ShowChapter(book, contents.Row(1).address, contents.Row(1).title, folder.path, nullptr);
+            reading.ShowChapter(book, contents.Row(1).address, contents.Row(1).title, folder.path);
         EXPECT_TRUE(shown.written);
         EXPECT_TRUE(shown.stored);
         reading.Prefetch(book, contents, contents.Row(1).address);
@@ -83,13 +83,13 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
     // The next run shows chapter 3 from the store.
     ReadingStore next(settings, {}, Recording());
     const ShownChapter shown =
-        next.ShowChapter(book, contents.Row(3).address, contents.Row(3).title, folder.path, nullptr);
+        next.ShowChapter(book, contents.Row(3).address, contents.Row(3).title, folder.path);
     EXPECT_TRUE(shown.fromStore);
     EXPECT_EQ(ReadWholeFile(ChapterPagePath(folder.path)), shown.page);
     EXPECT_EQ(shown.page, FetchChapterPage(contents.Row(3).address, contents.Row(3).title).page);
     // Read without writing: the page file is the worker's to write.
     std::filesystem::remove(ChapterPagePath(folder.path));
-    const ShownChapter read = next.ReadChapter(book, contents.Row(3).address, contents.Row(3).title, nullptr);
+    const ShownChapter read = next.ReadChapter(book, contents.Row(3).address, contents.Row(3).title);
     EXPECT_TRUE(read.fromStore);
     EXPECT_EQ(read.page, shown.page);
     EXPECT_FALSE(read.written);
@@ -145,7 +145,7 @@ TEST_F(ReadingStoreTest, WithoutAUsableStoreReadingGoesOnAsBefore) {
         ReadingStore reading(s, {}, Recording());
         EXPECT_FALSE(reading.HasStore());
         const ShownChapter shown =
-            reading.ShowChapter(book, contents.Row(1).address, contents.Row(1).title, folder.path, nullptr);
+            reading.ShowChapter(book, contents.Row(1).address, contents.Row(1).title, folder.path);
         EXPECT_TRUE(shown.fetch.Succeeded());
         EXPECT_TRUE(shown.written);
         EXPECT_FALSE(shown.stored);
