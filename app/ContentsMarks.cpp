@@ -89,11 +89,11 @@ ContentsPlace KeptContentsPlace(Program& program) {
     ReadingStore* store = program.store && program.store->HasStore() ? program.store.get() : nullptr;
     const ProgramState& state = program.state;
     if (store == nullptr || state.openBook.empty()) return place;
-    const TextTable& chapters = state.ChapterList;
+    const ChapterRows& chapters = state.ChapterList;
     const Text book = AbsoluteBookAddress(program, state.openBook);
     if (const std::optional<ReadingPosition> kept = store->Position(book)) {
         for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
-            if (chapters.At(r, 1) != kept->chapter) continue;
+            if (chapters.Row(r).address != kept->chapter) continue;
             place.current = place.readThrough = static_cast<int>(r);
             break;
         }

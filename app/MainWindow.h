@@ -10,8 +10,8 @@
 #include "app/MainWindowResource.h"
 #include "app/MainWindowSkin.h"
 #include "library/RemoteNotice.h"
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Text.h"
-#include "runtime/core/TextTable.h"
 
 class QObject;
 
@@ -71,8 +71,8 @@ public:
     // The home tab shown unselected, the others as they are.
     void UnselectHomeTab();
 
-    // The list shows `rows` (NovelRow columns), numbered from 1.
-    void ShowRows(const TextTable& rows);
+    // The list shows `rows`, numbered from 1.
+    void ShowRows(const NovelRows& rows);
     // Goes up with every face asked for (EnterHomeMode, EnterListMode): a
     // list worker takes it when it starts (Browsing.h StartListWorker).
     std::uint64_t ListRequest() const { return listRequest_; }

@@ -60,27 +60,27 @@ std::int32_t MainWindowRoutines::SearchClicked(std::int32_t controlIndex) {
     return 0;
 }
 
-std::int32_t MainWindowRoutines::BookshelfLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::BookshelfLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) LoadBookshelf(program_);
     return 0;
 }
 
-std::int32_t MainWindowRoutines::SourceLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::SourceLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) ShowSourceMenu(program_, QCursor::pos());
     return 0;
 }
 
-std::int32_t MainWindowRoutines::CancelJob1Event(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::CancelJob1Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) CancelBookJob(program_, 0);
     return 0;
 }
 
-std::int32_t MainWindowRoutines::CancelJob2Event(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::CancelJob2Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) CancelBookJob(program_, 1);
     return 0;
 }
 
-std::int32_t MainWindowRoutines::CancelJob3Event(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::CancelJob3Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick) CancelBookJob(program_, 2);
     return 0;
 }

@@ -408,10 +408,10 @@ void ReaderWindow::ClickedOnPage(QPoint at) {
 // was and shows a short page that says why, with a link to try again.
 void ReaderWindow::StartChapterWorker(bool refetch) {
     const std::int32_t k = program_.state.currentChapter;
-    const TextTable& chapters = program_.state.ChapterList;
+    const ChapterRows& chapters = program_.state.ChapterList;
     if (k < 1 || static_cast<std::size_t>(k) > chapters.Rows()) return;
-    Text address = chapters.At(static_cast<std::size_t>(k), 1);
-    Text title = chapters.At(static_cast<std::size_t>(k), 2);
+    Text address = chapters.Row(static_cast<std::size_t>(k)).address;
+    Text title = chapters.Row(static_cast<std::size_t>(k)).title;
     const Path html = HtmlFolder(program_.state.settings.programFolder);
     QPointer<ReaderWindow> window(this);
     ChapterRequests& requests = program_.chapterRequests;
@@ -430,7 +430,8 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
         options.cancel = &stop;
         ChapterResult chapter;
         if (store != nullptr) {
-            ShownChapter shown = store->ReadChapter(book, address, title, &stop, refetch, &source);
+            ShownChapter shown = store->ReadChapter(book, address, title,
+                                                    {.cancel = &stop, .refetch = refetch, .source = &source});
             chapter.page = std::move(shown.page);
             chapter.fetch = std::move(shown.fetch);
         } else {

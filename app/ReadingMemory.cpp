@@ -96,7 +96,7 @@ void SaveReadingPosition(Program& program, bool withScroll) {
         static_cast<std::size_t>(k) > state.ChapterList.Rows())
         return;
     ReadingPosition position;
-    position.chapter = state.ChapterList.At(static_cast<std::size_t>(k), 1);
+    position.chapter = state.ChapterList.Row(static_cast<std::size_t>(k)).address;
     if (withScroll && program.readerWindow && program.readerWindow->ShowsChapter()) {
         const gui::BrowserPane::Scroll scroll = program.readerWindow->Pane()->ScrollState();
         position.fraction = scroll.fraction;
@@ -122,9 +122,9 @@ void ContinueSelectedBook(Program& program) {
     if (window == nullptr || store == nullptr) return;
     const std::optional<ReadingPosition> position = store->Position(program.state.openBook);
     if (!position) return;
-    const TextTable& chapters = program.state.ChapterList;
+    const ChapterRows& chapters = program.state.ChapterList;
     for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
-        if (chapters.At(r, 1) != position->chapter) continue;
+        if (chapters.Row(r).address != position->chapter) continue;
         program.state.currentChapter = static_cast<std::int32_t>(r);
         window->RestoreScrollOnNextChapter(position->fraction);
         window->ShowChapterOrContents(ReaderStep::ShowChapter);

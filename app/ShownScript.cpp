@@ -70,13 +70,14 @@ Text ShownText(ShownScript script, std::string_view text) {
     return converter != nullptr ? converter->Shown(text) : Text(text);
 }
 
-TextTable ShownRows(ShownScript script, const TextTable& rows) {
+NovelRows ShownRows(ShownScript script, const NovelRows& rows) {
     const ScriptConverter* converter = ShownConverter(script);
     if (converter == nullptr) return rows;
-    TextTable shown = rows;
-    for (std::size_t r = 1; r <= shown.Rows(); ++r)
-        for (std::size_t c = 1; c <= shown.Columns(); ++c)
-            if (c != 2) shown.At(r, c) = converter->Shown(shown.At(r, c));
+    NovelRows shown = rows;
+    for (NovelRow& row : shown)
+        ForEachField(row, [&](Text& field) {
+            if (&field != &row.address) field = converter->Shown(field);
+        });
     return shown;
 }
 

@@ -7,7 +7,7 @@
 #include "convert/ScriptConverter.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
-#include "runtime/core/TextTable.h"
+#include "runtime/core/BookRows.h"
 
 namespace novel::app {
 
@@ -36,9 +36,8 @@ bool KeepShownScript(const Path& programFolder, ShownScript script);
 const ScriptConverter* ShownConverter(ShownScript script);
 // `text` (GB18030) as the reader reads it.
 Text ShownText(ShownScript script, std::string_view text);
-// The list's rows as the reader reads them: every column but the address
-// (column 2).
-TextTable ShownRows(ShownScript script, const TextTable& rows);
+// The list's rows as the reader reads them: every field but the address.
+NovelRows ShownRows(ShownScript script, const NovelRows& rows);
 
 // Serves the html folder to the panes with every page in the characters
 // the program's state names at the moment it is shown (ReaderWindowScript.cpp).

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     program.state.bookSource = BuiltInSource();
     app::RememberBook(program, "book", book, "");
     ReadingStore& store = *program.store;
-    store.SavePosition(book, ReadingPosition{contents.chapters.At(kReadTo, 1), 0.5, 0});
+    store.SavePosition(book, ReadingPosition{contents.chapters.Row(kReadTo).address, 0.5, 0});
     if (!WaitFor([&] { return store.Position(book) && store.Contents(book).Rows() == kChapters; }, 30000)) {
         std::fprintf(stderr, "contents open: the book was not kept\n");
         return gui.EndProgram(1);
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         // What opening a kept book does on the UI thread (app/Reading.cpp).
-        TextTable kept = store.Contents(book);
+        ChapterRows kept = store.Contents(book);
         if (!WriteContentsPage(BuiltInSource(), "book", kept, settings.programFolder, program.state.random)) {
             std::fprintf(stderr, "contents open: the contents page was not written\n");
             return gui.EndProgram(1);

@@ -43,17 +43,17 @@ std::optional<std::size_t> ContentLength(std::string_view headers) {
 
 }  // namespace
 
-StoredChapterSequence::StoredChapterSequence(ChapterStore& store, const TextTable& contents,
+StoredChapterSequence::StoredChapterSequence(ChapterStore& store, const ChapterRows& contents,
                                              std::map<Text, std::string, std::less<>> reasons)
     : store_(store), contents_(contents), reasons_(std::move(reasons)) {}
 
-std::size_t StoredChapterSequence::Count() { return contents_.Columns() >= 2 ? contents_.Rows() : 0; }
+std::size_t StoredChapterSequence::Count() { return contents_.Rows(); }
 
 ExportChapter StoredChapterSequence::Next() {
     ++row_;
     ExportChapter chapter;
-    chapter.address = contents_.At(row_, 1);
-    chapter.title = contents_.At(row_, 2);
+    chapter.address = contents_.Row(row_).address;
+    chapter.title = contents_.Row(row_).title;
     if (auto stored = store_.Chapter(chapter.address)) {
         chapter.html = std::move(stored->text);
         return chapter;
@@ -78,12 +78,11 @@ BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std:
         if (!author && info.author.empty()) info.author = stored->author;
     }
     if ((!name && info.name.empty()) || (!author && info.author.empty())) {
-        // A bookshelf row: 1 name, 2 address, 4 author.
         if (const auto shelf = ReadBookshelf(shelfFile)) {
-            for (std::size_t row = 1; row <= shelf->Rows() && shelf->Columns() >= 4; ++row) {
-                if (!SameBookAddress(shelf->At(row, 2), bookAddress)) continue;
-                if (!name && info.name.empty()) info.name = shelf->At(row, 1);
-                if (!author && info.author.empty()) info.author = shelf->At(row, 4);
+            for (const NovelRow& book : *shelf) {
+                if (!SameBookAddress(book.address, bookAddress)) continue;
+                if (!name && info.name.empty()) info.name = book.name;
+                if (!author && info.author.empty()) info.author = book.author;
                 break;
             }
         }
@@ -107,13 +106,14 @@ void TakeContentsFacts(BookInfo& book, const DownloadSummary& download, HostSche
 
 StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
                                     const PlaceholderRules& rules, const BookInfo& book, const Path& out,
-                                    ExportOptions options, const std::atomic<bool>* cancel,
-                                    const DownloadProgressListener& onDownload, const Source* source) {
+                                    StoredExportOptions options) {
+    const std::atomic<bool>* cancel = options.cancel;
+    const Source* source = options.source;
     StoredExportResult result;
     DownloadRequest request;
     request.book = book.address;
     request.source = source;
-    result.download = DownloadBook(scheduler, store, rules, request, cancel, onDownload);
+    result.download = DownloadBook(scheduler, store, rules, request, cancel, options.onDownload);
     if (result.download.outcome == DownloadOutcome::Cancelled) {
         result.exported.outcome = ExportOutcome::Cancelled;
         result.exported.error = "cancelled";
@@ -125,8 +125,8 @@ StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& stor
         return result;
     }
     if (cancel != nullptr) {
-        auto progress = std::move(options.progress);
-        options.progress = [cancel, progress](std::size_t done, std::size_t all) {
+        auto progress = std::move(options.exporting.progress);
+        options.exporting.progress = [cancel, progress](std::size_t done, std::size_t all) {
             if (cancel->load()) return false;
             return !progress || progress(done, all);
         };
@@ -134,7 +134,7 @@ StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& stor
     BookInfo complete = book;
     TakeContentsFacts(complete, result.download, scheduler, source, cancel);
     StoredChapterSequence chapters(store, result.download.contents, FailureReasons(result.download));
-    result.exported = ExportBook(complete, chapters, out, options);
+    result.exported = ExportBook(complete, chapters, out, options.exporting);
     return result;
 }
 

@@ -15,14 +15,14 @@ namespace novel {
 // missing, with its reason from `reasons` (by address) when there is one.
 class StoredChapterSequence : public ChapterSequence {
 public:
-    StoredChapterSequence(ChapterStore& store, const TextTable& contents,
+    StoredChapterSequence(ChapterStore& store, const ChapterRows& contents,
                           std::map<Text, std::string, std::less<>> reasons = {});
     std::size_t Count() override;
     ExportChapter Next() override;
 
 private:
     ChapterStore& store_;
-    const TextTable& contents_;
+    const ChapterRows& contents_;
     std::map<Text, std::string, std::less<>> reasons_;
     std::size_t row_ = 0;
 };
@@ -48,16 +48,23 @@ struct StoredExportResult {
     ExportSummary exported;    // Failed with an error when there were no contents
 };
 
-// Exports the book from the store: the chapters not stored are downloaded
-// first (through the scheduler, `onDownload` telling how it goes), then
-// every chapter of the contents is written in order; those that still
-// cannot be had are listed as missing with their reasons. `options.progress`
-// tells the export's own progress. `cancel` ends either step. `source` is
+// How a stored book is exported: `exporting` (its format; its `progress`
+// tells the export's own progress); `cancel` ends either step;
+// `onDownload` tells how fetching the chapters not stored goes; `source` is
 // the book's (null: the built-in one; see DownloadRequest).
+struct StoredExportOptions {
+    ExportOptions exporting;
+    const std::atomic<bool>* cancel = nullptr;
+    DownloadProgressListener onDownload;
+    const Source* source = nullptr;
+};
+
+// Exports the book from the store: the chapters not stored are downloaded
+// first (through the scheduler), then every chapter of the contents is
+// written in order; those that still cannot be had are listed as missing
+// with their reasons.
 StoredExportResult ExportStoredBook(HostScheduler& scheduler, ChapterStore& store,
                                     const PlaceholderRules& rules, const BookInfo& book, const Path& out,
-                                    ExportOptions options, const std::atomic<bool>* cancel = nullptr,
-                                    const DownloadProgressListener& onDownload = {},
-                                    const Source* source = nullptr);
+                                    StoredExportOptions options);
 
 }  // namespace novel

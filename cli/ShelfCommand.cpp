@@ -16,12 +16,14 @@ int RunShelf(CliContext& context) {
         if (positional.size() != 8) return UsageError("shelf add: needs the seven fields of a book");
         // A book already on the shelf is not added again: said, not an error.
         if (const auto shelf = ReadBookshelf(file))
-            for (std::size_t row = 1; shelf->Columns() >= 2 && row <= shelf->Rows(); ++row)
-                if (shelf->At(row, 2) == positional[2])
+            for (const NovelRow& onShelf : *shelf)
+                if (onShelf.address == positional[2])
                     return Fail("shelf add: " + positional[2] + " is already on the shelf; nothing added",
                                 kExitOk);
-        if (!AppendBookRecord(file, std::vector<Text>(positional.begin() + 1, positional.end())))
-            return Fail("shelf add: cannot write " + file);
+        NovelRow book;
+        auto field = positional.begin() + 1;
+        ForEachField(book, [&](Text& text) { text = *field++; });
+        if (!AppendBookRecord(file, book)) return Fail("shelf add: cannot write " + file);
         return kExitOk;
     }
     if (positional.size() == 1 && positional[0] == "list") {
@@ -32,8 +34,8 @@ int RunShelf(CliContext& context) {
         if (positional.size() != 2) return UsageError("shelf remove: needs the book's address");
         // Every record of the book goes, the others stay byte for byte.
         std::size_t removed = 0;
-        const bool written = EditBookshelf(file, [&](std::vector<Text>& fields) {
-            if (fields[1] != positional[1]) return RecordEdit::Keep;
+        const bool written = EditBookshelf(file, [&](const NovelRow& book) {
+            if (book.address != positional[1]) return RecordEdit::Keep;
             ++removed;
             return RecordEdit::Drop;
         });

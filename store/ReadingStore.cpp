@@ -50,38 +50,36 @@ void ReadingStore::Stop() {
     writer_.reset();  // writes what is queued
 }
 
-ChapterShowing ReadingStore::Showing(const std::atomic<bool>* cancel, bool refetch,
-                                     const Source* source) const {
+ChapterShowing ReadingStore::Showing(const ChapterAsk& ask) const {
     ChapterShowing showing;
-    showing.source = source;
+    showing.source = ask.source;
     showing.store = reads_.get();
     showing.writer = writer_.get();
     showing.scheduler = scheduler_.get();
     showing.placeholder = rules_;
     showing.options = options_;
-    showing.options.cancel = cancel;
-    showing.refetch = refetch;
+    showing.options.cancel = ask.cancel;
+    showing.refetch = ask.refetch;
     return showing;
 }
 
 ShownChapter ReadingStore::ShowChapter(std::string_view book, std::string_view chapterAddress,
                                        std::string_view title, const Path& programFolder,
-                                       const std::atomic<bool>* cancel, bool refetch, const Source* source) {
-    return novel::ShowChapter(Showing(cancel, refetch, source), book, chapterAddress, title, programFolder);
+                                       const ChapterAsk& ask) {
+    return novel::ShowChapter(Showing(ask), book, chapterAddress, title, programFolder);
 }
 
 ShownChapter ReadingStore::ReadChapter(std::string_view book, std::string_view chapterAddress,
-                                       std::string_view title, const std::atomic<bool>* cancel, bool refetch,
-                                       const Source* source) {
-    return novel::ReadChapter(Showing(cancel, refetch, source), book, chapterAddress, title);
+                                       std::string_view title, const ChapterAsk& ask) {
+    return novel::ReadChapter(Showing(ask), book, chapterAddress, title);
 }
 
 std::optional<ReadingPosition> ReadingStore::Position(std::string_view book) {
     return reads_ ? reads_->Position(book) : std::nullopt;
 }
 
-TextTable ReadingStore::Contents(std::string_view book) {
-    return reads_ ? reads_->Contents(book) : TextTable();
+ChapterRows ReadingStore::Contents(std::string_view book) {
+    return reads_ ? reads_->Contents(book) : ChapterRows();
 }
 
 std::optional<StoredBook> ReadingStore::Book(std::string_view book) {
@@ -92,7 +90,7 @@ void ReadingStore::SaveBook(StoredBook book) {
     if (writer_) writer_->PutBook(std::move(book));
 }
 
-void ReadingStore::SaveContents(Text book, TextTable chapters) {
+void ReadingStore::SaveContents(Text book, ChapterRows chapters) {
     if (writer_) writer_->PutContents(std::move(book), std::move(chapters));
 }
 
@@ -108,7 +106,7 @@ void ReadingStore::ClearNewChapters(Text book) {
     if (writer_) writer_->ClearNewChapters(std::move(book));
 }
 
-void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+void ReadingStore::Prefetch(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                             const Source* source) {
     if (!starts_ || prefetchCount_ <= 0) return;
     starts_->Start(

@@ -29,6 +29,15 @@ struct ReadingStoreEvents {
     std::function<void(const PrefetchEvent&)> prefetched;
 };
 
+// How a chapter is asked for: `cancel` ends its fetch; `refetch` fetches
+// even a stored chapter (reload); `source` is the book's (null: the
+// built-in one).
+struct ChapterAsk {
+    const std::atomic<bool>* cancel = nullptr;
+    bool refetch = false;
+    const Source* source = nullptr;
+};
+
 // Everything reading needs from the store, the writer, the scheduler and
 // fetching ahead, made from the settings. Without a usable store (store=off,
 // or a file that is damaged, newer or read-only) every chapter is fetched as
@@ -45,26 +54,23 @@ public:
 
     // On a chapter worker: the chapter from the store, else fetched now (never
     // behind background work), written to the chapter page and stored unless
-    // it is a stand-in. `refetch` fetches even a stored chapter (reload).
-    // `source` is the book's (null: the built-in one).
+    // it is a stand-in.
     ShownChapter ShowChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
-                             const Path& programFolder, const std::atomic<bool>* cancel, bool refetch = false,
-                             const Source* source = nullptr);
+                             const Path& programFolder, const ChapterAsk& ask = {});
     // The same without writing the page (the worker writes it itself).
     ShownChapter ReadChapter(std::string_view book, std::string_view chapterAddress, std::string_view title,
-                             const std::atomic<bool>* cancel, bool refetch = false,
-                             const Source* source = nullptr);
+                             const ChapterAsk& ask = {});
 
     // Quick reads, fine on the UI thread (microseconds, never behind a write).
     std::optional<ReadingPosition> Position(std::string_view book);
-    TextTable Contents(std::string_view book);
+    ChapterRows Contents(std::string_view book);
     std::optional<StoredBook> Book(std::string_view book);
     // New chapters found by a check for updates and not yet seen (0 without a store).
     std::int64_t NewChapters(std::string_view book);
 
     // Queued writes: they return at once.
     void SaveBook(StoredBook book);
-    void SaveContents(Text book, TextTable chapters);
+    void SaveContents(Text book, ChapterRows chapters);
     void SavePosition(Text book, ReadingPosition position);
     // The book was opened: its new-chapter mark goes.
     void ClearNewChapters(Text book);
@@ -81,7 +87,7 @@ public:
     // Fetches the `prefetch=` chapters after `shownAddress` ahead, as the
     // book's `source` cuts them (null: the built-in one). Returns at once:
     // the chapters are looked up and queued on a thread of the store's.
-    void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+    void Prefetch(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                   const Source* source = nullptr);
     // The book was closed: its work ends (queued at once, running within about a second).
     void CloseBook(std::string_view book);
@@ -91,7 +97,7 @@ public:
     void Stop();
 
 private:
-    ChapterShowing Showing(const std::atomic<bool>* cancel, bool refetch, const Source* source) const;
+    ChapterShowing Showing(const ChapterAsk& ask) const;
 
     int prefetchCount_;
     FetchOptions options_;  // of a reader's own fetch (its limits)

@@ -36,11 +36,11 @@ TEST_F(ShownScriptSearchTest, ASearchTypedInTraditionalFindsTheSimplifiedBook) {
     SearchBox().SetText(Utf8ToGb18030(traditional));
     RequestSearch(P(), P().mainWindow->skin.searchButton->GetControlIndex());
     ASSERT_TRUE(WaitForWorkers());
-    const TextTable& rows = P().state.ResultRows;
+    const NovelRows& rows = P().state.ResultRows;
     ASSERT_GE(rows.Rows(), 1u);
     bool listed = false;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        listed = listed || rows.At(r, 1) == Utf8ToGbk(found->title);
+        listed = listed || rows.Row(r).name == Utf8ToGbk(found->title);
     EXPECT_TRUE(listed) << found->title;
     EXPECT_TRUE(ListShowsResultRows());  // setting off: the rows as the site sent them
 }
@@ -61,7 +61,7 @@ TEST_F(ShownScriptReaderTest, TheSettingConvertsTheChapterShownAndTheListRows) {
     ReaderWindow* reader = OpenBook("Book", site_.Base() + "/b3/index.html");
     ASSERT_NE(reader, nullptr);
     // The row the list shows, named as a simplified site names it.
-    program_.state.ResultRows.At(1, 1) = Utf8ToGbk("头发");
+    program_.state.ResultRows.Row(1).name = Utf8ToGbk("头发");
     program_.mainWindow->ShowRows(program_.state.ResultRows);
     const Text page = Utf8ToGbk(
         "<html><title>第一章 头发</title><body><div id=\"content\">"
@@ -87,7 +87,7 @@ TEST_F(ShownScriptReaderTest, TheSettingConvertsTheChapterShownAndTheListRows) {
     EXPECT_EQ(ReadSettingValues(folder_).at("convert"), "s2tw");
     EXPECT_EQ(ReadShownScript(folder_), ShownScript::Taiwan);
     EXPECT_EQ(PageFile(kChapterPageName), page);
-    EXPECT_EQ(program_.state.ResultRows.At(1, 1), Utf8ToGbk("头发"));
+    EXPECT_EQ(program_.state.ResultRows.Row(1).name, Utf8ToGbk("头发"));
     EXPECT_EQ(program_.mainWindow->controls.resultList->CellText(0, 1), Utf8ToGb18030("頭髮"));
 
     box->setCurrentIndex(box->findData(static_cast<int>(ShownScript::Off)));
