@@ -12,7 +12,6 @@
 #include <set>
 #include <thread>
 
-#include "app/BookshelfFlows.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
@@ -291,7 +290,7 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     BookInfo info = ExportBookInfo(
         store, what.book.address, what.book.name.empty() ? std::nullopt : std::optional<Text>(what.book.name),
         what.book.author.empty() ? std::nullopt : std::optional<Text>(what.book.author),
-        BookshelfFile(program));
+        BookshelfFile(program.state));
 
     // The chapters not stored yet are fetched first, with progress.
     DownloadRequest request;
@@ -399,11 +398,12 @@ void ShowNewestChapters(Program& program, const std::map<Text, Text, std::less<>
         const auto it = newest.find(AbsoluteBookAddress(program, listed));
         return it == newest.end() ? nullptr : &it->second;
     };
-    const bool written = EditBookshelf(BookshelfFile(program), [&](std::vector<Text>& fields) {
+    const bool written = EditBookshelf(BookshelfFile(program.state), [&](std::vector<Text>& fields) {
         if (const Text* title = newestOf(fields[1])) fields[2] = *title;
         return RecordEdit::Keep;
     });
-    if (!written) std::fprintf(stderr, "novel-reader: cannot rewrite %s\n", BookshelfFile(program).c_str());
+    if (!written)
+        std::fprintf(stderr, "novel-reader: cannot rewrite %s\n", BookshelfFile(program.state).c_str());
     if (!ListShowsShelf(program) || program.state.ResultRows.Columns() < 3) return;
     TextTable& rows = program.state.ResultRows;
     gui::ListView* list = program.mainWindow->controls.resultList;
@@ -493,7 +493,7 @@ void CheckShelfForUpdates(Program& program) {
     std::vector<ShelfBook> books;
     std::vector<Source> sources;  // each book's own, copied for the worker
     std::set<Text> seen;
-    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program));
+    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program.state));
     for (std::size_t r = 1; shelf && shelf->Columns() >= 2 && r <= shelf->Rows(); ++r) {
         Text address = AbsoluteBookAddress(program, shelf->At(r, 2));
         // A book added twice is checked once; a row without an address not

@@ -35,7 +35,7 @@ std::optional<SelectedRecord> Selected(const Program& program, std::size_t colum
 }
 
 bool OnShelf(const Program& program, const Text& address) {
-    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program));
+    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program.state));
     const Text wanted = AbsoluteBookAddress(program, address);
     for (std::size_t r = 1; shelf && shelf->Columns() >= 2 && r <= shelf->Rows(); ++r)
         if (AbsoluteBookAddress(program, shelf->At(r, 2)) == wanted) return true;
@@ -50,7 +50,7 @@ void Remove(Program& program, const SelectedRecord& book, ShelfRemoval choice) {
         ShowMessage(program, Text(texts::kBookWorkAlreadyRunning), false);
         return;
     }
-    const bool written = EditBookshelf(BookshelfFile(program), [&](std::vector<Text>& fields) {
+    const bool written = EditBookshelf(BookshelfFile(program.state), [&](std::vector<Text>& fields) {
         return AbsoluteBookAddress(program, fields[1]) == address ? RecordEdit::Drop : RecordEdit::Keep;
     });
     if (!written) {
@@ -101,10 +101,6 @@ void AskAboutRemoval(Program& program, const Text& name, bool canDeleteChapters,
 
 }  // namespace
 
-Path BookshelfFile(const Program& program) {
-    return JoinPath(program.state.settings.programFolder, kBookshelfFileName);
-}
-
 void AddToBookshelf(Program& program) {
     const std::optional<SelectedRecord> book = Selected(program, 7);
     if (!book) return;
@@ -118,7 +114,7 @@ void AddToBookshelf(Program& program) {
     fields.resize(7);
     // The record goes out in one flushed append; a shelf that cannot be
     // written is said so instead of the success message.
-    if (!AppendBookRecord(BookshelfFile(program), fields)) {
+    if (!AppendBookRecord(BookshelfFile(program.state), fields)) {
         ShowMessage(program, Text(texts::kShelfWriteFailed), false);
         return;
     }
@@ -133,7 +129,7 @@ void LoadBookshelf(Program& program) {
     window.EnterListMode();
     window.SetShowsShelf(true);
     // No file: the list stays empty and ResultRows keeps its rows.
-    std::optional<TextTable> records = ReadBookshelf(BookshelfFile(program));
+    std::optional<TextTable> records = ReadBookshelf(BookshelfFile(program.state));
     if (!records) return;
     program.state.ResultRows = std::move(*records);
     window.ShowRows(program.state.ResultRows);

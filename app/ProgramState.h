@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "library/Bookshelf.h"
 #include "library/RemoteNotice.h"
 #include "reader/SourceCatalog.h"
+#include "runtime/core/Files.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/TextTable.h"
@@ -52,5 +54,10 @@ struct ProgramState {
     // What the status strip shows.
     const Text& StatusText() const { return problem ? *problem : versionStatus; }
 };
+
+// The bookshelf file in the program folder.
+inline Path BookshelfFile(const ProgramState& state) {
+    return JoinPath(state.settings.programFolder, kBookshelfFileName);
+}
 
 }  // namespace novel::app
