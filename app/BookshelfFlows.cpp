@@ -25,7 +25,7 @@ struct SelectedRecord {
 };
 
 std::optional<SelectedRecord> Selected(const Program& program, std::size_t columns) {
-    if (!program.mainWindow || program.mainWindow->controls.resultList == nullptr) return std::nullopt;
+    if (!program.mainWindow || !program.mainWindow->HasList()) return std::nullopt;
     const int selected = program.mainWindow->SelectedRow();
     const TextTable& rows = program.state.ResultRows;
     if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < columns)

@@ -232,6 +232,17 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions, const Text& sour
 
 void MainWindow::Compose() { skin.mainSkin->Recompose(); }
 
+std::optional<std::int32_t> MainWindow::SearchButtonIndex() const {
+    const auto& button = skin.searchButton;
+    if (!button || !button->IsAlive()) return std::nullopt;
+    return button->GetControlIndex();
+}
+
+std::optional<Text> MainWindow::SearchBoxText() const {
+    if (controls.searchBox == nullptr) return std::nullopt;
+    return controls.searchBox->GetText();
+}
+
 void MainWindow::SearchBoxFocused() {
     gui::EditBox* box = controls.searchBox;
     if (box == nullptr || box->GetText() != texts::kSearchHint) return;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/MainWindowEvents.h"
@@ -87,6 +88,8 @@ public:
     std::uint64_t ListRequest() const { return listRequest_; }
     // What the list says while it has no row (GBK).
     void SetListEmptyText(const Text& text);
+    // Whether the window has its list (it has unless it could not be made).
+    bool HasList() const { return controls.resultList != nullptr; }
     // The row the reader selected, -1 when none.
     int SelectedRow() const;
     // The list back where it belongs (every size change of the window).
@@ -125,6 +128,11 @@ public:
     bool ShowsShelf() const { return showsShelf_; }
     void SetShowsShelf(bool shelf) { showsShelf_ = shelf; }
 
+    // The search button's control index; none while it is not there.
+    std::optional<std::int32_t> SearchButtonIndex() const;
+    // What the search box holds as typed (the hint, when it shows); none
+    // without a search box.
+    std::optional<Text> SearchBoxText() const;
     // The search box's hint goes when it takes the focus, and comes back
     // when it is left empty.
     void SearchBoxFocused();

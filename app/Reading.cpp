@@ -138,8 +138,7 @@ ReaderWindow* OpenReaderWindow(Program& program) {
 ReaderWindow* OpenSelectedBook(Program& program) {
     ProgramState& state = program.state;
     // One book at a time: not while one is being opened or is open.
-    if (program.opening || !program.mainWindow || program.mainWindow->controls.resultList == nullptr)
-        return nullptr;
+    if (program.opening || !program.mainWindow || !program.mainWindow->HasList()) return nullptr;
     if (program.readerWindow && program.readerWindow->isVisible()) return nullptr;
     const int selected = program.mainWindow->SelectedRow();
     if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return nullptr;
