@@ -46,12 +46,10 @@ struct ListedBook {
 std::optional<ListedBook> SelectedBook(const Program& program) {
     if (!program.mainWindow) return std::nullopt;
     const int selected = program.mainWindow->SelectedRow();
-    const TextTable& rows = program.state.ResultRows;
-    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < 2)
-        return std::nullopt;
-    const auto r = static_cast<std::size_t>(selected) + 1;
-    return ListedBook{rows.At(r, 1), AbsoluteBookAddress(program, rows.At(r, 2)),
-                      rows.Columns() >= 4 ? rows.At(r, 4) : Text()};
+    const NovelRows& rows = program.state.ResultRows;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows()) return std::nullopt;
+    const NovelRow& book = rows.Row(static_cast<std::size_t>(selected) + 1);
+    return ListedBook{book.name, AbsoluteBookAddress(program, book.address), book.author};
 }
 
 // The reading store whole-book work goes through; without a usable one the
@@ -355,7 +353,7 @@ ExportTarget ChooseExportFile(Program& program, const Text& name, ExportFormat f
 
 void SetShelfRowName(Program& program, std::size_t r, std::int64_t unseen) {
     gui::ListView* list = program.mainWindow->controls.resultList;
-    Text name = program.state.ResultRows.At(r, 1);
+    Text name = program.state.ResultRows.Row(r).name;
     if (unseen > 0)
         name += Text(texts::kNewChaptersPrefix) + IntToText(unseen) + Text(texts::kNewChaptersSuffix);
     if (list->CellText(static_cast<int>(r - 1), 1) != name)
@@ -364,7 +362,7 @@ void SetShelfRowName(Program& program, std::size_t r, std::int64_t unseen) {
 
 bool ListShowsShelf(const Program& program) {
     return program.mainWindow && program.mainWindow->ShowsShelf() &&
-           program.mainWindow->controls.resultList != nullptr && program.state.ResultRows.Columns() >= 2 &&
+           program.mainWindow->controls.resultList != nullptr && !program.state.ResultRows.IsEmpty() &&
            static_cast<std::size_t>(program.mainWindow->controls.resultList->RowCount()) ==
                program.state.ResultRows.Rows();
 }
@@ -398,19 +396,20 @@ void ShowNewestChapters(Program& program, const std::map<Text, Text, std::less<>
         const auto it = newest.find(AbsoluteBookAddress(program, listed));
         return it == newest.end() ? nullptr : &it->second;
     };
-    const bool written = EditBookshelf(BookshelfFile(program.state), [&](std::vector<Text>& fields) {
-        if (const Text* title = newestOf(fields[1])) fields[2] = *title;
+    const bool written = EditBookshelf(BookshelfFile(program.state), [&](NovelRow& book) {
+        if (const Text* title = newestOf(book.address)) book.latestChapter = *title;
         return RecordEdit::Keep;
     });
     if (!written)
         std::fprintf(stderr, "novel-reader: cannot rewrite %s\n", BookshelfFile(program.state).c_str());
-    if (!ListShowsShelf(program) || program.state.ResultRows.Columns() < 3) return;
-    TextTable& rows = program.state.ResultRows;
+    if (!ListShowsShelf(program)) return;
+    NovelRows& rows = program.state.ResultRows;
     gui::ListView* list = program.mainWindow->controls.resultList;
     for (std::size_t r = 1; r <= rows.Rows(); ++r) {
-        const Text* title = newestOf(rows.At(r, 2));
-        if (title == nullptr || rows.At(r, 3) == *title) continue;
-        rows.At(r, 3) = *title;
+        NovelRow& book = rows.Row(r);
+        const Text* title = newestOf(book.address);
+        if (title == nullptr || book.latestChapter == *title) continue;
+        book.latestChapter = *title;
         list->SetCellText(static_cast<int>(r - 1), 2, *title);
     }
 }
@@ -493,15 +492,15 @@ void CheckShelfForUpdates(Program& program) {
     std::vector<ShelfBook> books;
     std::vector<Source> sources;  // each book's own, copied for the worker
     std::set<Text> seen;
-    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program.state));
-    for (std::size_t r = 1; shelf && shelf->Columns() >= 2 && r <= shelf->Rows(); ++r) {
-        Text address = AbsoluteBookAddress(program, shelf->At(r, 2));
+    const std::optional<NovelRows> shelf = ReadBookshelf(BookshelfFile(program.state));
+    for (std::size_t r = 1; shelf && r <= shelf->Rows(); ++r) {
+        Text address = AbsoluteBookAddress(program, shelf->Row(r).address);
         // A book added twice is checked once; a row without an address not
         // at all. The worker pairs books and sources by place, so each book's
         // source goes in with it.
         if (address.empty() || !seen.insert(address).second) continue;
         sources.push_back(SourceForBook(program, address));
-        books.push_back(ShelfBook{shelf->At(r, 1), std::move(address)});
+        books.push_back(ShelfBook{shelf->Row(r).name, std::move(address)});
     }
     if (books.empty()) {
         ShowMessage(program, Text(texts::kShelfCheckEmpty), true);
@@ -526,9 +525,8 @@ void CheckShelfForUpdates(Program& program) {
             updates = CheckForNewChapters(*access.scheduler, *opened.store, books, cancel.get());
             for (const BookUpdate& update : updates) {
                 if (!update.checked) continue;
-                const TextTable contents = opened.store->Contents(update.book.address);
-                if (contents.Rows() > 0 && contents.Columns() >= 2)
-                    newest[update.book.address] = contents.At(contents.Rows(), 2);
+                const ChapterRows contents = opened.store->Contents(update.book.address);
+                if (!contents.IsEmpty()) newest[update.book.address] = contents.Last().title;
             }
         }
         finished->store(true);
@@ -572,10 +570,10 @@ bool BookAtWork(const Program& program, const Text& address) {
 bool SelectedBookHasPlace(Program& program) {
     if (!program.mainWindow || !program.store || !program.store->HasStore()) return false;
     const int selected = program.mainWindow->SelectedRow();
-    const TextTable& rows = program.state.ResultRows;
-    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < 2) return false;
+    const NovelRows& rows = program.state.ResultRows;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows()) return false;
     // The place is kept under the address as listed (ProgramState::openBook).
-    return program.store->Position(rows.At(static_cast<std::size_t>(selected) + 1, 2)).has_value();
+    return program.store->Position(rows.Row(static_cast<std::size_t>(selected) + 1).address).has_value();
 }
 
 void DeleteKeptChapters(Program& program, const Text& name, const Text& address) {
@@ -605,16 +603,17 @@ void BookOpenedFromList(Program& program) {
     const Text address = AbsoluteBookAddress(program, program.state.openBook);
     if (program.store->NewChapters(address) > 0) program.store->ClearNewChapters(address);
     if (!ListShowsShelf(program)) return;
-    const TextTable& rows = program.state.ResultRows;
+    const NovelRows& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        if (AbsoluteBookAddress(program, rows.At(r, 2)) == address) SetShelfRowName(program, r, 0);
+        if (AbsoluteBookAddress(program, rows.Row(r).address) == address) SetShelfRowName(program, r, 0);
 }
 
 void ShowShelfMarks(Program& program) {
     if (!ListShowsShelf(program) || !program.store || !program.store->HasStore()) return;
-    const TextTable& rows = program.state.ResultRows;
+    const NovelRows& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        SetShelfRowName(program, r, program.store->NewChapters(AbsoluteBookAddress(program, rows.At(r, 2))));
+        SetShelfRowName(program, r,
+                        program.store->NewChapters(AbsoluteBookAddress(program, rows.Row(r).address)));
 }
 
 Text DownloadReasonText(const std::string& reason) {

@@ -24,21 +24,20 @@ struct SelectedRecord {
     Text address;  // as listed
 };
 
-std::optional<SelectedRecord> Selected(const Program& program, std::size_t columns) {
+std::optional<SelectedRecord> Selected(const Program& program) {
     if (!program.mainWindow || !program.mainWindow->HasList()) return std::nullopt;
     const int selected = program.mainWindow->SelectedRow();
-    const TextTable& rows = program.state.ResultRows;
-    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows() || rows.Columns() < columns)
-        return std::nullopt;
-    const std::size_t r = static_cast<std::size_t>(selected) + 1;
-    return SelectedRecord{rows.At(r, 1), rows.At(r, 2)};
+    const NovelRows& rows = program.state.ResultRows;
+    if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows()) return std::nullopt;
+    const NovelRow& book = rows.Row(static_cast<std::size_t>(selected) + 1);
+    return SelectedRecord{book.name, book.address};
 }
 
 bool OnShelf(const Program& program, const Text& address) {
-    const std::optional<TextTable> shelf = ReadBookshelf(BookshelfFile(program.state));
+    const std::optional<NovelRows> shelf = ReadBookshelf(BookshelfFile(program.state));
     const Text wanted = AbsoluteBookAddress(program, address);
-    for (std::size_t r = 1; shelf && shelf->Columns() >= 2 && r <= shelf->Rows(); ++r)
-        if (AbsoluteBookAddress(program, shelf->At(r, 2)) == wanted) return true;
+    for (std::size_t r = 1; shelf && r <= shelf->Rows(); ++r)
+        if (AbsoluteBookAddress(program, shelf->Row(r).address) == wanted) return true;
     return false;
 }
 
@@ -50,8 +49,8 @@ void Remove(Program& program, const SelectedRecord& book, ShelfRemoval choice) {
         ShowMessage(program, Text(texts::kBookWorkAlreadyRunning), false);
         return;
     }
-    const bool written = EditBookshelf(BookshelfFile(program.state), [&](std::vector<Text>& fields) {
-        return AbsoluteBookAddress(program, fields[1]) == address ? RecordEdit::Drop : RecordEdit::Keep;
+    const bool written = EditBookshelf(BookshelfFile(program.state), [&](const NovelRow& record) {
+        return AbsoluteBookAddress(program, record.address) == address ? RecordEdit::Drop : RecordEdit::Keep;
     });
     if (!written) {
         ShowMessage(program, Text(texts::kShelfRemoveFailed), false);
@@ -102,7 +101,7 @@ void AskAboutRemoval(Program& program, const Text& name, bool canDeleteChapters,
 }  // namespace
 
 void AddToBookshelf(Program& program) {
-    const std::optional<SelectedRecord> book = Selected(program, 7);
+    const std::optional<SelectedRecord> book = Selected(program);
     if (!book) return;
     const std::size_t r = static_cast<std::size_t>(program.mainWindow->SelectedRow()) + 1;
     // A book already on the shelf is not added again.
@@ -110,11 +109,9 @@ void AddToBookshelf(Program& program) {
         ShowMessage(program, "     " + book->name + Text(texts::kAlreadyOnShelfTail), true);
         return;
     }
-    std::vector<Text> fields = program.state.ResultRows.Row(r);
-    fields.resize(7);
     // The record goes out in one flushed append; a shelf that cannot be
     // written is said so instead of the success message.
-    if (!AppendBookRecord(BookshelfFile(program.state), fields)) {
+    if (!AppendBookRecord(BookshelfFile(program.state), program.state.ResultRows.Row(r))) {
         ShowMessage(program, Text(texts::kShelfWriteFailed), false);
         return;
     }
@@ -129,7 +126,7 @@ void LoadBookshelf(Program& program) {
     window.EnterListMode();
     window.SetShowsShelf(true);
     // No file: the list stays empty and ResultRows keeps its rows.
-    std::optional<TextTable> records = ReadBookshelf(BookshelfFile(program.state));
+    std::optional<NovelRows> records = ReadBookshelf(BookshelfFile(program.state));
     if (!records) return;
     program.state.ResultRows = std::move(*records);
     window.ShowRows(program.state.ResultRows);
@@ -139,7 +136,7 @@ void LoadBookshelf(Program& program) {
 
 void RemoveSelectedFromShelf(Program& program) {
     if (!program.mainWindow || !program.mainWindow->ShowsShelf()) return;
-    const std::optional<SelectedRecord> book = Selected(program, 2);
+    const std::optional<SelectedRecord> book = Selected(program);
     if (!book) return;
     const bool store = program.store && program.store->HasStore();
     AskAboutRemoval(program, book->name, store,

@@ -11,8 +11,8 @@
 #include "app/MainWindowResource.h"
 #include "app/MainWindowSkin.h"
 #include "library/RemoteNotice.h"
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Text.h"
-#include "runtime/core/TextTable.h"
 
 class QObject;
 
@@ -80,8 +80,8 @@ public:
     // The home tab shown unselected, the others as they are.
     void UnselectHomeTab();
 
-    // The list shows `rows` (NovelRow columns), numbered from 1.
-    void ShowRows(const TextTable& rows);
+    // The list shows `rows`, numbered from 1.
+    void ShowRows(const NovelRows& rows);
     // Goes up with every face asked for (EnterHomeMode, EnterListMode): a
     // list worker takes it when it starts (Browsing.h StartListWorker) and
     // fills the list only while it is still the same.

@@ -13,9 +13,11 @@
 namespace novel::app {
 namespace {
 
-// List column 0 is the running number; columns 1 to 6 show NovelRow fields
-// 1, 3, 4, 5, 6 and 7 (field 2, the address, is not shown).
-constexpr int kListSourceColumns[] = {0, 1, 3, 4, 5, 6, 7};
+// The list's columns: the running number, then the book's name, latest
+// chapter, author, words, updated and status (its address is not shown).
+std::vector<const Text*> ListCells(const NovelRow& book) {
+    return {nullptr, &book.name, &book.latestChapter, &book.author, &book.words, &book.updated, &book.status};
+}
 
 void SetShown(gui::Control* control, bool shown) {
     if (control != nullptr) control->SetVisible(shown);
@@ -53,7 +55,7 @@ void MainWindow::EnterListMode() {
                   [](gui::PictureBox* pane, const Text&) { SetShown(pane, false); });
     if (skin.homePanel) skin.homePanel->SetVisible(false);
     if (controls.resultList != nullptr) {
-        controls.resultList->SetRowsFromTable(TextTable(), {});
+        controls.resultList->SetRows(0, {});
         controls.resultList->SetEmptyText({});
     }
 }
@@ -80,8 +82,9 @@ void MainWindow::ShowSourceCaptions(const std::array<Text, 9>& captions, const T
 
 void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
 
-void MainWindow::ShowRows(const TextTable& rows) {
-    if (controls.resultList != nullptr) controls.resultList->SetRowsFromTable(rows, kListSourceColumns);
+void MainWindow::ShowRows(const NovelRows& rows) {
+    if (controls.resultList != nullptr)
+        controls.resultList->SetRows(rows.Rows(), [&rows](std::size_t r) { return ListCells(rows.Row(r)); });
 }
 
 void MainWindow::SetListEmptyText(const Text& text) {

@@ -58,27 +58,27 @@ std::int32_t MainWindowRoutines::SearchClicked(std::int32_t controlIndex) {
     return 0;
 }
 
-std::int32_t MainWindowRoutines::BookshelfLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::BookshelfLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick && events_.bookshelfClicked) events_.bookshelfClicked();
     return 0;
 }
 
-std::int32_t MainWindowRoutines::SourceLinkEvent(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::SourceLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick && events_.sourceClicked) events_.sourceClicked(QCursor::pos());
     return 0;
 }
 
-std::int32_t MainWindowRoutines::CancelJob1Event(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::CancelJob1Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick && events_.cancelJob) events_.cancelJob(0);
     return 0;
 }
 
-std::int32_t MainWindowRoutines::CancelJob2Event(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::CancelJob2Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick && events_.cancelJob) events_.cancelJob(1);
     return 0;
 }
 
-std::int32_t MainWindowRoutines::CancelJob3Event(std::int32_t event, std::int32_t, std::int32_t) {
+std::int32_t MainWindowRoutines::CancelJob3Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick && events_.cancelJob) events_.cancelJob(2);
     return 0;
 }

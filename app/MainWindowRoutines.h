@@ -7,6 +7,7 @@
 
 #include "platform/BindMethod.h"
 #include "platform/Types.h"
+#include "skin/ControlProtocol.h"
 
 namespace novel::app {
 
@@ -42,17 +43,17 @@ public:
     std::int32_t SearchClicked(std::int32_t controlIndex);
     // The bookshelf link's event hook; 0, so the link's own handling
     // (colours, cursor) goes on.
-    std::int32_t BookshelfLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
+    std::int32_t BookshelfLinkEvent(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     // The main window's own procedure, under the skin: places the list
     // on every size change and leaves the rest to the window layer.
     // The source link's event hook: a click pops up the sources; 0, as the
     // bookshelf link's.
-    std::int32_t SourceLinkEvent(std::int32_t event, std::int32_t x, std::int32_t y);
+    std::int32_t SourceLinkEvent(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     // The cancel links of the job strip's three rows: a click cancels the
     // row's job; 0, as the bookshelf link's.
-    std::int32_t CancelJob1Event(std::int32_t event, std::int32_t x, std::int32_t y);
-    std::int32_t CancelJob2Event(std::int32_t event, std::int32_t x, std::int32_t y);
-    std::int32_t CancelJob3Event(std::int32_t event, std::int32_t x, std::int32_t y);
+    std::int32_t CancelJob1Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
+    std::int32_t CancelJob2Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
+    std::int32_t CancelJob3Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);
 

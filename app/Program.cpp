@@ -22,8 +22,8 @@ Program::~Program() {
 }
 
 void Program::Release() {
-    state.ResultRows = TextTable();
-    state.ChapterList = TextTable();
+    state.ResultRows = NovelRows();
+    state.ChapterList = ChapterRows();
     state.categoryCaptions = {};
     if (mainWindow) mainWindow->skin.Release();
     state.notice = RemoteNotice();

@@ -8,10 +8,10 @@
 #include "library/Bookshelf.h"
 #include "library/RemoteNotice.h"
 #include "reader/SourceCatalog.h"
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Settings.h"
-#include "runtime/core/TextTable.h"
 #include "runtime/core/Texts.h"
 
 namespace novel::app {
@@ -20,8 +20,8 @@ namespace novel::app {
 // or writes it: workers hand their results over in one queued call. The
 // windows keep their own controls (MainWindow, ReaderWindow).
 struct ProgramState {
-    TextTable ResultRows;   // the rows the main list shows, NovelRow columns
-    TextTable ChapterList;  // the open book: absolute address, title
+    NovelRows ResultRows;     // the rows the main list shows
+    ChapterRows ChapterList;  // the open book: absolute address, title
     std::array<Text, 9> categoryCaptions;
     RemoteNotice notice;
     std::optional<std::uint32_t> lastSearchTime;  // tick count when the last search finished

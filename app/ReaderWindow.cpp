@@ -357,10 +357,10 @@ void ReaderWindow::ClickedOnPage(QPoint at) {
 // was and shows a short page that says why, with a link to try again.
 void ReaderWindow::StartChapterWorker(bool refetch) {
     const std::int32_t k = state_.currentChapter;
-    const TextTable& chapters = state_.ChapterList;
+    const ChapterRows& chapters = state_.ChapterList;
     if (k < 1 || static_cast<std::size_t>(k) > chapters.Rows()) return;
-    Text address = chapters.At(static_cast<std::size_t>(k), 1);
-    Text title = chapters.At(static_cast<std::size_t>(k), 2);
+    Text address = chapters.Row(static_cast<std::size_t>(k)).address;
+    Text title = chapters.Row(static_cast<std::size_t>(k)).title;
     const Path html = HtmlFolder(state_.settings.programFolder);
     QPointer<ReaderWindow> window(this);
     ChapterRequests& requests = context_.chapterRequests;

@@ -30,7 +30,7 @@ struct OpenedBook {
 
 // The contents are there: they become the open book's, the main window goes
 // and the reader window opens on the contents page.
-ReaderWindow* ShowBook(Program& program, const OpenedBook& book, const Source& source, TextTable chapters) {
+ReaderWindow* ShowBook(Program& program, const OpenedBook& book, const Source& source, ChapterRows chapters) {
     ProgramState& state = program.state;
     ClearProblem(program, texts::kOpenBookFailedPrefix, book.address);
     state.ChapterList = std::move(chapters);
@@ -46,7 +46,8 @@ void ReportTocNotWritten(Program& program) {
                   "cannot write " + page);
 }
 
-bool WriteTocPage(Program& program, const OpenedBook& book, const Source& source, const TextTable& chapters) {
+bool WriteTocPage(Program& program, const OpenedBook& book, const Source& source,
+                  const ChapterRows& chapters) {
     ProgramState& state = program.state;
     MakeFolders(HtmlFolder(state.settings.programFolder));
     if (WriteContentsPage(source, book.name, chapters, state.settings.programFolder, state.random))
@@ -58,24 +59,24 @@ bool WriteTocPage(Program& program, const OpenedBook& book, const Source& source
 // The site answered the check of a kept book that is still open: chapters it
 // did not list join the contents, marked on the contents page, and the
 // reader stays on the chapter it shows.
-void JoinFreshContents(Program& program, const OpenedBook& book, TextTable fresh) {
+void JoinFreshContents(Program& program, const OpenedBook& book, ChapterRows fresh) {
     ProgramState& state = program.state;
     if (fresh.IsEmpty() || fresh == state.ChapterList) return;
     const std::vector<std::size_t> added = NewChapterRows(state.ChapterList, fresh);
     if (ReadingStore* store = UsableStore(program)) store->SaveContents(book.address, fresh);
     const std::int32_t k = state.currentChapter;
     if (k >= 1 && static_cast<std::size_t>(k) <= state.ChapterList.Rows()) {
-        const Text& shown = state.ChapterList.At(static_cast<std::size_t>(k), 1);
+        const Text& shown = state.ChapterList.Row(static_cast<std::size_t>(k)).address;
         std::int32_t moved = 0;
         for (std::size_t r = 1; r <= fresh.Rows() && moved == 0; ++r)
-            if (fresh.At(r, 1) == shown) moved = static_cast<std::int32_t>(r);
+            if (fresh.Row(r).address == shown) moved = static_cast<std::int32_t>(r);
         // A chapter the site no longer lists: this reading keeps the kept
         // contents, so the steps from it stay where they were.
         if (moved == 0) return;
         state.currentChapter = moved;
     }
-    TextTable marked = fresh;
-    for (const std::size_t r : added) marked.At(r, 2) += Text(texts::kNewChapterMark);
+    ChapterRows marked = fresh;
+    for (const std::size_t r : added) marked.Row(r).title += Text(texts::kNewChapterMark);
     state.ChapterList = std::move(fresh);
     if (!WriteTocPage(program, book, state.bookSource, marked)) return;
     ReaderWindow* window = program.readerWindow.data();
@@ -145,14 +146,14 @@ ReaderWindow* OpenSelectedBook(Program& program) {
     const auto r = static_cast<std::size_t>(selected) + 1;
 
     state.random.SeedFromClock();
-    const OpenedBook book{state.ResultRows.At(r, 1), state.ResultRows.At(r, 2),
-                          state.ResultRows.Columns() >= 4 ? state.ResultRows.At(r, 4) : Text()};
+    const NovelRow& listed = state.ResultRows.Row(r);
+    const OpenedBook book{listed.name, listed.address, listed.author};
     const Source source = SourceForBook(program, book.address);
     // A reader asked for the book: a pause of its site ends now.
     LiftSitePause(program, book.address);
 
     if (ReadingStore* store = UsableStore(program)) {
-        TextTable kept = store->Contents(book.address);
+        ChapterRows kept = store->Contents(book.address);
         if (!kept.IsEmpty()) {
             if (!WriteTocPage(program, book, source, kept)) return nullptr;
             ReaderWindow* window = ShowBook(program, book, source, std::move(kept));
@@ -198,9 +199,9 @@ void ContinueSelectedBook(Program& program) {
     if (window == nullptr || store == nullptr) return;
     const std::optional<ReadingPosition> position = store->Position(program.state.openBook);
     if (!position) return;
-    const TextTable& chapters = program.state.ChapterList;
+    const ChapterRows& chapters = program.state.ChapterList;
     for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
-        if (chapters.At(r, 1) != position->chapter) continue;
+        if (chapters.Row(r).address != position->chapter) continue;
         program.state.currentChapter = static_cast<std::int32_t>(r);
         window->RestoreScrollOnNextChapter(position->fraction);
         window->ShowChapterOrContents(ReaderStep::ShowChapter);

@@ -118,7 +118,7 @@ void SaveReadingPosition(Program& program, bool withScroll) {
         static_cast<std::size_t>(k) > state.ChapterList.Rows())
         return;
     ReadingPosition position;
-    position.chapter = state.ChapterList.At(static_cast<std::size_t>(k), 1);
+    position.chapter = state.ChapterList.Row(static_cast<std::size_t>(k)).address;
     if (withScroll && program.readerWindow && program.readerWindow->ShowsChapter()) {
         const gui::BrowserPane::Scroll scroll = program.readerWindow->Pane()->ScrollState();
         position.fraction = scroll.fraction;

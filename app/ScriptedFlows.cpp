@@ -53,9 +53,9 @@ void AddCategorySteps(Program& program, std::vector<ScriptStep>& steps) {
 
 // The first row whose book name holds `mark`, else the first row.
 int RowNamed(const Program& program, std::string_view mark) {
-    const TextTable& rows = program.state.ResultRows;
+    const NovelRows& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        if (rows.At(r, 1).find(mark) != Text::npos) return static_cast<int>(r - 1);
+        if (rows.Row(r).name.find(mark) != Text::npos) return static_cast<int>(r - 1);
     return 0;
 }
 

@@ -9,7 +9,7 @@
 namespace novel::bench {
 namespace {
 
-std::vector<Text> Record(int n) {
+NovelRow Record(int n) {
     const Text id = std::to_string(n);
     return {"book " + id,    "http://127.0.0.1:8080/book/" + id + "/index.html",
             "chapter " + id, "author " + id,
@@ -55,7 +55,7 @@ void ListShelf(benchmark::State& state) {
 // matters is that it is the same for both sizes.
 void AddRecord(benchmark::State& state) {
     const Shelf shelf(static_cast<int>(state.range(0)));
-    const std::vector<Text> record = Record(0);
+    const NovelRow record = Record(0);
     for (auto _ : state)
         if (!AppendBookRecord(shelf.file(), record)) state.SkipWithError("append failed");
 }

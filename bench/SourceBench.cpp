@@ -89,7 +89,7 @@ void BM_CutListWithSource(benchmark::State& state) {
     const Source& source = BuiltInSource();
     std::size_t rows = 0;
     for (auto _ : state) {
-        TextTable table;
+        NovelRows table;
         CutRows(source, page, source.list.pattern, source.list.fields, source.list.clean, table, {});
         rows = table.Rows();
         benchmark::DoNotOptimize(table);

@@ -122,7 +122,7 @@ void StorePrefetchStall(benchmark::State& state) {
     for (auto _ : state) {
         const BenchFolder folder;
         Random random;
-        const TextTable contents = OpenBookContents("book", book, folder.path(), random).chapters;
+        const ChapterRows contents = OpenBookContents("book", book, folder.path(), random).chapters;
         const Path file = JoinPath(folder.path(), "library.db");
         auto reads = std::move(ChapterStore::Open(file).store);
         StoreStatus status;
@@ -141,8 +141,8 @@ void StorePrefetchStall(benchmark::State& state) {
         std::size_t row = 1;
         while (left > 0) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(reads->Chapter(contents.At(row, 1)));
-            benchmark::DoNotOptimize(reads->HasChapter(contents.At(contents.Rows() + 1 - row, 1)));
+            benchmark::DoNotOptimize(reads->Chapter(contents.Row(row).address));
+            benchmark::DoNotOptimize(reads->HasChapter(contents.Row(contents.Rows() + 1 - row).address));
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             longestMs = std::max(longestMs, took.count());
             row = row % contents.Rows() + 1;

@@ -60,7 +60,7 @@ FetchedContents FetchContentsWith(const Source& site, std::string_view bookAddre
                          });
     contents.fetch = run.fetch;
     // A page that failed, or a scan cut short, takes the whole contents with it.
-    if (!contents.fetch.Succeeded() || run.scan != ScanStatus::Complete) contents.chapters = TextTable();
+    if (!contents.fetch.Succeeded() || run.scan != ScanStatus::Complete) contents.chapters = ChapterRows();
     return contents;
 }
 

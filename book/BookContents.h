@@ -8,7 +8,7 @@
 #include "net/HostScheduler.h"
 #include "reader/SiteReader.h"
 #include "reader/Source.h"
-#include "runtime/core/TextTable.h"
+#include "runtime/core/BookRows.h"
 
 namespace novel {
 
@@ -22,7 +22,7 @@ FetchResult FetchQueued(HostScheduler& scheduler, const std::string& group, std:
                         std::string_view headers, const std::atomic<bool>* cancel);
 
 struct FetchedContents {
-    TextTable chapters;
+    ChapterRows chapters;
     FetchResult fetch;  // without its body
     BookFacts facts;    // what the first page says of the book, by the source's patterns
 };

@@ -126,13 +126,13 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
     scheduler.Resume(HostScheduler::HostKey(request.book));
     bool fresh = false;
     if (!TakeContents(scheduler, store, request, group, cancel, summary, fresh)) return summary;
-    const TextTable& contents = summary.contents;
+    const ChapterRows& contents = summary.contents;
     const std::size_t first = std::max<std::size_t>(request.from, 1);
     const std::size_t last = request.to == 0 ? contents.Rows() : std::min(request.to, contents.Rows());
     std::vector<std::size_t> missing;
     for (std::size_t row = first; row <= last; ++row) {
         ++summary.all;
-        if (store.HasChapter(contents.At(row, 1)))
+        if (store.HasChapter(contents.Row(row).address))
             ++summary.alreadyStored;
         else
             missing.push_back(row);
@@ -167,11 +167,12 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
             ? std::shared_ptr<const Source>(std::shared_ptr<const Source>(), request.source)
             : SharedSource(nullptr);
     const auto enqueue = [&](std::size_t row) {
-        const Text& address = contents.At(row, 1);
+        const Text& address = contents.Row(row).address;
         EnqueueChapter(
             scheduler, group, source, address,
             [shared, &store, &rules, row,
-             record = StoredChapter{address, request.book, contents.At(row, 2)}](SourceChapterText chapter) {
+             record =
+                 StoredChapter{address, request.book, contents.Row(row).title}](SourceChapterText chapter) {
                 Ended ended = ChapterEnded(std::move(chapter), record, store, rules, shared->stopping);
                 ended.row = row;
                 std::lock_guard lock(shared->mutex);
@@ -203,8 +204,8 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
                 ++summary.stored;
                 continue;
             }
-            failures.push_back(DownloadFailure{one.row, contents.At(one.row, 1), contents.At(one.row, 2),
-                                               std::move(one.reason)});
+            failures.push_back(DownloadFailure{one.row, contents.Row(one.row).address,
+                                               contents.Row(one.row).title, std::move(one.reason)});
             const StoreProblem problem = one.storeProblem.problem;
             if ((problem == StoreProblem::Full || problem == StoreProblem::ReadOnly) && !stopped) {
                 summary.outcome = DownloadOutcome::StoreFailed;

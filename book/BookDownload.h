@@ -10,7 +10,7 @@
 #include "net/HostScheduler.h"
 #include "reader/SiteReader.h"
 #include "reader/Source.h"
-#include "runtime/core/TextTable.h"
+#include "runtime/core/BookRows.h"
 #include "store/ChapterStore.h"
 #include "store/Placeholder.h"
 
@@ -68,7 +68,7 @@ struct DownloadSummary {
     std::size_t alreadyStored = 0;          // before this run
     std::size_t stored = 0;                 // in this run
     std::vector<DownloadFailure> failures;  // in contents order
-    TextTable contents;                     // the contents used (the fetched ones, else the stored ones)
+    ChapterRows contents;                   // the contents used (the fetched ones, else the stored ones)
     BookFacts facts;                        // what the fetched contents page said of the book
 };
 

@@ -12,12 +12,12 @@
 
 namespace novel {
 
-std::vector<std::size_t> NewChapterRows(const TextTable& known, const TextTable& fresh) {
+std::vector<std::size_t> NewChapterRows(const ChapterRows& known, const ChapterRows& fresh) {
     std::set<std::string_view> seen;
-    for (std::size_t row = 1; row <= known.Rows(); ++row) seen.insert(known.At(row, 1));
+    for (const ChapterRow& chapter : known) seen.insert(chapter.address);
     std::vector<std::size_t> rows;
     for (std::size_t row = 1; row <= fresh.Rows(); ++row)
-        if (!seen.count(fresh.At(row, 1))) rows.push_back(row);
+        if (!seen.count(fresh.Row(row).address)) rows.push_back(row);
     return rows;
 }
 
@@ -27,7 +27,7 @@ namespace {
 struct Arrived {
     std::size_t book = 0;
     FetchResult fetch;
-    TextTable contents;
+    ChapterRows contents;
 };
 
 // The books' contents arriving from the scheduler's threads.
@@ -46,7 +46,7 @@ void QueueContents(HostScheduler& scheduler, const std::string& group, const She
     // The caller waits for every chain, so they may use its source.
     const Source* site = book.source != nullptr ? book.source : &BuiltInSource();
     auto source = std::shared_ptr<const Source>(std::shared_ptr<const Source>(), site);
-    auto contents = std::make_shared<TextTable>();
+    auto contents = std::make_shared<ChapterRows>();
     EnqueueJoinedPages(
         scheduler, group, source, site->contents.next, GetRequest(book.address),
         [site, contents, address = book.address](const SitePage& page, const ScanLimits& limits) {
@@ -57,7 +57,7 @@ void QueueContents(HostScheduler& scheduler, const std::string& group, const She
             // A contents not cut to its end is no contents.
             Arrived arrived{index, std::move(run.fetch), {}};
             if (arrived.fetch.Succeeded()) arrived.contents = std::move(*contents);
-            *contents = TextTable();
+            *contents = ChapterRows();
             arrivals->waiting.push_back(std::move(arrived));
             arrivals->changed.notify_all();
         },
@@ -73,7 +73,7 @@ void RecordUpdate(ChapterStore& store, Arrived arrived, BookUpdate& update, bool
                            : FetchFailureReason(arrived.fetch);
         return;
     }
-    const TextTable fresh = std::move(arrived.contents);
+    const ChapterRows fresh = std::move(arrived.contents);
     // An empty list is a broken page, not a book without chapters: the
     // known contents stay, or the next check would call them all new.
     if (fresh.Rows() == 0) {
@@ -81,12 +81,12 @@ void RecordUpdate(ChapterStore& store, Arrived arrived, BookUpdate& update, bool
         return;
     }
     const Text& address = update.book.address;
-    const TextTable known = store.Contents(address);
+    const ChapterRows known = store.Contents(address);
     StoreStatus status = store.PutContents(address, fresh);
     if (status.Ok() && known.Rows() > 0) {
         const std::vector<std::size_t> rows = NewChapterRows(known, fresh);
         update.found = rows.size();
-        if (!rows.empty()) update.firstTitle = fresh.At(rows.front(), 2);
+        if (!rows.empty()) update.firstTitle = fresh.Row(rows.front()).title;
         if (update.found > 0) status = store.AddNewChapters(address, static_cast<std::int64_t>(update.found));
     }
     if (!status.Ok()) {

@@ -7,16 +7,16 @@
 
 #include "net/HostScheduler.h"
 #include "reader/Source.h"
-#include "runtime/core/TextTable.h"
+#include "runtime/core/BookRows.h"
 #include "store/ChapterStore.h"
 
 namespace novel {
 
-// The rows of `fresh` (addresses in column 1) whose address `known` does
+// The rows of `fresh` whose address `known` does
 // not list, in `fresh`'s order. Addresses, not counts: a site that
 // renumbers, reorders or retitles chapters shows nothing new, and one that
 // replaces a chapter by another shows the other.
-std::vector<std::size_t> NewChapterRows(const TextTable& known, const TextTable& fresh);
+std::vector<std::size_t> NewChapterRows(const ChapterRows& known, const ChapterRows& fresh);
 
 struct ShelfBook {
     Text name;

@@ -43,17 +43,17 @@ std::optional<std::size_t> ContentLength(std::string_view headers) {
 
 }  // namespace
 
-StoredChapterSequence::StoredChapterSequence(ChapterStore& store, const TextTable& contents,
+StoredChapterSequence::StoredChapterSequence(ChapterStore& store, const ChapterRows& contents,
                                              std::map<Text, std::string, std::less<>> reasons)
     : store_(store), contents_(contents), reasons_(std::move(reasons)) {}
 
-std::size_t StoredChapterSequence::Count() { return contents_.Columns() >= 2 ? contents_.Rows() : 0; }
+std::size_t StoredChapterSequence::Count() { return contents_.Rows(); }
 
 ExportChapter StoredChapterSequence::Next() {
     ++row_;
     ExportChapter chapter;
-    chapter.address = contents_.At(row_, 1);
-    chapter.title = contents_.At(row_, 2);
+    chapter.address = contents_.Row(row_).address;
+    chapter.title = contents_.Row(row_).title;
     if (auto stored = store_.Chapter(chapter.address)) {
         chapter.html = std::move(stored->text);
         return chapter;
@@ -78,12 +78,11 @@ BookInfo ExportBookInfo(ChapterStore& store, const Text& bookAddress, const std:
         if (!author && info.author.empty()) info.author = stored->author;
     }
     if ((!name && info.name.empty()) || (!author && info.author.empty())) {
-        // A bookshelf row: 1 name, 2 address, 4 author.
         if (const auto shelf = ReadBookshelf(shelfFile)) {
-            for (std::size_t row = 1; row <= shelf->Rows() && shelf->Columns() >= 4; ++row) {
-                if (!SameBookAddress(shelf->At(row, 2), bookAddress)) continue;
-                if (!name && info.name.empty()) info.name = shelf->At(row, 1);
-                if (!author && info.author.empty()) info.author = shelf->At(row, 4);
+            for (const NovelRow& book : *shelf) {
+                if (!SameBookAddress(book.address, bookAddress)) continue;
+                if (!name && info.name.empty()) info.name = book.name;
+                if (!author && info.author.empty()) info.author = book.author;
                 break;
             }
         }

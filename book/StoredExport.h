@@ -15,14 +15,14 @@ namespace novel {
 // missing, with its reason from `reasons` (by address) when there is one.
 class StoredChapterSequence : public ChapterSequence {
 public:
-    StoredChapterSequence(ChapterStore& store, const TextTable& contents,
+    StoredChapterSequence(ChapterStore& store, const ChapterRows& contents,
                           std::map<Text, std::string, std::less<>> reasons = {});
     std::size_t Count() override;
     ExportChapter Next() override;
 
 private:
     ChapterStore& store_;
-    const TextTable& contents_;
+    const ChapterRows& contents_;
     std::map<Text, std::string, std::less<>> reasons_;
     std::size_t row_ = 0;
 };

@@ -14,8 +14,10 @@ int RunShelf(CliContext& context) {
     const Path file = JoinPath(context.settings.programFolder, kBookshelfFileName);
     if (!positional.empty() && positional[0] == "add") {
         if (positional.size() != 8) return UsageError("shelf add: needs the seven fields of a book");
-        if (!AppendBookRecord(file, std::vector<Text>(positional.begin() + 1, positional.end())))
-            return Fail("shelf add: cannot write " + file);
+        NovelRow book;
+        auto field = positional.begin() + 1;
+        ForEachField(book, [&](Text& text) { text = *field++; });
+        if (!AppendBookRecord(file, book)) return Fail("shelf add: cannot write " + file);
         return kExitOk;
     }
     if (positional.size() == 1 && positional[0] == "list") {
@@ -26,8 +28,8 @@ int RunShelf(CliContext& context) {
         if (positional.size() != 2) return UsageError("shelf remove: needs the book's address");
         // Every record of the book goes, the others stay byte for byte.
         std::size_t removed = 0;
-        const bool written = EditBookshelf(file, [&](std::vector<Text>& fields) {
-            if (fields[1] != positional[1]) return RecordEdit::Keep;
+        const bool written = EditBookshelf(file, [&](const NovelRow& book) {
+            if (book.address != positional[1]) return RecordEdit::Keep;
             ++removed;
             return RecordEdit::Drop;
         });

@@ -33,8 +33,16 @@ struct Step {
     const char* name;
     PageRequest request;
     SitePage page;
-    TextTable rows;
+    std::size_t matches = 0;
+    std::string first;  // the first match's fields, as one line
 };
+
+// The step found `rows`.
+template <typename Row>
+void Take(Step& step, const RowTable<Row>& rows) {
+    step.matches = rows.Rows();
+    step.first = rows.IsEmpty() ? std::string() : FormatRows(RowTable<Row>({rows.Row(1)}));
+}
 
 void PrintStep(const Step& step) {
     std::string out = std::string(step.name) + ":\n  address: " + Abridged(step.request.address);
@@ -46,14 +54,11 @@ void PrintStep(const Step& step) {
     if (step.page.fetch.finalUrl != step.request.address)
         out += "\n  final address: " + Abridged(step.page.fetch.finalUrl);
     out += "\n  encoding: " + step.page.charset;
-    out += "\n  matches: " + std::to_string(step.rows.Rows()) + "\n";
+    out += "\n  matches: " + std::to_string(step.matches) + "\n";
     WriteOut(out);
-    if (!step.rows.IsEmpty()) {
-        TextTable first(1, step.rows.Columns());
-        for (std::size_t column = 1; column <= step.rows.Columns(); ++column)
-            first.At(1, column) = step.rows.At(1, column);
+    if (step.matches > 0) {
         WriteOut("  first: ");
-        WriteRows(first);
+        WriteOut(step.first);
     }
 }
 
@@ -74,7 +79,7 @@ bool Fetched(const Source& source, Step& step, const FetchOptions& options) {
 
 bool Found(Step& step, const std::string& what) {
     PrintStep(step);
-    if (!step.rows.IsEmpty()) return true;
+    if (step.matches > 0) return true;
     Fail(std::string("source check: ") + step.name + " failed: " + what);
     return false;
 }
@@ -118,26 +123,30 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
     if (category.request.address.empty())
         return Fail("source check: category failed: the source has no categories", 1);
     if (!Fetched(source, category, options)) return kExitNothingFound;
-    CutRows(source, category.page, source.list.pattern, source.list.fields, source.list.clean, category.rows,
-            {});
+    NovelRows books;
+    CutRows(source, category.page, source.list.pattern, source.list.fields, source.list.clean, books, {});
+    Take(category, books);
     if (!Found(category, "the list pattern matches nothing on the page")) return kExitNothingFound;
 
-    const std::string keyword = args.Value("--keyword").value_or(category.rows.At(1, 1));
+    const std::string keyword = args.Value("--keyword").value_or(books.Row(1).name);
     Step search{"search", SearchRequest(source, base, keyword), {}, {}};
     if (!Fetched(source, search, options)) return kExitNothingFound;
-    CutRows(source, search.page, source.search.pattern, source.search.fields, source.search.clean,
-            search.rows, {});
-    if (search.rows.IsEmpty()) {
+    NovelRows found;
+    CutRows(source, search.page, source.search.pattern, source.search.fields, source.search.clean, found, {});
+    if (found.IsEmpty()) {
         // A page that shows the one book found.
         RowsResult single = FetchSearchRows(source, base, keyword, options);
-        search.rows = std::move(single.rows);
+        found = std::move(single.rows);
     }
+    Take(search, found);
     if (!Found(search, "neither the result pattern nor the single-book pattern matches"))
         return kExitNothingFound;
 
-    Step contents{"contents", GetRequest(category.rows.At(1, 2)), {}, {}};
+    Step contents{"contents", GetRequest(books.Row(1).address), {}, {}};
     if (!Fetched(source, contents, options)) return kExitNothingFound;
-    CutContents(source, contents.page, contents.request.address, contents.rows);
+    ChapterRows chapters;
+    CutContents(source, contents.page, contents.request.address, chapters);
+    Take(contents, chapters);
     if (!Found(contents, "the contents pattern matches nothing on the page")) return kExitNothingFound;
     // What the book's own patterns find there; an empty one is told, not failed.
     const BookFacts facts = CutBookFacts(source, contents.page);
@@ -147,7 +156,7 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
           std::tuple{"  cover: ", &source.contents.cover, &facts.cover}})
         if (!pattern->Empty()) WriteOut(label + (value->empty() ? std::string("(no match)") : *value) + "\n");
 
-    Step chapter{"chapter", GetRequest(contents.rows.At(1, 1)), {}, {}};
+    Step chapter{"chapter", GetRequest(chapters.Row(1).address), {}, {}};
     if (!Fetched(source, chapter, options)) return kExitNothingFound;
     Text text;
     const std::string why = CheckedChapterText(source, chapter.page, text);
@@ -160,9 +169,8 @@ int CheckSource(CliContext& context, const std::vector<std::string>& rest) {
             ++cut;
             while (cut < plain.size() && (static_cast<unsigned char>(plain[cut]) & 0xC0) == 0x80) ++cut;
         }
-        chapter.rows = TextTable(1, 2);
-        chapter.rows.At(1, 1) = std::to_string(text.size()) + " bytes";
-        chapter.rows.At(1, 2) = Utf8ToGbk(plain.substr(0, cut));
+        chapter.matches = 1;
+        chapter.first = FormatLine({std::to_string(text.size()) + " bytes", Utf8ToGbk(plain.substr(0, cut))});
     }
     if (!Found(chapter, why)) return kExitNothingFound;
     WriteOut("ok\n");

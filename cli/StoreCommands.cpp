@@ -115,7 +115,7 @@ int RunStoredToc(CliContext& context) {
                  "; the contents kept in the store are shown",
              kExitOk);
     }
-    const TextTable kept = store ? store->Contents(address) : TextTable();
+    const ChapterRows kept = store ? store->Contents(address) : ChapterRows();
     if (kept.IsEmpty()) return Fail("toc: " + address + ": the store keeps no contents of this book");
     if (!WriteContentsPage(source, name, kept, folder, random)) return Fail("toc: cannot write " + page);
     WriteRows(kept);
@@ -284,13 +284,13 @@ int RunUpdates(CliContext& context) {
     const auto shelf = ReadBookshelf(JoinPath(context.settings.programFolder, kBookshelfFileName));
     std::vector<ShelfBook> books;
     std::set<std::string> seen;
-    for (std::size_t row = 1; shelf && row <= shelf->Rows() && shelf->Columns() >= 2; ++row) {
-        std::string address = context.Absolute(shelf->At(row, 2));
+    for (std::size_t row = 1; shelf && row <= shelf->Rows(); ++row) {
+        std::string address = context.Absolute(shelf->Row(row).address);
         if (address.empty()) return kExitFailed;
         // A book added twice is checked once.
         if (seen.insert(address).second) {
             const Source* source = &context.SourceFor(address);
-            books.push_back(ShelfBook{shelf->At(row, 1), std::move(address), source});
+            books.push_back(ShelfBook{shelf->Row(row).name, std::move(address), source});
         }
     }
     StoreOpenResult opened = ChapterStore::Open(context.storeFile);

@@ -24,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(WriteWholeFile(ShelfFile(), input));
     const auto rows = ReadBookshelf(ShelfFile());
     fuzz::Require(rows.has_value());
-    fuzz::Require(rows->IsEmpty() || rows->Columns() == 7);
 
-    const std::vector<Text> fields = fuzz::Parts(input, 7);
+    const std::vector<Text> parts = fuzz::Parts(input, 7);
+    NovelRow fields;
+    std::size_t part = 0;
+    ForEachField(fields, [&](Text& field) { field = part < parts.size() ? parts[part++] : Text(); });
     fuzz::Require(WriteWholeFile(ShelfFile(), BookRecordLine(fields) + "\r\n"));
     const auto back = ReadBookshelf(ShelfFile());
     fuzz::Require(back && back->Rows() == 1 && back->Row(1) == fields);

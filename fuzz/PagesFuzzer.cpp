@@ -30,13 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text escaped = Escaped(title, EscapeRules::PageText);
     fuzz::Require(escaped.find_first_of("<>") == Text::npos);
 
-    TextTable chapters(3, 2);
-    for (std::size_t row = 1; row <= 3; ++row) {
-        chapters.At(row, 1) = parts[3];
-        chapters.At(row, 2) = row == 2 ? title : name;
-    }
-    TextTable plain = chapters;
-    for (std::size_t row = 1; row <= 3; ++row) plain.At(row, 2) = Plain(plain.At(row, 2));
+    ChapterRows chapters;
+    for (std::size_t row = 1; row <= 3; ++row) chapters.Append(ChapterRow{parts[3], row == 2 ? title : name});
+    ChapterRows plain = chapters;
+    for (ChapterRow& chapter : plain) chapter.title = Plain(chapter.title);
     Random random;
     Random same;
     fuzz::Require(Markup(BuildTocPage(name, chapters, random)) ==

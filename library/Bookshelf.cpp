@@ -87,36 +87,48 @@ bool EndsInsideLine(const Path& file) {
 
 }  // namespace
 
-Text BookRecordLine(const std::vector<Text>& fields) {
+Text BookRecordLine(const NovelRow& book) {
     Text line = "<<<";
-    for (std::size_t j = 0; j < 7; ++j) {
-        if (j > 0) line += "qzx";
-        if (j < fields.size()) line += EscapeField(fields[j]);
-    }
+    bool first = true;
+    ForEachField(book, [&](const Text& field) {
+        if (!first) line += "qzx";
+        first = false;
+        line += EscapeField(field);
+    });
     line += ">>>";
     return line;
 }
 
-bool AppendBookRecord(const Path& file, const std::vector<Text>& fields) {
+bool AppendBookRecord(const Path& file, const NovelRow& book) {
     // A file whose last line was torn (or written without a line end) would
     // run into the new record and garble it; the record then starts a line
     // of its own, in the same single write.
-    if (EndsInsideLine(file)) return AppendLine(file, "\r\n" + BookRecordLine(fields));
-    return AppendLine(file, BookRecordLine(fields));
+    if (EndsInsideLine(file)) return AppendLine(file, "\r\n" + BookRecordLine(book));
+    return AppendLine(file, BookRecordLine(book));
 }
 
-std::optional<TextTable> ReadBookshelf(const Path& file) {
+std::optional<NovelRows> ReadBookshelf(const Path& file) {
     if (!FileExists(file)) return std::nullopt;
     const auto content = ReadWholeFile(file);
     if (!content) return std::nullopt;
-    TextTable rows;
-    RegexExtract(*content, kBookRecordPattern, rows);
-    for (std::size_t row = 1; row <= rows.Rows(); ++row)
-        for (std::size_t column = 1; column <= rows.Columns(); ++column) UnescapeField(rows.At(row, column));
-    return rows;
+    TextTable found;
+    RegexExtract(*content, kBookRecordPattern, found);
+    NovelRows books;
+    books.Reserve(found.Rows());
+    for (std::size_t row = 1; row <= found.Rows(); ++row) {
+        // A record's seven groups are the book's fields in order.
+        NovelRow book;
+        std::size_t group = 0;
+        ForEachField(book, [&](Text& field) {
+            field = std::move(found.At(row, ++group));
+            UnescapeField(field);
+        });
+        books.Append(std::move(book));
+    }
+    return books;
 }
 
-bool EditBookshelf(const Path& file, const std::function<RecordEdit(std::vector<Text>& fields)>& edit) {
+bool EditBookshelf(const Path& file, const std::function<RecordEdit(NovelRow& book)>& edit) {
     if (!FileExists(file)) return true;
     const std::optional<Text> content = ReadWholeFile(file);
     if (!content) return false;
@@ -128,14 +140,16 @@ bool EditBookshelf(const Path& file, const std::function<RecordEdit(std::vector<
     std::size_t copied = 0;
     bool changed = false;
     const ScanStatus scan = pattern.ScanAll(*content, [&](const Regex::Match& match) {
-        std::vector<Text> fields;
-        for (int group = 1; group <= 7; ++group) {
-            fields.emplace_back(
-                std::string_view(*content).substr(match.Start(group), match.End(group) - match.Start(group)));
-            UnescapeField(fields.back());
-        }
-        const std::vector<Text> before = fields;
-        const RecordEdit verdict = edit(fields);
+        NovelRow book;
+        int group = 0;
+        ForEachField(book, [&](Text& field) {
+            ++group;
+            field =
+                std::string_view(*content).substr(match.Start(group), match.End(group) - match.Start(group));
+            UnescapeField(field);
+        });
+        const NovelRow before = book;
+        const RecordEdit verdict = edit(book);
         out.append(*content, copied, match.Start(0) - copied);
         copied = match.End(0);
         if (verdict == RecordEdit::Drop) {
@@ -145,8 +159,8 @@ bool EditBookshelf(const Path& file, const std::function<RecordEdit(std::vector<
             else if (std::string_view(*content).substr(copied).starts_with("\n"))
                 copied += 1;
             changed = true;
-        } else if (fields != before) {
-            out += BookRecordLine(fields);
+        } else if (book != before) {
+            out += BookRecordLine(book);
             changed = true;
         } else {
             out.append(*content, match.Start(0), match.End(0) - match.Start(0));

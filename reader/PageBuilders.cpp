@@ -37,12 +37,12 @@ std::size_t Find(std::string_view text, std::string_view marker) {
 
 }  // namespace
 
-void MakeChapterAddressesAbsolute(TextTable& chapters, std::string_view bookAddress) {
+void MakeChapterAddressesAbsolute(ChapterRows& chapters, std::string_view bookAddress) {
     const Text base = ReplaceAll(bookAddress, "index.html", "");
-    for (std::size_t i = 1; i <= chapters.Rows(); ++i) chapters.At(i, 1) = base + chapters.At(i, 1);
+    for (ChapterRow& chapter : chapters) chapter.address = base + chapter.address;
 }
 
-Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& random) {
+Text BuildTocPage(std::string_view bookName, const ChapterRows& chapters, Random& random) {
     Text page = "<TITLE>" + Escaped(bookName, EscapeRules::PageText);
     page += kTocHeadAfterName;
     const std::size_t n = chapters.Rows();
@@ -54,7 +54,7 @@ Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& 
         page += kChapterLinkMarker;
         AppendNumber(page, static_cast<long long>(i));
         page += "\">";
-        AppendEscaped(page, chapters.At(i, 2), EscapeRules::PageText);
+        AppendEscaped(page, chapters.Row(i).title, EscapeRules::PageText);
         page += "</a></li>";
         if (i % 3 == 0) page += "</ul>";
     }

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Text.h"
-#include "runtime/core/TextTable.h"
 
 namespace novel {
 
@@ -22,13 +22,13 @@ inline constexpr std::string_view kChapterLinkMarker = "id:";
 inline constexpr long long kLinkNumberLow = 10000000;
 inline constexpr long long kLinkNumberHigh = 1410065407;
 
-// Makes every chapter address of `chapters` (column 1) absolute: the book
+// Makes every chapter address of `chapters` absolute: the book
 // address with every "index.html" removed, followed by the relative address.
-void MakeChapterAddressesAbsolute(TextTable& chapters, std::string_view bookAddress);
+void MakeChapterAddressesAbsolute(ChapterRows& chapters, std::string_view bookAddress);
 
 // The contents page of a book: the head with the book name, then the
 // chapters three to a list, each linking to "<random digits>id:<index>".
-Text BuildTocPage(std::string_view bookName, const TextTable& chapters, Random& random);
+Text BuildTocPage(std::string_view bookName, const ChapterRows& chapters, Random& random);
 
 // The chapter text of a site page: from the content marker up to (not
 // including) the end marker. Empty when either marker is missing or the end

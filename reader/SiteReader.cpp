@@ -23,10 +23,10 @@ Text DeclaringCharset(const Source& source, Text page) {
 
 // The single row built from a page that shows one book: name, address, then
 // the filler five times.
-ScanStatus CutSingleRow(const Source& source, const SitePage& page, TextTable& row,
+ScanStatus CutSingleRow(const Source& source, const SitePage& page, NovelRows& row,
                         const ScanLimits& limits) {
     const SourceSingle& single = source.search.single;
-    row = TextTable();
+    row = NovelRows();
     if (single.pattern.Empty()) return ScanStatus::Complete;
     TextTable found;
     const ScanStatus scan = ExtractWithStatus(page.text, *single.pattern.regex, found, limits);
@@ -41,11 +41,11 @@ ScanStatus CutSingleRow(const Source& source, const SitePage& page, TextTable& r
     if (!source.bookLinks && !IsWebAddress(address))
         if (Text resolved = ResolveAddress(page.fetch.finalUrl, address); !resolved.empty())
             address = resolved;
-    row = TextTable(1, kRowColumns);
-    row.At(1, 1) = ToProgramText(source, name);
-    row.At(1, 2) = std::move(address);
-    for (std::size_t column = 3; column <= kRowColumns; ++column)
-        row.At(1, column) = Text(texts::kUnreadableFiller);
+    NovelRow book;
+    ForEachField(book, [](Text& field) { field = Text(texts::kUnreadableFiller); });
+    book.name = ToProgramText(source, name);
+    book.address = std::move(address);
+    row.Append(std::move(book));
     return scan;
 }
 
@@ -110,7 +110,7 @@ RowsResult FetchCategoryRows(const Source& source, std::string_view siteBase, in
     result.scan = run.scan;
     // A page after the first that failed, or a scan cut short, takes the
     // whole list with it.
-    if (!result.fetch.Succeeded()) result.rows = TextTable();
+    if (!result.fetch.Succeeded()) result.rows = NovelRows();
     return result;
 }
 
@@ -145,7 +145,7 @@ RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std:
         result.scan = CutSingleRow(source, firstPage, result.rows, ScanLimits(options.cancel, &time));
         FailUnlessComplete(result.fetch, result.scan);
     }
-    if (!result.fetch.Succeeded()) result.rows = TextTable();
+    if (!result.fetch.Succeeded()) result.rows = NovelRows();
     return result;
 }
 
@@ -154,14 +154,15 @@ RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword, 
 }
 
 ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
-                       TextTable& chapters, const ScanLimits& limits) {
+                       ChapterRows& chapters, const ScanLimits& limits) {
     const SourceContents& contents = source.contents;
     const bool utf8 = source.MatchesUtf8();
     TextTable found;
     const ScanStatus scan = ExtractWithStatus(page.text, *contents.pattern.regex, found, limits);
     if (found.IsEmpty()) return scan;
     if (found.Rows() > kMaxJoinedEntries - chapters.Rows()) return ScanStatus::TooLarge;
-    TextTable cut(found.Rows(), 2);
+    ChapterRows cut;
+    cut.Reserve(found.Rows());
     for (std::size_t row = 1; row <= found.Rows(); ++row) {
         Text address = std::move(found.At(row, static_cast<std::size_t>(contents.address)));
         Text title = std::move(found.At(row, static_cast<std::size_t>(contents.title)));
@@ -172,17 +173,16 @@ ScanStatus CutContents(const Source& source, const SitePage& page, std::string_v
         if (!source.bookLinks)
             if (Text resolved = ResolveAddress(page.fetch.finalUrl, address); !resolved.empty())
                 address = std::move(resolved);
-        cut.At(row, 1) = std::move(address);
-        cut.At(row, 2) = ToProgramText(source, title);
+        cut.Append(ChapterRow{std::move(address), ToProgramText(source, title)});
     }
     if (source.bookLinks) MakeChapterAddressesAbsolute(cut, bookAddress);
     if (!contents.addressClean.Empty())
-        for (std::size_t row = 1; row <= cut.Rows(); ++row)
+        for (ChapterRow& chapter : cut)
             if (const ScanStatus cleaned =
-                    CutMatches(cut.At(row, 1), contents.addressClean, cut.At(row, 1), limits);
+                    CutMatches(chapter.address, contents.addressClean, chapter.address, limits);
                 cleaned != ScanStatus::Complete)
                 return cleaned;
-    AppendRows(chapters, std::move(cut));
+    chapters.Append(std::move(cut));
     return scan;
 }
 
@@ -214,13 +214,13 @@ ContentsResult FetchBookContents(const Source& source, std::string_view bookAddr
     result.fetch = run.fetch;
     // A page that failed, or a scan cut short: nothing is written.
     if (!result.fetch.Succeeded()) {
-        result.chapters = TextTable();
+        result.chapters = ChapterRows();
         return result;
     }
     return result;
 }
 
-bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
+bool WriteContentsPage(const Source& source, std::string_view bookName, const ChapterRows& chapters,
                        const Path& programFolder, Random& random) {
     return WriteWholeFile(JoinPath(HtmlFolder(programFolder), kTocPageName),
                           DeclaringCharset(source, BuildTocPage(bookName, chapters, random)));

@@ -7,6 +7,7 @@
 #include "net/HttpFetch.h"
 #include "reader/Source.h"
 #include "reader/SourcePages.h"
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Regex.h"
@@ -23,7 +24,7 @@ namespace novel {
 // that arrived fine and simply has no rows is a success with an empty table.
 
 struct RowsResult {
-    TextTable rows;
+    NovelRows rows;
     FetchResult fetch;
     ScanStatus scan = ScanStatus::Complete;
 };
@@ -39,7 +40,7 @@ RowsResult FetchSearchRows(std::string_view siteBase, std::string_view keyword,
                            const FetchOptions& options = {});
 
 struct ContentsResult {
-    TextTable chapters;  // absolute addresses in column 1, titles in column 2
+    ChapterRows chapters;  // absolute addresses and titles
     FetchResult fetch;
     bool written = false;  // html/zebko.html was written
 };
@@ -89,7 +90,7 @@ ChapterResult FetchChapterPage(const Source& source, std::string_view chapterAdd
 // cannot be).
 ContentsResult FetchBookContents(const Source& source, std::string_view bookAddress,
                                  const FetchOptions& options = {});
-bool WriteContentsPage(const Source& source, std::string_view bookName, const TextTable& chapters,
+bool WriteContentsPage(const Source& source, std::string_view bookName, const ChapterRows& chapters,
                        const Path& programFolder, Random& random);
 ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAddress,
                                std::string_view chapterTitle, const Path& programFolder,
@@ -111,7 +112,7 @@ Text CategoryAddress(const Source& source, std::string_view siteBase, int tab);
 // to `chapters`: absolute address, title (a program text).
 // More chapters than kMaxJoinedEntries in all end it with TooLarge.
 ScanStatus CutContents(const Source& source, const SitePage& page, std::string_view bookAddress,
-                       TextTable& chapters, const ScanLimits& limits = {});
+                       ChapterRows& chapters, const ScanLimits& limits = {});
 // What a contents page tells of the book itself, by the source's optional
 // `contents.name`, `contents.author` and `contents.cover` patterns (group 1
 // of the first match): name and author as program texts, made plain; the

@@ -242,24 +242,6 @@ PagesResult FetchJoinedPages(const Source& source, const PageRequest& first, con
     return FetchJoinedPages(source, first, next, DirectFetch(source, options), options.cancel, onPage, caps);
 }
 
-void AppendRows(TextTable& rows, TextTable more) {
-    if (rows.IsEmpty()) {
-        rows = std::move(more);
-        return;
-    }
-    if (more.IsEmpty()) return;
-    const std::size_t before = rows.Rows();
-    const std::size_t columns = std::max(rows.Columns(), more.Columns());
-    TextTable joined(before + more.Rows(), columns);
-    for (std::size_t row = 1; row <= before; ++row)
-        for (std::size_t column = 1; column <= rows.Columns(); ++column)
-            joined.At(row, column) = std::move(rows.At(row, column));
-    for (std::size_t row = 1; row <= more.Rows(); ++row)
-        for (std::size_t column = 1; column <= more.Columns(); ++column)
-            joined.At(before + row, column) = std::move(more.At(row, column));
-    rows = std::move(joined);
-}
-
 Text ToProgramText(const Source& source, std::string_view matched) {
     return source.MatchesUtf8() ? Utf8ToGbk(matched) : Text(matched);
 }
@@ -319,25 +301,24 @@ Text CleanField(std::string_view text, bool utf8) {
 }
 
 ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePattern& pattern,
-                   const RowFields& fields, bool clean, TextTable& rows, const ScanLimits& limits) {
+                   const RowFields& fields, bool clean, NovelRows& rows, const ScanLimits& limits) {
     TextTable found;
     const ScanStatus scan = ExtractWithStatus(page.text, *pattern.regex, found, limits);
     if (found.IsEmpty()) return scan;
     if (found.Rows() > kMaxJoinedEntries - rows.Rows()) return ScanStatus::TooLarge;
     const bool utf8 = source.MatchesUtf8();
-    // Groups in column order on a page taken as it came: the table is the rows.
-    static constexpr RowFields kInOrder = {1, 2, 3, 4, 5, 6, 7};
-    if (!utf8 && !clean && source.bookLinks && fields == kInOrder && found.Columns() == kRowColumns) {
-        AppendRows(rows, std::move(found));
-        return scan;
-    }
-    TextTable cut(found.Rows(), kRowColumns);
+    NovelRows cut;
+    cut.Reserve(found.Rows());
     for (std::size_t row = 1; row <= found.Rows(); ++row) {
-        for (std::size_t column = 1; column <= kRowColumns; ++column) {
-            const int group = fields[column - 1];
-            if (group == 0) continue;
+        NovelRow book;
+        // The one place a row is made from the groups of a match: field by
+        // field, in the order `fields` names their groups.
+        std::size_t next = 0;
+        ForEachField(book, [&](Text& field) {
+            const int group = fields[next++];
+            if (group == 0) return;
             Text cell = std::move(found.At(row, static_cast<std::size_t>(group)));
-            if (column == 2) {
+            if (&field == &book.address) {
                 if (clean) cell = DecodeEntities(cell, utf8);
                 if (!source.bookLinks && !IsWebAddress(cell))
                     if (Text resolved = ResolveAddress(page.fetch.finalUrl, cell); !resolved.empty())
@@ -346,10 +327,11 @@ ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePatte
                 if (clean) cell = CleanField(cell, utf8);
                 cell = ToProgramText(source, cell);
             }
-            cut.At(row, column) = std::move(cell);
-        }
+            field = std::move(cell);
+        });
+        cut.Append(std::move(book));
     }
-    AppendRows(rows, std::move(cut));
+    rows.Append(std::move(cut));
     return scan;
 }
 

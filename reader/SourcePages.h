@@ -10,6 +10,7 @@
 #include "net/FetchResult.h"
 #include "net/HttpFetch.h"
 #include "reader/Source.h"
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Regex.h"
 #include "runtime/core/Text.h"
 #include "runtime/core/TextTable.h"
@@ -141,16 +142,13 @@ private:
 // other cut short. `detail` says more of a run past its caps.
 void FailUnlessComplete(FetchResult& fetch, ScanStatus scan, std::string detail = {});
 
-// The rows `pattern` cuts from `page`, their columns picked by `fields`,
-// in the program's encoding, cleaned when `clean` is set; the address
-// (column 2) resolved against the page's final address. Appended to `rows`.
+// The books `pattern` cuts from `page`, each field taken from the group
+// `fields` names for it (in the order of NovelRow's fields; 0: none), in the
+// program's encoding, cleaned when `clean` is set; the address resolved
+// against the page's final address. Appended to `rows`.
 // More rows than kMaxJoinedEntries in all end it with TooLarge.
 ScanStatus CutRows(const Source& source, const SitePage& page, const SourcePattern& pattern,
-                   const RowFields& fields, bool clean, TextTable& rows, const ScanLimits& limits);
-
-// The rows of `more` after those of `rows` (the same number of columns, or
-// `rows` empty).
-void AppendRows(TextTable& rows, TextTable more);
+                   const RowFields& fields, bool clean, NovelRows& rows, const ScanLimits& limits);
 
 // A text the patterns cut (GBK, or UTF-8 for other sources) in the
 // program's encoding.

@@ -319,19 +319,14 @@ StoreStatus ChapterStore::PutBook(const StoredBook& book) {
     return RunWrite(bookPut_);
 }
 
-TextTable ChapterStore::Contents(std::string_view book) {
+ChapterRows ChapterStore::Contents(std::string_view book) {
     std::lock_guard lock(mutex_);
-    std::vector<std::pair<Text, Text>> rows;
+    ChapterRows chapters;
     contentsGet_.Bind(1, book);
     while (contentsGet_.Step() == SQLITE_ROW)
-        rows.emplace_back(contentsGet_.ColumnText(0), contentsGet_.ColumnText(1));
+        chapters.Append(ChapterRow{contentsGet_.ColumnText(0), contentsGet_.ColumnText(1)});
     contentsGet_.Reset();
-    TextTable table(rows.size(), rows.empty() ? 0 : 2);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        table.At(i + 1, 1) = std::move(rows[i].first);
-        table.At(i + 1, 2) = std::move(rows[i].second);
-    }
-    return table;
+    return chapters;
 }
 
 std::optional<Text> ChapterStore::BookOfChapter(std::string_view chapter) {
@@ -343,7 +338,7 @@ std::optional<Text> ChapterStore::BookOfChapter(std::string_view chapter) {
     return book;
 }
 
-StoreStatus ChapterStore::PutContents(std::string_view book, const TextTable& chapters) {
+StoreStatus ChapterStore::PutContents(std::string_view book, const ChapterRows& chapters) {
     std::lock_guard lock(mutex_);
     if (const int code = ExecuteSql(db_.get(), "BEGIN IMMEDIATE"); code != SQLITE_OK)
         return Failure(code, "begin");
@@ -353,11 +348,11 @@ StoreStatus ChapterStore::PutContents(std::string_view book, const TextTable& ch
         contentsClear_.Bind(1, book);
         status = RunWrite(contentsClear_);
     }
-    for (std::size_t row = 1; status.Ok() && row <= chapters.Rows() && chapters.Columns() >= 2; ++row) {
+    for (std::size_t row = 1; status.Ok() && row <= chapters.Rows(); ++row) {
         contentsPut_.Bind(1, book)
             .Bind(2, static_cast<std::int64_t>(row))
-            .Bind(3, std::string_view(chapters.At(row, 1)))
-            .Bind(4, std::string_view(chapters.At(row, 2)));
+            .Bind(3, std::string_view(chapters.Row(row).address))
+            .Bind(4, std::string_view(chapters.Row(row).title));
         status = RunWrite(contentsPut_);
     }
     if (status.Ok()) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
-#include "runtime/core/TextTable.h"
 #include "store/Sqlite.h"
 
 namespace novel {
@@ -98,11 +98,11 @@ public:
     std::optional<StoredBook> Book(std::string_view address);
     // Adds the book or updates its source, name and author.
     StoreStatus PutBook(const StoredBook& book);
-    // The latest contents seen: addresses in column 1, titles in column 2.
-    TextTable Contents(std::string_view book);
-    // Replaces the book's contents with `chapters` (column 1 absolute
-    // addresses, column 2 titles) in one transaction; stored chapters stay.
-    StoreStatus PutContents(std::string_view book, const TextTable& chapters);
+    // The latest contents seen: addresses and titles.
+    ChapterRows Contents(std::string_view book);
+    // Replaces the book's contents with `chapters` (absolute addresses,
+    // titles) in one transaction; stored chapters stay.
+    StoreStatus PutContents(std::string_view book, const ChapterRows& chapters);
     // The book whose latest contents list the chapter, if any.
     std::optional<Text> BookOfChapter(std::string_view chapter);
 

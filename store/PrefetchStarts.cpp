@@ -9,7 +9,7 @@ PrefetchStarts::PrefetchStarts(Prefetcher& prefetcher)
 
 PrefetchStarts::~PrefetchStarts() { Stop(); }
 
-void PrefetchStarts::Start(Text book, TextTable contents, Text shownAddress, std::size_t count,
+void PrefetchStarts::Start(Text book, ChapterRows contents, Text shownAddress, std::size_t count,
                            Prefetcher::Listener onEvent, const Source* source) {
     {
         std::lock_guard lock(mutex_);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "reader/Source.h"
-#include "runtime/core/TextTable.h"
+#include "runtime/core/BookRows.h"
 #include "store/Prefetcher.h"
 
 namespace novel {
@@ -28,7 +28,7 @@ public:
 
     // Prefetcher::Start, later, on the thread. The source (null: the
     // built-in one) is copied, so the caller's may go away meanwhile.
-    void Start(Text book, TextTable contents, Text shownAddress, std::size_t count,
+    void Start(Text book, ChapterRows contents, Text shownAddress, std::size_t count,
                Prefetcher::Listener onEvent, const Source* source = nullptr);
     // Ends the book's work: its starts not yet run are dropped, what it has
     // queued is cancelled now, and what a start running now queues is
@@ -41,7 +41,7 @@ public:
 private:
     struct Job {
         Text book;
-        std::optional<TextTable> contents;  // none: cancel the book
+        std::optional<ChapterRows> contents;  // none: cancel the book
         Text shownAddress;
         std::size_t count = 0;
         Prefetcher::Listener onEvent;

@@ -21,20 +21,21 @@ Prefetcher::~Prefetcher() {
     while (Pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, std::string_view shownAddress,
-                              std::size_t count, Listener onEvent, const Source* source) {
-    if (count == 0 || contents.Columns() < 2) return 0;
+std::size_t Prefetcher::Start(std::string_view book, const ChapterRows& contents,
+                              std::string_view shownAddress, std::size_t count, Listener onEvent,
+                              const Source* source) {
+    if (count == 0) return 0;
     std::shared_ptr<const Source> site;
     std::size_t first = 1;
     for (std::size_t row = 1; row <= contents.Rows(); ++row)
-        if (contents.At(row, 1) == shownAddress) {
+        if (contents.Row(row).address == shownAddress) {
             first = row + 1;
             break;
         }
     std::size_t queued = 0;
     const std::size_t last = first - 1 + std::min(count, contents.Rows() + 1 - first);
     for (std::size_t row = first; row <= last; ++row) {
-        const Text& address = contents.At(row, 1);
+        const Text& address = contents.Row(row).address;
         if (reads_.HasChapter(address)) continue;
         // Keyed by book and address: one book's chapter is asked for once.
         const Text key = Text(book) + "\n" + address;
@@ -45,7 +46,7 @@ std::size_t Prefetcher::Start(std::string_view book, const TextTable& contents, 
         if (!site) site = SharedSource(source);  // one copy for the book's chapters
         EnqueueChapter(
             scheduler_, Text(book), site, address,
-            [this, book = Text(book), address, title = contents.At(row, 2), onEvent](
+            [this, book = Text(book), address, title = contents.Row(row).title, onEvent](
                 SourceChapterText chapter) { Ended(book, address, title, std::move(chapter), onEvent); });
         ++queued;
     }

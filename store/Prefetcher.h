@@ -9,7 +9,7 @@
 #include "net/HostScheduler.h"
 #include "reader/SiteReader.h"
 #include "reader/Source.h"
-#include "runtime/core/TextTable.h"
+#include "runtime/core/BookRows.h"
 #include "store/ChapterStore.h"
 #include "store/Placeholder.h"
 
@@ -48,7 +48,7 @@ public:
     // 0 queues nothing. A shown address not in the contents queues from the
     // start. Returns how many were queued. The chapters are fetched and cut
     // as `source` says (null: the built-in source), their pages joined.
-    std::size_t Start(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+    std::size_t Start(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                       std::size_t count, Listener onEvent = {}, const Source* source = nullptr);
     // Ends the book's work (a book closed).
     void Cancel(std::string_view book);

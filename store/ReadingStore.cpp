@@ -80,8 +80,8 @@ std::optional<ReadingPosition> ReadingStore::Position(std::string_view book) {
     return reads_ ? reads_->Position(book) : std::nullopt;
 }
 
-TextTable ReadingStore::Contents(std::string_view book) {
-    return reads_ ? reads_->Contents(book) : TextTable();
+ChapterRows ReadingStore::Contents(std::string_view book) {
+    return reads_ ? reads_->Contents(book) : ChapterRows();
 }
 
 std::optional<StoredBook> ReadingStore::Book(std::string_view book) {
@@ -92,7 +92,7 @@ void ReadingStore::SaveBook(StoredBook book) {
     if (writer_) writer_->PutBook(std::move(book));
 }
 
-void ReadingStore::SaveContents(Text book, TextTable chapters) {
+void ReadingStore::SaveContents(Text book, ChapterRows chapters) {
     if (writer_) writer_->PutContents(std::move(book), std::move(chapters));
 }
 
@@ -108,7 +108,7 @@ void ReadingStore::ClearNewChapters(Text book) {
     if (writer_) writer_->ClearNewChapters(std::move(book));
 }
 
-void ReadingStore::Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+void ReadingStore::Prefetch(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                             const Source* source) {
     if (!starts_ || prefetchCount_ <= 0) return;
     starts_->Start(

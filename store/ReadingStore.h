@@ -57,14 +57,14 @@ public:
 
     // Quick reads, fine on the UI thread (microseconds, never behind a write).
     std::optional<ReadingPosition> Position(std::string_view book);
-    TextTable Contents(std::string_view book);
+    ChapterRows Contents(std::string_view book);
     std::optional<StoredBook> Book(std::string_view book);
     // New chapters found by a check for updates and not yet seen (0 without a store).
     std::int64_t NewChapters(std::string_view book);
 
     // Queued writes: they return at once.
     void SaveBook(StoredBook book);
-    void SaveContents(Text book, TextTable chapters);
+    void SaveContents(Text book, ChapterRows chapters);
     void SavePosition(Text book, ReadingPosition position);
     // The book was opened: its new-chapter mark goes.
     void ClearNewChapters(Text book);
@@ -81,7 +81,7 @@ public:
     // Fetches the `prefetch=` chapters after `shownAddress` ahead, as the
     // book's `source` cuts them (null: the built-in one). Returns at once:
     // the chapters are looked up and queued on a thread of the store's.
-    void Prefetch(std::string_view book, const TextTable& contents, std::string_view shownAddress,
+    void Prefetch(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                   const Source* source = nullptr);
     // The book was closed: its work ends (queued at once, running within about a second).
     void CloseBook(std::string_view book);

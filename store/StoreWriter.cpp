@@ -30,7 +30,7 @@ void StoreWriter::PutBook(StoredBook book) {
     Enqueue([book = std::move(book)](ChapterStore& store) { return store.PutBook(book); });
 }
 
-void StoreWriter::PutContents(Text book, TextTable chapters) {
+void StoreWriter::PutContents(Text book, ChapterRows chapters) {
     Enqueue([book = std::move(book), chapters = std::move(chapters)](ChapterStore& store) {
         return store.PutContents(book, chapters);
     });

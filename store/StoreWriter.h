@@ -31,7 +31,7 @@ public:
 
     void PutChapter(StoredChapter chapter);
     void PutBook(StoredBook book);
-    void PutContents(Text book, TextTable chapters);
+    void PutContents(Text book, ChapterRows chapters);
     void SavePosition(Text book, ReadingPosition position);
     void ClearNewChapters(Text book);
 

@@ -16,34 +16,36 @@ namespace {
 // bytes (a cell never holds one, and GBK never uses it inside a character),
 // converted once and split again. Tens of thousands of separate conversions
 // would dominate filling a long list.
-std::vector<QStringList> ConvertTable(const TextTable& table, std::span<const int> sourceColumns) {
-    std::vector<QStringList> rows(table.Rows());
+std::vector<QStringList> ConvertRows(std::size_t count, const ListView::RowCells& project) {
+    std::vector<std::vector<const Text*>> cells(count);
     Text joined;
     bool joinable = true;
-    for (std::size_t r = 1; r <= table.Rows() && joinable; ++r)
-        for (const int source : sourceColumns) {
-            if (source > 0 && static_cast<std::size_t>(source) <= table.Columns()) {
-                const Text& cell = table.At(r, static_cast<std::size_t>(source));
-                if (cell.find('\0') != Text::npos) joinable = false;
-                joined += cell;
+    for (std::size_t r = 1; r <= count; ++r) {
+        cells[r - 1] = project(r);
+        for (const Text* cell : cells[r - 1]) {
+            if (cell != nullptr && joinable) {
+                if (cell->find('\0') != Text::npos) joinable = false;
+                joined += *cell;
             }
             joined += '\0';
         }
+    }
 
+    std::vector<QStringList> rows(count);
     QStringList pieces;
     if (joinable) pieces = ToDisplay(joined).split(QChar(u'\0'));
     std::size_t next = 0;
-    for (std::size_t r = 1; r <= table.Rows(); ++r) {
+    for (std::size_t r = 1; r <= count; ++r) {
         QStringList& row = rows[r - 1];
-        row.reserve(static_cast<qsizetype>(sourceColumns.size()));
-        for (const int source : sourceColumns) {
+        row.reserve(static_cast<qsizetype>(cells[r - 1].size()));
+        for (const Text* cell : cells[r - 1]) {
             QString text;
-            if (source == 0) {
+            if (cell == nullptr) {
                 text = QString::number(r);
             } else if (joinable) {
                 text = pieces.value(static_cast<qsizetype>(next));
-            } else if (static_cast<std::size_t>(source) <= table.Columns()) {
-                text = ToDisplay(table.At(r, static_cast<std::size_t>(source)));
+            } else {
+                text = ToDisplay(*cell);
             }
             ++next;
             row.push_back(std::move(text));
@@ -134,8 +136,8 @@ void ListView::SetSelectedRow(int row) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void ListView::SetRowsFromTable(const TextTable& table, std::span<const int> sourceColumns) {
-    model_->ReplaceRows(ConvertTable(table, sourceColumns));
+void ListView::SetRows(std::size_t rows, const RowCells& cells) {
+    model_->ReplaceRows(ConvertRows(rows, cells));
 }
 
 void ListView::SetEmptyText(std::string_view gbk) {

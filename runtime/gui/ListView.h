@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "runtime/core/Text.h"
-#include "runtime/core/TextTable.h"
 #include "runtime/gui/Control.h"
 #include "runtime/gui/Fonts.h"
 
@@ -43,11 +42,13 @@ public:
     int SelectedRow() const;
     void SetSelectedRow(int row);
 
-    // Replaces every row at once. Column c of list row i shows cell
-    // (i + 1, sourceColumns[c]) of `table`, or the running number i + 1 where
-    // sourceColumns[c] is 0. The list always ends up holding exactly the rows
-    // of `table`.
-    void SetRowsFromTable(const TextTable& table, std::span<const int> sourceColumns);
+    // What list row `row` (from 1) shows, column by column: a text of the
+    // caller's row, or null for the running number.
+    using RowCells = std::function<std::vector<const Text*>(std::size_t row)>;
+    // Replaces every row at once with `rows` rows, each shown as `cells`
+    // projects it into the list's columns. The list always ends up holding
+    // exactly `rows` rows.
+    void SetRows(std::size_t rows, const RowCells& cells);
 
     // Events: a double click on a row (its index); a right click anywhere in
     // the list (the row under the pointer or -1, and the pointer's global

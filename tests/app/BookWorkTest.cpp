@@ -324,8 +324,8 @@ TEST_F(BookWorkTest, TheUpdateCheckMarksAShelfBookAndOpeningItClearsTheMark) {
 TEST_F(BookWorkTest, TheUpdateCheckShowsEachBooksNewestChapterInTheListAndTheFile) {
     StartStore();
     const Path shelf = JoinPath(folder_, kBookshelfFileName);
-    const std::vector<Text> grow = {"Grow", books_.Book("grow"), "old", "A", "1", "2", "3"};
-    const std::vector<Text> gone = {"Gone", site_.Base() + "/gone/index.html", "kept", "B", "4", "5", "6"};
+    const NovelRow grow = {"Grow", books_.Book("grow"), "old", "A", "1", "2", "3"};
+    const NovelRow gone = {"Gone", site_.Base() + "/gone/index.html", "kept", "B", "4", "5", "6"};
     ASSERT_TRUE(WriteWholeFile(shelf, BookRecordLine(grow) + "\r\n-- " + BookRecordLine(gone) + "\r\n"));
     LoadBookshelf(program_);
     gui::ListView& list = *program_.mainWindow->controls.resultList;
@@ -337,8 +337,8 @@ TEST_F(BookWorkTest, TheUpdateCheckShowsEachBooksNewestChapterInTheListAndTheFil
     EXPECT_EQ(list.CellText(0, 2), TestSite::ChapterTitle(5));
     EXPECT_EQ(list.CellText(1, 2), "kept");
     EXPECT_EQ(list.SelectedRow(), 1);
-    std::vector<Text> newest = grow;
-    newest[2] = TestSite::ChapterTitle(5);
+    NovelRow newest = grow;
+    newest.latestChapter = TestSite::ChapterTitle(5);
     EXPECT_EQ(ReadWholeFile(shelf).value_or(""),
               BookRecordLine(newest) + "\r\n-- " + BookRecordLine(gone) + "\r\n");
 }

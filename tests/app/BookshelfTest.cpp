@@ -17,7 +17,7 @@ protected:
         ASSERT_TRUE(WaitForWorkers());
     }
     std::string Shelf() const { return JoinPath(Folder(), kBookshelfFileName); }
-    void ShowRows(const TextTable& rows) {
+    void ShowRows(const NovelRows& rows) {
         P().state.ResultRows = rows;
         List().SetVisible(true);
         P().mainWindow->ShowRows(P().state.ResultRows);
@@ -26,12 +26,13 @@ protected:
     void ClickBookshelfLink() { ClickAt(1 + 450 + 30, 83 + 130 + 10); }
 };
 
-TextTable Rows(int count) {
-    TextTable rows(static_cast<std::size_t>(count), 7);
-    for (int r = 1; r <= count; ++r)
-        for (int c = 1; c <= 7; ++c)
-            rows.At(static_cast<std::size_t>(r), static_cast<std::size_t>(c)) =
-                "b" + std::to_string(r) + "f" + std::to_string(c);
+NovelRows Rows(int count) {
+    NovelRows rows(static_cast<std::size_t>(count));
+    for (int r = 1; r <= count; ++r) {
+        int c = 0;
+        ForEachField(rows.Row(static_cast<std::size_t>(r)),
+                     [&](Text& field) { field = "b" + std::to_string(r) + "f" + std::to_string(++c); });
+    }
     return rows;
 }
 
@@ -49,12 +50,12 @@ TEST_F(BookshelfTest, AddingABookAlreadyOnTheShelfAddsNothing) {
     const Message already{"     b2f1" + Text(texts::kAlreadyOnShelfTail), true};
     EXPECT_EQ(messages_, (std::vector<Message>{added, already}));
 
-    TextTable relative = Rows(1);
-    relative.At(1, 2) = "/book/9/";
+    NovelRows relative = Rows(1);
+    relative.Row(1).address = "/book/9/";
     ShowRows(relative);
     List().SetSelectedRow(0);
     AddToBookshelf(P());
-    relative.At(1, 2) = P().state.siteBase + "/book/9/";
+    relative.Row(1).address = P().state.siteBase + "/book/9/";
     ShowRows(relative);
     List().SetSelectedRow(0);
     AddToBookshelf(P());

@@ -24,7 +24,7 @@ TEST_F(MainWindowTest, AClickOnATabFillsTheListWithThePageRowsNumberedFromOne) {
     EXPECT_TRUE(InListMode());
     EXPECT_EQ(P().mainWindow->skin.categoryTabs[1]->GetControlIndex(), 2);
     ASSERT_TRUE(WaitForWorkers());
-    const TextTable expected = FetchCategoryRows(P().state.siteBase, 2).rows;
+    const NovelRows expected = FetchCategoryRows(P().state.siteBase, 2).rows;
     ASSERT_GT(expected.Rows(), 1u);
     EXPECT_EQ(P().state.ResultRows, expected);
     EXPECT_TRUE(ListShowsResultRows());
@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, EachTabFetchesItsOwnAddress) {
     ASSERT_EQ(List().RowCount(), 2);
     EXPECT_EQ(ListCells()[1],
               (std::vector<Text>{"2", "Beta", "Chapter 3", "Bob", "800", "2013-02-03", "going"}));
-    EXPECT_EQ(P().state.ResultRows.At(1, 2), "/book/1/index.html");
+    EXPECT_EQ(P().state.ResultRows.Row(1).address, "/book/1/index.html");
 }
 
 TEST_F(MainWindowTest, HomeShowsEveryPaneBeforeTheNoticeAndKeepsTheRows) {
@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, HomeShowsEveryPaneBeforeTheNoticeAndKeepsTheRows) {
     site_.Serve("/book/sort3/0/1.htm", CategoryPage(kHandMadeRows));
     ClickTab(4);
     ASSERT_TRUE(WaitForWorkers());
-    const TextTable rows = P().state.ResultRows;
+    const NovelRows rows = P().state.ResultRows;
     ASSERT_EQ(rows.Rows(), 2u);
 
     ClickTab(1);
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, AListStillLoadingWhenTheReaderMovesOnNeverFillsTheList) {
         // Whatever the reader moved on to has arrived; only the held list is out.
         ASSERT_TRUE(
             WaitFor([&] { return P().state.listWorkersInFlight == 1 && P().workers.Running() == 1; }));
-        const TextTable rows = P().state.ResultRows;
+        const NovelRows rows = P().state.ResultRows;
         const auto cells = ListCells();
         const Text status = P().mainWindow->skin.statusLabel->GetText();
         EXPECT_TRUE(List().RowCount() == 0 || ListShowsResultRows());
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, AListStillLoadingWhenTheReaderMovesOnNeverFillsTheList) {
     }
     // The last case ends on the second site's list.
     EXPECT_GT(List().RowCount(), 1);
-    EXPECT_NE(P().state.ResultRows.At(1, 2).find(P().demo->SecondBaseAddress()), std::string::npos);
+    EXPECT_NE(P().state.ResultRows.Row(1).address.find(P().demo->SecondBaseAddress()), std::string::npos);
 }
 
 }  // namespace

@@ -96,11 +96,11 @@ protected:
         return WaitFor(
             [&] {
                 ReaderWindow* reader = Reader();
-                const TextTable& chapters = P().state.ChapterList;
+                const ChapterRows& chapters = P().state.ChapterList;
                 return reader != nullptr && P().state.currentChapter == k && reader->ShowsChapter() &&
                        static_cast<std::size_t>(k) <= chapters.Rows() &&
                        reader->windowTitle() ==
-                           QString::fromStdString(GbkToUtf8(chapters.At(static_cast<std::size_t>(k), 2)));
+                           QString::fromStdString(GbkToUtf8(chapters.Row(static_cast<std::size_t>(k)).title));
             },
             kDeadlineMs);
     }
@@ -108,7 +108,7 @@ protected:
     bool SelectShelfBook(const Text& address) {
         LoadBookshelf(P());
         if (!WaitFor([&] { return P().state.ResultRows.Rows() == 1; })) return false;
-        EXPECT_EQ(P().state.ResultRows.At(1, 2), address);
+        EXPECT_EQ(P().state.ResultRows.Row(1).address, address);
         List().SetSelectedRow(0);
         return true;
     }
@@ -127,7 +127,7 @@ TEST_F(DemoAddressTest, TheShelfAndContinueReadingFindTheBookAfterRestartsEvenOn
     EXPECT_EQ(P().demo->BaseAddress(), "http://127.0.0.1:" + std::to_string(ports_[0]));
     ClickTab(2);
     ASSERT_TRUE(WaitFor([&] { return WaitForWorkers() && P().state.ResultRows.Rows() > 0; }));
-    const Text address = P().state.ResultRows.At(1, 2);
+    const Text address = P().state.ResultRows.Row(1).address;
     ASSERT_EQ(address.rfind(P().demo->BaseAddress() + "/", 0), 0u) << address;
     List().SetSelectedRow(0);
     AddToBookshelf(P());

@@ -209,11 +209,11 @@ protected:
         return cells;
     }
     // What the list must show for ResultRows.
-    std::vector<std::vector<Text>> ExpectedCells(const TextTable& rows) {
+    std::vector<std::vector<Text>> ExpectedCells(const NovelRows& rows) {
         std::vector<std::vector<Text>> cells;
         for (std::size_t r = 1; r <= rows.Rows(); ++r)
-            cells.push_back({std::to_string(r), rows.At(r, 1), rows.At(r, 3), rows.At(r, 4), rows.At(r, 5),
-                             rows.At(r, 6), rows.At(r, 7)});
+            cells.push_back({std::to_string(r), rows.Row(r).name, rows.Row(r).latestChapter,
+                             rows.Row(r).author, rows.Row(r).words, rows.Row(r).updated, rows.Row(r).status});
         return cells;
     }
     bool ListShowsResultRows() { return ListCells() == ExpectedCells(program_->state.ResultRows); }

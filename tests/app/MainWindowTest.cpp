@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, TheListHeaderReachesTheListsRightEdge) {
     P().mainWindow->EnterListMode();
     for (const int rows : {0, 200}) {
         SCOPED_TRACE(rows);
-        P().state.ResultRows = TextTable(static_cast<std::size_t>(rows), 7);
+        P().state.ResultRows = NovelRows(static_cast<std::size_t>(rows));
         P().mainWindow->ShowRows(P().state.ResultRows);
         ASSERT_TRUE(WaitFor([&] { return List().verticalScrollBar()->isVisible() == (rows > 0); }));
         const QHeaderView& header = *List().header();
@@ -143,9 +143,11 @@ TEST_F(MainWindowTest, TheMakersLinksOpenTheirPagesAsWritten) {
 TEST_F(MainWindowTest, TheMenuComesOnlyOverASelectedRow) {
     Start(true);
     ASSERT_FALSE(HasFatalFailure());
-    TextTable rows(2, 7);
-    for (std::size_t r = 1; r <= 2; ++r)
-        for (std::size_t c = 1; c <= 7; ++c) rows.At(r, c) = "f" + std::to_string(c);
+    NovelRows rows(2);
+    for (NovelRow& row : rows) {
+        int c = 0;
+        ForEachField(row, [&](Text& field) { field = "f" + std::to_string(++c); });
+    }
     P().state.ResultRows = rows;
     P().mainWindow->ShowRows(P().state.ResultRows);
     List().SetVisible(true);

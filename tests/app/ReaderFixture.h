@@ -144,11 +144,11 @@ protected:
 
     // Puts one book row into the list (as a list flow leaves it) and selects it.
     void ListBook(const Text& name, const Text& address) {
-        TextTable rows(1, 7);
-        rows.At(1, 1) = name;
-        rows.At(1, 2) = address;
-        program_.state.ResultRows = rows;
-        program_.mainWindow->controls.resultList->SetRowsFromTable(rows, std::array{0, 1, 3, 4, 5, 6, 7});
+        NovelRow book;
+        book.name = name;
+        book.address = address;
+        program_.state.ResultRows = NovelRows({book});
+        program_.mainWindow->ShowRows(program_.state.ResultRows);
         program_.mainWindow->controls.resultList->SetSelectedRow(0);
     }
 

@@ -366,7 +366,7 @@ TEST_F(ReadingStoreTest, NewChaptersOfAKeptBookJoinItsContentsWhenTheSiteAnswers
     site.held = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_.state.ChapterList.Rows() == 5; }, kDeadlineMs));
     EXPECT_EQ(program_.state.currentChapter, 2);
-    EXPECT_EQ(program_.state.ChapterList.At(5, 2), TestSite::ChapterTitle(5));
+    EXPECT_EQ(program_.state.ChapterList.Row(5).title, TestSite::ChapterTitle(5));
     const Text page = PageFile(kTocPageName);
     const Text mark = Text(texts::kNewChapterMark);
     EXPECT_NE(page.find(TestSite::ChapterTitle(4) + mark), Text::npos);
@@ -382,18 +382,18 @@ TEST_F(ReadingStoreTest, NewChaptersOfAKeptBookJoinItsContentsWhenTheSiteAnswers
 TEST_F(ReadingStoreTest, AnOpenedBookKeepsItsRowsAuthorWhenTheListIsRefilledMeanwhile) {
     StartStore(0);
     const auto rows = [&](const Text& second) {
-        TextTable table(2, 7);
-        table.At(1, 1) = "Other";
-        table.At(1, 2) = site_.Base() + "/b3/index.html";
-        table.At(1, 4) = "Other author";
-        table.At(2, 1) = second;
-        table.At(2, 2) = site_.Base() + "/heldbook/index.html";
-        table.At(2, 4) = second + " author";
+        NovelRows table(2);
+        table.Row(1).name = "Other";
+        table.Row(1).address = site_.Base() + "/b3/index.html";
+        table.Row(1).author = "Other author";
+        table.Row(2).name = second;
+        table.Row(2).address = site_.Base() + "/heldbook/index.html";
+        table.Row(2).author = second + " author";
         return table;
     };
     program_.state.ResultRows = rows("Slow");
     auto& list = *program_.mainWindow->controls.resultList;
-    list.SetRowsFromTable(program_.state.ResultRows, std::array{0, 1, 3, 4, 5, 6, 7});
+    program_.mainWindow->ShowRows(program_.state.ResultRows);
     list.SetSelectedRow(1);
     gui::PostToUiThread([&] {
         program_.state.ResultRows = rows("Refilled");

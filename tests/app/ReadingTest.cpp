@@ -62,9 +62,9 @@ TEST_F(ReaderTest, OpeningABookWritesItsContentsPageAndOpensTheReader) {
         EXPECT_EQ(WithoutLinkNumbers(PageFile(kTocPageName)), ExpectedHead(c.escapedName) + c.body);
         ASSERT_EQ(program_.state.ChapterList.Rows(), static_cast<std::size_t>(c.chapters));
         for (int i = 1; i <= c.chapters; ++i) {
-            EXPECT_EQ(program_.state.ChapterList.At(i, 1),
+            EXPECT_EQ(program_.state.ChapterList.Row(i).address,
                       site_.Base() + "/b" + std::to_string(c.chapters) + "/" + std::to_string(i) + ".html");
-            EXPECT_EQ(program_.state.ChapterList.At(i, 2), TestSite::ChapterTitle(i));
+            EXPECT_EQ(program_.state.ChapterList.Row(i).title, TestSite::ChapterTitle(i));
         }
         EXPECT_TRUE(program_.mainWindow->Window().isHidden());
         EXPECT_EQ(reader->geometry().size(), QSize(852, 623));
@@ -78,8 +78,8 @@ TEST_F(ReaderTest, OpeningABookWritesItsContentsPageAndOpensTheReader) {
 TEST_F(ReaderTest, EveryIndexHtmlLeavesTheBookAddress) {
     ASSERT_NE(OpenBook("Twice", site_.Base() + "/twice/index.html/x/index.html"), nullptr);
     ASSERT_EQ(program_.state.ChapterList.Rows(), 2u);
-    EXPECT_EQ(program_.state.ChapterList.At(1, 1), site_.Base() + "/twice//x/1.html");
-    EXPECT_EQ(program_.state.ChapterList.At(2, 1), site_.Base() + "/twice//x/2.html");
+    EXPECT_EQ(program_.state.ChapterList.Row(1).address, site_.Base() + "/twice//x/1.html");
+    EXPECT_EQ(program_.state.ChapterList.Row(2).address, site_.Base() + "/twice//x/2.html");
 }
 
 TEST_F(ReaderTest, DoubleClickWithoutSelectedRowDoesNothing) {
@@ -157,7 +157,7 @@ TEST_F(ReaderTest, AChapterThatCannotBeFetchedShowsWhyAndCanBeAskedForAgain) {
     ReaderWindow* reader = OpenBook("Seven", site_.Base() + "/b7/index.html");
     ASSERT_NE(reader, nullptr);
     const Text good = PageFile(kTocPageName);
-    program_.state.ChapterList.At(2, 1) = site_.Base() + "/missing/2.html";
+    program_.state.ChapterList.Row(2).address = site_.Base() + "/missing/2.html";
     reader->LinkInterceptor(gui::LocalFolderAddress() + "12345678id:2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*reader) == QString::fromUtf8(kChapterErrorPageName); },
                                 kDeadlineMs));
@@ -166,7 +166,7 @@ TEST_F(ReaderTest, AChapterThatCannotBeFetchedShowsWhyAndCanBeAskedForAgain) {
     EXPECT_NE(page.find(TestSite::ChapterTitle(2)), Text::npos);
 
     // The site has the chapter again: the page's own link brings it.
-    program_.state.ChapterList.At(2, 1) = site_.Base() + "/b7/2.html";
+    program_.state.ChapterList.Row(2).address = site_.Base() + "/b7/2.html";
     const std::size_t link = page.find("id:2");
     ASSERT_NE(link, Text::npos);
     const std::size_t start = page.rfind('"', link) + 1;

@@ -43,9 +43,9 @@ TEST_F(SearchTest, EnterInTheSearchBoxDoesWhatTheButtonDoes) {
     RequestSearch(P(), Button());
     EXPECT_TRUE(InListMode());
     ASSERT_TRUE(WaitForWorkers());
-    const TextTable byButton = P().state.ResultRows;
+    const NovelRows byButton = P().state.ResultRows;
     ASSERT_EQ(byButton.Rows(), 1u);
-    EXPECT_EQ(byButton.At(1, 1), "Moon");
+    EXPECT_EQ(byButton.Row(1).name, "Moon");
     EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(now_.load()));
 
     now_ += 30000;
@@ -143,7 +143,7 @@ TEST_F(SearchTest, ANovelPageGivesOneRowAndNeitherShapeAnEmptyList) {
     const Text filler(texts::kUnreadableFiller);
     ASSERT_EQ(List().RowCount(), 1);
     EXPECT_EQ(ListCells()[0], (std::vector<Text>{"1", "Star Sea", filler, filler, filler, filler, filler}));
-    EXPECT_EQ(P().state.ResultRows.At(1, 2), "/book/9/index.html");
+    EXPECT_EQ(P().state.ResultRows.Row(1).address, "/book/9/index.html");
 
     now_ += 30000;
     SelectCategory(P(), 1);

@@ -113,7 +113,7 @@ TEST_F(SourceChoiceTest, TheSourceMenuSwitchesCaptionsListsAndTheSetting) {
     ASSERT_TRUE(WaitForWorkers());
     ASSERT_GT(List().RowCount(), 1);
     EXPECT_TRUE(ListShowsResultRows());
-    EXPECT_NE(P().state.ResultRows.At(1, 2).find(P().demo->SecondBaseAddress()), std::string::npos);
+    EXPECT_NE(P().state.ResultRows.Row(1).address.find(P().demo->SecondBaseAddress()), std::string::npos);
     bool shown = false;
     for (int r = 0; r < List().RowCount(); ++r) shown = shown || ShownCell(r, 1).contains(kJi);
     EXPECT_TRUE(shown);
@@ -128,9 +128,9 @@ TEST_F(SourceChoiceTest, ABookOfTheSecondSiteOpensWithItsSourceAndKeepsEveryChar
     const Text ji = Utf8ToGb18030("\xF0\xA0\xAE\xB7");
     int row = -1;
     for (std::size_t r = 1; r <= P().state.ResultRows.Rows() && row < 0; ++r)
-        if (P().state.ResultRows.At(r, 1).find(ji) != Text::npos) row = static_cast<int>(r) - 1;
+        if (P().state.ResultRows.Row(r).name.find(ji) != Text::npos) row = static_cast<int>(r) - 1;
     ASSERT_GE(row, 0);
-    const Text name = P().state.ResultRows.At(static_cast<std::size_t>(row) + 1, 1);
+    const Text name = P().state.ResultRows.Row(static_cast<std::size_t>(row) + 1).name;
     List().SetSelectedRow(row);
     OpenSelectedBook(P());
     ReaderWindow* reader = P().readerWindow.data();
@@ -173,7 +173,7 @@ TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
     ReaderWindow* reader = P().readerWindow.data();
     ASSERT_NE(reader, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return P().state.ChapterList.Rows() > 4; }, kPaneDeadlineMs));
-    const TextTable chapters = P().state.ChapterList;
+    const ChapterRows chapters = P().state.ChapterList;
     const Path html = HtmlFolder(Folder());
     const auto show = [&](int k) {
         ASSERT_TRUE(WriteWholeFile(JoinPath(html, kChapterPageName), "stale"));
@@ -194,7 +194,7 @@ TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
         "\xF0\xA0\xAE\xB7\xF0\xAA\x9A\xA5"
         "2026");
     const auto joined = [&](std::size_t row) {
-        const auto stored = store.Chapter(chapters.At(row, 1));
+        const auto stored = store.Chapter(chapters.Row(row).address);
         if (!stored) return false;
         const Text& text = stored->text;
         return text.find(ji) != Text::npos && text.find(ji, text.find(ji) + 1) != Text::npos &&
@@ -203,15 +203,15 @@ TEST_F(SourceChoiceTest, ASecondSiteBookIsReadThroughTheStoreAndFetchedAhead) {
     // Chapter 1 as it was shown, and the three after it fetched ahead.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return joined(1) && joined(2) && joined(3) && joined(4); }, kPaneDeadlineMs));
-    EXPECT_EQ(
-        SourceChapterPage(P().state.bookSource, chapters.At(1, 2), store.Chapter(chapters.At(1, 1))->text),
-        first);
+    EXPECT_EQ(SourceChapterPage(P().state.bookSource, chapters.Row(1).title,
+                                store.Chapter(chapters.Row(1).address)->text),
+              first);
 
     // Chapter 2 from the store: the page a fetch builds.
     show(2);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(ReadWholeFile(JoinPath(html, kChapterPageName)).value_or(""),
-              FetchChapterPage(P().state.bookSource, chapters.At(2, 1), chapters.At(2, 2)).page);
+              FetchChapterPage(P().state.bookSource, chapters.Row(2).address, chapters.Row(2).title).page);
     reader->close();
 }
 
@@ -230,12 +230,12 @@ TEST_F(SourceChoiceTest, ASecondSiteBookDownloadsWholeFromTheListMenu) {
 
     StoreOpenResult opened = ChapterStore::Open(JoinPath(Folder(), kStoreFileName));
     ASSERT_TRUE(opened.store) << opened.status.message;
-    const Text book = P().state.ResultRows.At(1, 2);
-    const TextTable contents = opened.store->Contents(book);
+    const Text book = P().state.ResultRows.Row(1).address;
+    const ChapterRows contents = opened.store->Contents(book);
     ASSERT_GT(contents.Rows(), 4u);
     const Text ji = Utf8ToGb18030("\xF0\xA0\xAE\xB7");
     for (std::size_t r = 1; r <= contents.Rows(); ++r) {
-        const auto stored = opened.store->Chapter(contents.At(r, 1));
+        const auto stored = opened.store->Chapter(contents.Row(r).address);
         ASSERT_TRUE(stored) << r;
         const Text& text = stored->text;
         EXPECT_NE(text.find(ji), Text::npos) << r;
@@ -252,8 +252,9 @@ TEST_F(SourceChoiceTest, TheUpdateCheckCutsEachShelfBookWithItsOwnSource) {
     ASSERT_TRUE(P().store && P().store->HasStore());
     const SourceLoad& second = P().state.sources.Load(SecondSite());
     ASSERT_TRUE(second.Ok());
-    const Text first = FetchCategoryRows(P().demo->BaseAddress(), 2).rows.At(1, 2);
-    const Text other = FetchCategoryRows(*second.source, P().demo->SecondBaseAddress(), 2).rows.At(1, 2);
+    const Text first = FetchCategoryRows(P().demo->BaseAddress(), 2).rows.Row(1).address;
+    const Text other =
+        FetchCategoryRows(*second.source, P().demo->SecondBaseAddress(), 2).rows.Row(1).address;
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(other.empty());
     const Path shelf = JoinPath(Folder(), kBookshelfFileName);
@@ -269,7 +270,7 @@ TEST_F(SourceChoiceTest, TheUpdateCheckCutsEachShelfBookWithItsOwnSource) {
     StoreOpenResult opened = ChapterStore::Open(JoinPath(Folder(), kStoreFileName));
     ASSERT_TRUE(opened.store) << opened.status.message;
     Random random;
-    const TextTable otherContents =
+    const ChapterRows otherContents =
         OpenBookContents(*second.source, "Book", other, Folder(), random).chapters;
     ASSERT_GT(otherContents.Rows(), 1u);
     EXPECT_EQ(opened.store->Contents(other), otherContents);

@@ -329,17 +329,14 @@ TEST_F(BookTest, DownloadsAtOnceShareTheHostLimit) {
 // New chapters are the addresses the stored contents lacked, never a count.
 TEST(NewChapterRowsTest, AddressesNotCounts) {
     const auto table = [](std::vector<std::pair<const char*, const char*>> rows) {
-        TextTable out(rows.size(), 2);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            out.At(i + 1, 1) = rows[i].first;
-            out.At(i + 1, 2) = rows[i].second;
-        }
+        ChapterRows out;
+        for (const auto& [address, title] : rows) out.Append(ChapterRow{address, title});
         return out;
     };
-    const TextTable known = table({{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    const ChapterRows known = table({{"a", "1"}, {"b", "2"}, {"c", "3"}});
     struct Case {
         const char* what;
-        TextTable fresh;
+        ChapterRows fresh;
         std::vector<std::size_t> rows;
     } cases[] = {
         {"nothing changed", table({{"a", "1"}, {"b", "2"}, {"c", "3"}}), {}},

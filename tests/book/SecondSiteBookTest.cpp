@@ -81,15 +81,15 @@ TEST_F(SecondSiteBookTest, TheWholeBookIsStoredJoinedAndExportedToEpubAndTxt) {
     const auto chapters = static_cast<std::size_t>(demoBook->chapterCount);
     EXPECT_EQ(summary.stored, chapters);
     // Every contents page joined, addresses absolute.
-    const TextTable contents = store->Contents(book);
+    const ChapterRows contents = store->Contents(book);
     ASSERT_EQ(contents.Rows(), chapters);
-    EXPECT_EQ(contents.At(chapters, 1).rfind(site.SecondBaseAddress(), 0), 0u);
+    EXPECT_EQ(contents.Row(chapters).address.rfind(site.SecondBaseAddress(), 0), 0u);
     for (const std::size_t row : {std::size_t{1}, chapters}) {
-        const auto stored = store->Chapter(contents.At(row, 1));
+        const auto stored = store->Chapter(contents.Row(row).address);
         ASSERT_TRUE(stored) << row;
         EXPECT_EQ(Count(stored->text, Utf8ToGbk("𠮷𪚥2026")), 2u);
         EXPECT_EQ(SourceChapterPage(source, stored->title, stored->text),
-                  FetchChapterPage(source, contents.At(row, 1), stored->title).page);
+                  FetchChapterPage(source, contents.Row(row).address, stored->title).page);
     }
 
     const BookInfo info = ExportBookInfo(*store, book, Utf8ToGbk(demo::DemoSecondSite::Title(*demoBook)),
@@ -120,21 +120,18 @@ TEST_F(SecondSiteBookTest, NewChaptersAreFoundInAContentsOfSeveralPages) {
     ASSERT_EQ(updates.size(), 1u);
     ASSERT_TRUE(updates[0].checked) << updates[0].error;
     EXPECT_EQ(updates[0].found, 0u);
-    const TextTable all = store->Contents(book);
+    const ChapterRows all = store->Contents(book);
     ASSERT_EQ(all.Rows(), static_cast<std::size_t>(demoBook->chapterCount));
 
     // The store knew the book without its last two chapters, both on the
     // contents' last page.
-    TextTable known(all.Rows() - 2, 2);
-    for (std::size_t row = 1; row <= known.Rows(); ++row) {
-        known.At(row, 1) = all.At(row, 1);
-        known.At(row, 2) = all.At(row, 2);
-    }
+    ChapterRows known;
+    for (std::size_t row = 1; row <= all.Rows() - 2; ++row) known.Append(all.Row(row));
     ASSERT_TRUE(store->PutContents(book, known).Ok());
     updates = CheckForNewChapters(scheduler, *store, shelf);
     ASSERT_TRUE(updates[0].checked) << updates[0].error;
     EXPECT_EQ(updates[0].found, 2u);
-    EXPECT_EQ(updates[0].firstTitle, all.At(all.Rows() - 1, 2));
+    EXPECT_EQ(updates[0].firstTitle, all.Row(all.Rows() - 1).title);
     EXPECT_EQ(store->NewChapters(book), 2);
 }
 

@@ -79,10 +79,10 @@ TEST_F(BookCliTest, DownloadStoresTheRangeThenTheRestWithProgressOnStandardError
     EXPECT_EQ(store->Stats().chapters, 5);
     EXPECT_EQ(store->Book(Book(1001))->name, "N");
     EXPECT_EQ(store->Book(Book(1001))->author, "A");
-    const TextTable contents = store->Contents(Book(1001));
+    const ChapterRows contents = store->Contents(Book(1001));
     ASSERT_EQ(contents.Rows(), 200u);
-    EXPECT_FALSE(store->HasChapter(contents.At(2, 1)));
-    EXPECT_TRUE(store->HasChapter(contents.At(3, 1)));
+    EXPECT_FALSE(store->HasChapter(contents.Row(2).address));
+    EXPECT_TRUE(store->HasChapter(contents.Row(3).address));
     store.reset();
 
     r = Run({"download", Book(1001), "--gap", "0", "--jobs", "4"});
@@ -212,16 +212,13 @@ TEST_F(BookCliTest, ASecondSiteBookIsKeptExportedAndCheckedWithItsOwnSource) {
               0);
     {
         auto store = Store();
-        TextTable all = store->Contents(address);
-        TextTable known(all.Rows() - 1, 2);
-        for (std::size_t row = 1; row <= known.Rows(); ++row) {
-            known.At(row, 1) = all.At(row, 1);
-            known.At(row, 2) = all.At(row, 2);
-        }
+        ChapterRows all = store->Contents(address);
+        ChapterRows known;
+        for (std::size_t row = 1; row <= all.Rows() - 1; ++row) known.Append(all.Row(row));
         ASSERT_TRUE(store->PutContents(address, known).Ok());
         r = RunSecond({"updates", "--gap", "0"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "Second\t1\t" + all.At(all.Rows(), 2) + "\n");
+        EXPECT_EQ(r.out, "Second\t1\t" + all.Row(all.Rows()).title + "\n");
     }
 
     // The site gone: the chapter and the whole book come from the store.
@@ -310,18 +307,16 @@ TEST_F(BookCliTest, UpdatesPrintsTheNewChaptersOfEveryShelfBook) {
     auto store = Store();
     {
         ASSERT_EQ(Run({"download", "/book/1001/index.html", "--gap", "0", "--to", "1"}).exitCode, 0);
-        TextTable all = store->Contents(Book(1001));
-        TextTable known(all.Rows() - 3, 2);
-        std::size_t row = 0;
+        ChapterRows all = store->Contents(Book(1001));
+        ChapterRows known;
         for (std::size_t i = 1; i < all.Rows(); ++i) {
             if (i == 5 || i == 6) continue;
-            known.At(++row, 1) = all.At(i, 1);
-            known.At(row, 2) = all.At(i, 2);
+            known.Append(all.Row(i));
         }
         ASSERT_TRUE(store->PutContents(Book(1001), known).Ok());
         const CliResult r = Run({"updates", "--gap", "0"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "Book1001\t3\t" + all.At(5, 2) + "\nBook1002\t0\t\n");
+        EXPECT_EQ(r.out, "Book1001\t3\t" + all.Row(5).title + "\nBook1002\t0\t\n");
     }
     EXPECT_EQ(store->NewChapters(Book(1001)), 3);
     const CliResult again = Run({"updates", "--gap", "0"});

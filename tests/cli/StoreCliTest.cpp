@@ -207,12 +207,12 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
             ASSERT_TRUE(stored) << address << " lost after kill " << kills;
             EXPECT_EQ(stored->text, text) << address;
         }
-        const TextTable contents = opened.store->Contents(book);
+        const ChapterRows contents = opened.store->Contents(book);
         for (std::size_t row = 1; row <= contents.Rows(); ++row)
-            if (auto stored = opened.store->Chapter(contents.At(row, 1));
+            if (auto stored = opened.store->Chapter(contents.Row(row).address);
                 stored && !seen.count(stored->address)) {
                 EXPECT_EQ(stored->text, expectedText(stored->address)) << stored->address << " torn";
-                EXPECT_EQ(stored->title, contents.At(row, 2));
+                EXPECT_EQ(stored->title, contents.Row(row).title);
                 seen.emplace(stored->address, stored->text);
             }
         if (seen.size() == static_cast<std::size_t>(kChapters)) break;  // nothing left to interrupt
@@ -227,12 +227,12 @@ TEST(StoreKillTest, KillNineNeverLosesOrTearsAStoredChapter) {
     EXPECT_EQ(opened.store->IntegrityCheck(), "ok");
     // Every chapter of the book stored, each once (the count of rows is
     // the count of distinct addresses in the contents), with its own text.
-    const TextTable contents = opened.store->Contents(book);
+    const ChapterRows contents = opened.store->Contents(book);
     ASSERT_EQ(contents.Rows(), static_cast<std::size_t>(kChapters));
     EXPECT_EQ(opened.store->Stats().chapters, kChapters);
     for (std::size_t row = 1; row <= contents.Rows(); ++row) {
-        const auto stored = opened.store->Chapter(contents.At(row, 1));
-        ASSERT_TRUE(stored) << contents.At(row, 1) << " missing";
+        const auto stored = opened.store->Chapter(contents.Row(row).address);
+        ASSERT_TRUE(stored) << contents.Row(row).address << " missing";
         if (const auto it = seen.find(stored->address); it != seen.end()) EXPECT_EQ(stored->text, it->second);
     }
     // The last run fetched only what the killed runs had not stored.

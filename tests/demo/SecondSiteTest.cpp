@@ -38,13 +38,13 @@ TEST_F(SecondSiteTest, AListSplitOverTwoPagesIsJoinedWithCleanFieldsAndAbsoluteA
     const auto books = server_.Site().Catalog().SortBooks(1);
     for (std::size_t row = 1; row <= result.rows.Rows(); ++row) {
         const demo::DemoBook& book = *books[row - 1];
-        EXPECT_EQ(result.rows.At(row, 1), Utf8ToGbk(demo::DemoSecondSite::Title(book)));
-        EXPECT_EQ(result.rows.At(row, 2), Base() + demo::DemoSecondSite::BookPath(book));
-        EXPECT_EQ(result.rows.At(row, 4), Utf8ToGbk(book.author));
+        EXPECT_EQ(result.rows.Row(row).name, Utf8ToGbk(demo::DemoSecondSite::Title(book)));
+        EXPECT_EQ(result.rows.Row(row).address, Base() + demo::DemoSecondSite::BookPath(book));
+        EXPECT_EQ(result.rows.Row(row).author, Utf8ToGbk(book.author));
     }
     // Titles with a character GBK lacks keep it: none became "?".
-    EXPECT_EQ(result.rows.At(2, 1), Utf8ToGbk(Book(1).title + "𠮷"));
-    EXPECT_EQ(GbkToUtf8(result.rows.At(2, 1)).find('?'), std::string::npos);
+    EXPECT_EQ(result.rows.Row(2).name, Utf8ToGbk(Book(1).title + "𠮷"));
+    EXPECT_EQ(GbkToUtf8(result.rows.Row(2).name).find('?'), std::string::npos);
 }
 
 TEST_F(SecondSiteTest, APostSearchLosesTheHighlightAndOneHitFollowsTheRedirect) {
@@ -54,16 +54,17 @@ TEST_F(SecondSiteTest, APostSearchLosesTheHighlightAndOneHitFollowsTheRedirect) 
     const RowsResult many = FetchSearchRows(source_, Base(), Utf8ToGbk(word));
     ASSERT_TRUE(many.fetch.Succeeded());
     ASSERT_GT(many.rows.Rows(), 1u);
-    EXPECT_EQ(many.rows.At(1, 1), Utf8ToGbk(demo::DemoSecondSite::Title(Book(0))));
-    EXPECT_EQ(many.rows.At(1, 2), Base() + demo::DemoSecondSite::BookPath(Book(0)) + "?from=search&k=1");
+    EXPECT_EQ(many.rows.Row(1).name, Utf8ToGbk(demo::DemoSecondSite::Title(Book(0))));
+    EXPECT_EQ(many.rows.Row(1).address,
+              Base() + demo::DemoSecondSite::BookPath(Book(0)) + "?from=search&k=1");
 
     // One hit: the site redirects to the book's page, whose final address
     // becomes the row's.
     const RowsResult one = FetchSearchRows(source_, Base(), Utf8ToGbk(demo::DemoSecondSite::Title(Book(2))));
     ASSERT_TRUE(one.fetch.Succeeded());
     ASSERT_EQ(one.rows.Rows(), 1u);
-    EXPECT_EQ(one.rows.At(1, 1), Utf8ToGbk(demo::DemoSecondSite::Title(Book(2))));
-    EXPECT_EQ(one.rows.At(1, 2), Base() + demo::DemoSecondSite::BookPath(Book(2)));
+    EXPECT_EQ(one.rows.Row(1).name, Utf8ToGbk(demo::DemoSecondSite::Title(Book(2))));
+    EXPECT_EQ(one.rows.Row(1).address, Base() + demo::DemoSecondSite::BookPath(Book(2)));
 }
 
 TEST_F(SecondSiteTest, ContentsOverSeveralPagesAndAChapterInTwoHalvesAreJoined) {
@@ -79,14 +80,14 @@ TEST_F(SecondSiteTest, ContentsOverSeveralPagesAndAChapterInTwoHalvesAreJoined) 
     // Every chapter once, in order: the volume headings and the newest
     // chapters repeated on top are not taken for chapters.
     ASSERT_EQ(contents.chapters.Rows(), static_cast<std::size_t>(book.chapterCount));
-    EXPECT_EQ(contents.chapters.At(1, 1),
+    EXPECT_EQ(contents.chapters.Row(1).address,
               Base() + demo::DemoSecondSite::BookPath(book) + std::to_string(book.firstChapterId) + ".html");
-    EXPECT_EQ(contents.chapters.At(5, 2), Utf8ToGbk(demo::DemoCatalog::ChapterTitle(book, 5) + "·𪚥"));
+    EXPECT_EQ(contents.chapters.Row(5).title, Utf8ToGbk(demo::DemoCatalog::ChapterTitle(book, 5) + "·𪚥"));
     EXPECT_EQ(
         ReadWholeFile(JoinPath(HtmlFolder(folder), kTocPageName))->rfind("<meta charset=\"gb18030\">", 0),
         0u);
 
-    const ChapterResult chapter = WriteChapterPage(source_, contents.chapters.At(1, 1), "c", folder);
+    const ChapterResult chapter = WriteChapterPage(source_, contents.chapters.Row(1).address, "c", folder);
     ASSERT_TRUE(chapter.written);
     EXPECT_FALSE(chapter.placeholder);
     const std::string page = GbkToUtf8(chapter.page);

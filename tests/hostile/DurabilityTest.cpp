@@ -16,7 +16,7 @@
 namespace novel {
 namespace {
 
-std::vector<Text> Book(int n) {
+NovelRow Book(int n) {
     const Text id = std::to_string(n);
     return {"book" + id, "http://s/" + id + "/index.html", Text(40, 'c') + id, "a" + id, id + "K", "13-01-01",
             "s" + id};
@@ -70,7 +70,7 @@ TEST(Durability, RecordsSurviveKillsAtRandomMoments) {
 
     std::set<int> found;
     for (std::size_t row = 1; row <= rows->Rows(); ++row) {
-        const int n = std::stoi(rows->At(row, 1).substr(4));
+        const int n = std::stoi(rows->Row(row).name.substr(4));
         EXPECT_EQ(rows->Row(row), Book(n)) << "row " << row;
         found.insert(n);
     }

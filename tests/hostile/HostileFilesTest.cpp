@@ -9,7 +9,7 @@
 namespace novel {
 namespace {
 
-std::vector<Text> Book(int n) {
+NovelRow Book(int n) {
     const Text id = std::to_string(n);
     return {"book" + id, "http://s/" + id + "/", "c" + id, "a" + id, "1K", "13-01-01", "s"};
 }

@@ -53,9 +53,9 @@ TEST(HostilePages, FiftyMegabyteListPageGivesAllItsRows) {
         ++copies;
     }
     LoopbackServer server(LoopbackServer::Reply(test::Response(page)));
-    const TextTable found = FetchCategoryRows(server.Url(""), 2).rows;
+    const NovelRows found = FetchCategoryRows(server.Url(""), 2).rows;
     EXPECT_EQ(found.Rows(), copies * 30);
-    EXPECT_EQ(found.Columns(), 7u);
+    EXPECT_FALSE(found.Last().status.empty());  // cut to the last of the seven fields
 }
 
 TEST(HostilePages, ZeroBytesAndBrokenGbk) {
@@ -92,12 +92,12 @@ TEST_F(ProgramFolderTest, HundredThousandChapterContentsPage) {
     Random random;
     const ContentsResult result =
         OpenBookContents("big", server.Url("/book/1/index.html"), folder_.string(), random);
-    const TextTable& chapters = result.chapters;
+    const ChapterRows& chapters = result.chapters;
     ASSERT_EQ(chapters.Rows(), 100000u);
     EXPECT_TRUE(result.written);
     EXPECT_TRUE(result.fetch.Succeeded());
     EXPECT_TRUE(result.fetch.body.empty());  // the page is cut, not handed back
-    EXPECT_EQ(chapters.At(100000, 1), server.Url("/book/1/100000.html"));
+    EXPECT_EQ(chapters.Row(100000).address, server.Url("/book/1/100000.html"));
     const auto toc = ReadWholeFile(JoinPath(HtmlFolder(folder_.string()), kTocPageName));
     ASSERT_TRUE(toc);
     EXPECT_NE(toc->find("id:100000\""), Text::npos);
@@ -208,10 +208,10 @@ TEST_F(ProgramFolderTest, ProgramFolderNamedAfterAStepWord) {
     Random random;
     const ContentsResult result =
         OpenBookContents("b", server.Url("/book/1/index.html"), folder_.string(), random);
-    const TextTable& chapters = result.chapters;
+    const ChapterRows& chapters = result.chapters;
     EXPECT_TRUE(result.written);
     ASSERT_EQ(chapters.Rows(), static_cast<std::size_t>(book.chapterCount));
-    EXPECT_TRUE(WriteChapterPage(chapters.At(1, 1), "c", folder_.string()).written);
+    EXPECT_TRUE(WriteChapterPage(chapters.Row(1).address, "c", folder_.string()).written);
 
     const Text address = "file://" + Utf8ToGbk(HtmlFolder(folder_.string())) + "/";
     std::int32_t current = 1;

@@ -128,7 +128,7 @@ TEST(HostileSources, AContentsPastTheEntryCapIsTooLarge) {
     page.text.reserve(half * 24);
     for (std::size_t i = 0; i < half; ++i) page.text += "<dd><a href=\"c\">t</a></dd>";
     page.fetch.finalUrl = "http://127.0.0.1:1/b/";
-    TextTable chapters;
+    ChapterRows chapters;
     EXPECT_EQ(CutContents(source, page, page.fetch.finalUrl, chapters), ScanStatus::Complete);
     EXPECT_EQ(chapters.Rows(), half);
     EXPECT_EQ(CutContents(source, page, page.fetch.finalUrl, chapters), ScanStatus::TooLarge);
@@ -143,12 +143,12 @@ TEST(HostileSources, AddressCleanStripsPerVisitParameters) {
     page.text = R"(<dd><a href="1.html?sid=a81f">一</a></dd><dd><a href="2.html?sid=77&p=2">二</a></dd>)"
                 R"(<dd><a href="3.html?p=3&sid=9">三</a></dd>)";
     page.fetch.finalUrl = "http://127.0.0.1:1/b/";
-    TextTable chapters;
+    ChapterRows chapters;
     ASSERT_EQ(CutContents(source, page, page.fetch.finalUrl, chapters), ScanStatus::Complete);
     ASSERT_EQ(chapters.Rows(), 3u);
-    EXPECT_EQ(chapters.At(1, 1), "http://127.0.0.1:1/b/1.html");
-    EXPECT_EQ(chapters.At(2, 1), "http://127.0.0.1:1/b/2.html?p=2");
-    EXPECT_EQ(chapters.At(3, 1), "http://127.0.0.1:1/b/3.html?p=3");
+    EXPECT_EQ(chapters.Row(1).address, "http://127.0.0.1:1/b/1.html");
+    EXPECT_EQ(chapters.Row(2).address, "http://127.0.0.1:1/b/2.html?p=2");
+    EXPECT_EQ(chapters.Row(3).address, "http://127.0.0.1:1/b/3.html?p=3");
 }
 
 // A keyword that would build an address past a few kilobytes is not sent,

@@ -11,7 +11,7 @@
 namespace novel {
 namespace {
 
-std::vector<Text> Book(const std::string& name, const std::string& address) {
+NovelRow Book(const std::string& name, const std::string& address) {
     return {Utf8ToGbk(name), address,      Utf8ToGbk("第一章"), Utf8ToGbk("作者"),
             "1000",          "2013-01-01", Utf8ToGbk("连载")};
 }
@@ -42,8 +42,10 @@ TEST_F(BookshelfTest, RecordsAreWrittenByteForByteAndReadBackInOrder) {
     const auto rows = ReadBookshelf(file_);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->Rows(), 3u);
-    ASSERT_EQ(rows->Columns(), 7u);
-    EXPECT_EQ(rows->At(2, 2), "http://s/2/");
+    // Every record reads back with all seven of its fields.
+    for (const NovelRow& row : *rows)
+        ForEachField(row, [](const Text& field) { ASSERT_FALSE(field.empty()); });
+    EXPECT_EQ(rows->Row(2).address, "http://s/2/");
     EXPECT_EQ(rows->Row(1), rows->Row(3));  // the same book twice gives two records
 }
 
@@ -60,7 +62,7 @@ TEST_F(BookshelfTest, MissingEmptyAndTornFiles) {
     rows = ReadBookshelf(file_);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->Rows(), 1u);
-    EXPECT_EQ(rows->At(1, 7), "g");
+    EXPECT_EQ(rows->Row(1).status, "g");
 }
 
 // A record added after a torn last line starts a line of its own instead of
@@ -85,19 +87,19 @@ TEST_F(BookshelfTest, RecordAddedAfterATornLineReadsBackIntact) {
 // them, or a line break read back as they were written, and the record
 // after them is unharmed.
 TEST_F(BookshelfTest, FieldsHoldingMarkersReferencesOrLineBreaksRoundTrip) {
-    const std::vector<std::vector<Text>> cases = {
+    const std::vector<NovelRow> cases = {
         {"aqzxb", "http://s/1/", "c>>>d", "qzx", "e", "f", "g>"},
         {"a&#62;b", "qz&#120;", "&#38;", "line\nbreak", "&amp;&lt;", "&#10;", "&"},
     };
-    for (const std::vector<Text>& fields : cases) {
+    for (const NovelRow& fields : cases) {
         ASSERT_TRUE(WriteWholeFile(file_, ""));
         ASSERT_TRUE(AppendBookRecord(file_, fields));
         ASSERT_TRUE(AppendBookRecord(file_, Book("乙", "http://s/2/")));
         const auto rows = ReadBookshelf(file_);
         ASSERT_TRUE(rows);
         ASSERT_EQ(rows->Rows(), 2u);
-        EXPECT_EQ(rows->Row(1), fields) << fields[0];
-        EXPECT_EQ(rows->At(2, 2), "http://s/2/");
+        EXPECT_EQ(rows->Row(1), fields) << fields.name;
+        EXPECT_EQ(rows->Row(2).address, "http://s/2/");
     }
     // Fields with nothing to escape keep their bytes.
     EXPECT_EQ(BookRecordLine(Book("甲", "http://s/1/")).find('&'), Text::npos);
@@ -111,19 +113,19 @@ TEST_F(BookshelfTest, EditingRecordsKeepsEveryOtherByte) {
     const Text b = BookRecordLine(Book("乙", "http://s/2/"));
     const Text file = "noise " + a + "\r\n" + b + "\r\n" + a + "\ntail";
     auto latest = Book("甲", "http://s/1/");
-    latest[2] = "new>qzx";
+    latest.latestChapter = "new>qzx";
     const struct {
         const char* name;
-        std::function<RecordEdit(std::vector<Text>&)> edit;
+        std::function<RecordEdit(NovelRow&)> edit;
         Text after;
     } cases[] = {
-        {"nothing changed", [](std::vector<Text>&) { return RecordEdit::Keep; }, file},
+        {"nothing changed", [](NovelRow&) { return RecordEdit::Keep; }, file},
         {"drop a book",
-         [](std::vector<Text>& f) { return f[1] == "http://s/1/" ? RecordEdit::Drop : RecordEdit::Keep; },
+         [](NovelRow& f) { return f.address == "http://s/1/" ? RecordEdit::Drop : RecordEdit::Keep; },
          "noise " + b + "\r\ntail"},
         {"change a field",
-         [](std::vector<Text>& f) {
-             if (f[1] == "http://s/1/") f[2] = "new>qzx";
+         [](NovelRow& f) {
+             if (f.address == "http://s/1/") f.latestChapter = "new>qzx";
              return RecordEdit::Keep;
          },
          "noise " + BookRecordLine(latest) + "\r\n" + b + "\r\n" + BookRecordLine(latest) + "\ntail"},
@@ -133,11 +135,11 @@ TEST_F(BookshelfTest, EditingRecordsKeepsEveryOtherByte) {
         EXPECT_TRUE(EditBookshelf(file_, c.edit)) << c.name;
         EXPECT_EQ(ReadWholeFile(file_).value_or(""), c.after) << c.name;
     }
-    EXPECT_EQ(ReadBookshelf(file_)->At(1, 3), "new>qzx");
+    EXPECT_EQ(ReadBookshelf(file_)->Row(1).latestChapter, "new>qzx");
 
     // No file: nothing to edit, and none made.
     std::filesystem::remove(file_);
-    EXPECT_TRUE(EditBookshelf(file_, [](std::vector<Text>&) { return RecordEdit::Drop; }));
+    EXPECT_TRUE(EditBookshelf(file_, [](NovelRow&) { return RecordEdit::Drop; }));
     EXPECT_FALSE(FileExists(file_));
 }
 

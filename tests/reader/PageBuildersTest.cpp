@@ -12,11 +12,11 @@ const Text kHead =
     "<TITLE>Book</TITLE><body oncontextmenu=\"event.returnValue=false;\">\r\n<link rel=\"stylesheet\" \r\r\n"
     "type=\"text/css\" href=\"mulu.css\" media=\"all\">";
 
-TextTable Chapters(int n) {
-    TextTable t(static_cast<std::size_t>(n), 2);
+ChapterRows Chapters(int n) {
+    ChapterRows t(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) {
-        t.At(i, 1) = std::to_string(1000 + i) + ".html";
-        t.At(i, 2) = "C" + std::to_string(i);
+        t.Row(static_cast<std::size_t>(i)).address = std::to_string(1000 + i) + ".html";
+        t.Row(static_cast<std::size_t>(i)).title = "C" + std::to_string(i);
     }
     return t;
 }
@@ -70,8 +70,8 @@ TEST(TocPage, LinkNumbersAreFreshEightToTenDigitsInRange) {
 
 TEST(TocPage, SiteTextsCannotAddMarkup) {
     Random random;
-    TextTable chapters(1, 2);
-    chapters.At(1, 2) = "<script>x</script>&amp;";
+    ChapterRows chapters(1);
+    chapters.Row(1).title = "<script>x</script>&amp;";
     const Text page = BuildTocPage("<b>Name</b>", chapters, random);
     EXPECT_EQ(page.rfind("<TITLE>&lt;b&gt;Name&lt;/b&gt;</TITLE>", 0), 0u);
     EXPECT_NE(page.find("&lt;script&gt;x&lt;/script&gt;&amp;</a></li>"), Text::npos);
@@ -88,9 +88,9 @@ TEST(ChapterAddresses, BookFolderPlusRelativeAddress) {
         {"http://s/b/1", "http://s/b/11001.html"},  // no "index.html": the address as it is
     };
     for (const auto& c : cases) {
-        TextTable t = Chapters(1);
+        ChapterRows t = Chapters(1);
         MakeChapterAddressesAbsolute(t, c.book);
-        EXPECT_EQ(t.At(1, 1), c.expected) << c.book;
+        EXPECT_EQ(t.Row(1).address, c.expected) << c.book;
     }
 }
 

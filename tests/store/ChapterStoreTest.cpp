@@ -23,12 +23,12 @@ Text AllBytes() {
     return text + "'\"; DROP TABLE chapters; --";
 }
 
-TextTable Contents(std::initializer_list<std::pair<const char*, const char*>> rows) {
-    TextTable table(rows.size(), 2);
+ChapterRows Contents(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    ChapterRows table(rows.size());
     std::size_t row = 1;
     for (const auto& [address, title] : rows) {
-        table.At(row, 1) = address;
-        table.At(row, 2) = title;
+        table.Row(row).address = address;
+        table.Row(row).title = title;
         ++row;
     }
     return table;
@@ -82,7 +82,7 @@ TEST(ChapterStoreTest, ChaptersAreKeyedByAddressNotPosition) {
             .Ok());
     for (const char* address : {"http://site/b/1.html", "http://site/b/2.html"})
         ASSERT_TRUE(store->PutChapter({address, book, "t", Text("text of ") + address, 1}).Ok());
-    const TextTable inserted = Contents(
+    const ChapterRows inserted = Contents(
         {{"http://site/b/1.html", "one"}, {"http://site/b/1a.html", "new"}, {"http://site/b/2.html", "two"}});
     ASSERT_TRUE(store->PutContents(book, inserted).Ok());
     EXPECT_EQ(store->Contents(book), inserted);

@@ -37,18 +37,18 @@ protected:
         ASSERT_TRUE(opened.store) << opened.status.message;
         store = std::move(opened.store);
     }
-    Text Chapter(std::size_t row) const { return contents.At(row, 1); }
+    Text Chapter(std::size_t row) const { return contents.Row(row).address; }
     Text ShownPage() const { return ReadWholeFile(ChapterPagePath(folder.path)).value_or(""); }
 
     TestFolder folder;
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
     Text book;
-    TextTable contents;
+    ChapterRows contents;
     std::unique_ptr<ChapterStore> store;
 };
 
 TEST_F(StoredReadingTest, AStoredChapterIsShownWithoutARequestAsTheSameBytes) {
-    const Text title = contents.At(2, 2);
+    const Text title = contents.Row(2).title;
     const ChapterResult plain = FetchChapterPage(Chapter(2), title);
     ASSERT_TRUE(plain.fetch.Succeeded());
 
@@ -93,7 +93,7 @@ TEST_F(StoredReadingTest, PrefetchStoresTheNextChaptersNotYetStored) {
     for (std::size_t row : {3u, 5u}) {
         const auto stored = store->Chapter(Chapter(row));
         ASSERT_TRUE(stored) << row;
-        EXPECT_EQ(stored->title, contents.At(row, 2));
+        EXPECT_EQ(stored->title, contents.Row(row).title);
         EXPECT_EQ(BuildChapterPage(stored->title, stored->text),
                   FetchChapterPage(Chapter(row), stored->title).page);
     }
@@ -147,9 +147,9 @@ TEST(StandInPageTest, IsShownButNeverStored) {
         HostScheduler scheduler(NoGap(), {});
         Prefetcher prefetcher(scheduler, *store, [&](StoredChapter chapter) { store->PutChapter(chapter); },
                               {});
-        TextTable contents(2, 2);
-        contents.At(1, 1) = address;
-        contents.At(2, 1) = address + "2";
+        ChapterRows contents(2);
+        contents.Row(1).address = address;
+        contents.Row(2).address = address + "2";
         PrefetchEvents events;
         ASSERT_EQ(prefetcher.Start("book", contents, address, 3, events.Listener()), 1u);
         const auto ended = events.WaitFor(1);

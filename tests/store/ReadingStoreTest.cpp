@@ -46,7 +46,7 @@ protected:
     test::TestFolder folder;
     demo::DemoServer site;
     Text book;
-    TextTable contents;
+    ChapterRows contents;
     Settings settings;
     std::mutex mutex;
     std::condition_variable changed;
@@ -61,20 +61,21 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
         reading.SaveBook({book, "demo", "book", "author"});
         reading.SaveContents(book, contents);
         const ShownChapter shown =
-            reading.ShowChapter(book, contents.At(1, 1), contents.At(1, 2), folder.path, nullptr);
+            reading.ShowChapter(book, contents.Row(1).address, contents.Row(1).title, folder.path, nullptr);
         EXPECT_TRUE(shown.written);
         EXPECT_TRUE(shown.stored);
-        reading.Prefetch(book, contents, contents.At(1, 1));
+        reading.Prefetch(book, contents, contents.Row(1).address);
         {
             std::unique_lock lock(mutex);
             ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return prefetched.size() >= 2; }));
         }
         for (const auto& event : prefetched) EXPECT_EQ(event.outcome, PrefetchOutcome::Stored);
-        EXPECT_EQ(prefetched[0].chapter == contents.At(2, 1) || prefetched[1].chapter == contents.At(2, 1),
+        EXPECT_EQ(prefetched[0].chapter == contents.Row(2).address ||
+                      prefetched[1].chapter == contents.Row(2).address,
                   true);
-        reading.SavePosition(book, {contents.At(3, 1), 0.4, 900});
+        reading.SavePosition(book, {contents.Row(3).address, 0.4, 900});
         reading.Stop();  // writes what is queued
-        EXPECT_EQ(reading.Position(book)->chapter, contents.At(3, 1));
+        EXPECT_EQ(reading.Position(book)->chapter, contents.Row(3).address);
         EXPECT_EQ(reading.Contents(book), contents);
         EXPECT_EQ(reading.Book(book)->author, "author");
     }
@@ -82,13 +83,13 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
     // The next run shows chapter 3 from the store.
     ReadingStore next(settings, {}, Recording());
     const ShownChapter shown =
-        next.ShowChapter(book, contents.At(3, 1), contents.At(3, 2), folder.path, nullptr);
+        next.ShowChapter(book, contents.Row(3).address, contents.Row(3).title, folder.path, nullptr);
     EXPECT_TRUE(shown.fromStore);
     EXPECT_EQ(ReadWholeFile(ChapterPagePath(folder.path)), shown.page);
-    EXPECT_EQ(shown.page, FetchChapterPage(contents.At(3, 1), contents.At(3, 2)).page);
+    EXPECT_EQ(shown.page, FetchChapterPage(contents.Row(3).address, contents.Row(3).title).page);
     // Read without writing: the page file is the worker's to write.
     std::filesystem::remove(ChapterPagePath(folder.path));
-    const ShownChapter read = next.ReadChapter(book, contents.At(3, 1), contents.At(3, 2), nullptr);
+    const ShownChapter read = next.ReadChapter(book, contents.Row(3).address, contents.Row(3).title, nullptr);
     EXPECT_TRUE(read.fromStore);
     EXPECT_EQ(read.page, shown.page);
     EXPECT_FALSE(read.written);
@@ -101,18 +102,19 @@ TEST_F(ReadingStoreTest, ShowsStoresFetchesAheadAndKeepsThePosition) {
 // under way (a contents of 20,000 chapters takes a while), or stopping, must
 // still end all of it.
 TEST_F(ReadingStoreTest, ClosingTheBookOrStoppingRightAfterAPrefetchEndsAllOfIt) {
-    TextTable many(20000, 2);
+    ChapterRows many(20000);
     for (std::size_t r = 1; r <= many.Rows(); ++r) {
-        many.At(r, 1) = r <= contents.Rows() ? contents.At(r, 1)
-                                             : site.BaseAddress() + "/gone/" + std::to_string(r) + ".html";
-        many.At(r, 2) = "chapter " + std::to_string(r);
+        many.Row(r).address = r <= contents.Rows()
+                                  ? contents.Row(r).address
+                                  : site.BaseAddress() + "/gone/" + std::to_string(r) + ".html";
+        many.Row(r).title = "chapter " + std::to_string(r);
     }
     settings.prefetch = static_cast<int>(many.Rows());
     settings.requestGapLowMs = settings.requestGapHighMs = 20;  // minutes for all of them
     for (const auto delay : {0ms, 20ms, 100ms}) {
         SCOPED_TRACE(delay.count());
         ReadingStore reading(settings, {}, Recording());
-        reading.Prefetch(book, many, many.At(1, 1));
+        reading.Prefetch(book, many, many.Row(1).address);
         std::this_thread::sleep_for(delay);
         reading.CloseBook(book);
         // Settled: nothing queued or running, twice in a row.
@@ -125,7 +127,7 @@ TEST_F(ReadingStoreTest, ClosingTheBookOrStoppingRightAfterAPrefetchEndsAllOfIt)
     }
     {
         ReadingStore reading(settings, {}, Recording());
-        reading.Prefetch(book, many, many.At(1, 1));
+        reading.Prefetch(book, many, many.Row(1).address);
         std::this_thread::sleep_for(20ms);
         reading.Stop();  // returns: nothing is queued behind the scheduler's stop
         EXPECT_EQ(reading.Scheduler().Pending(), 0u);
@@ -143,12 +145,12 @@ TEST_F(ReadingStoreTest, WithoutAUsableStoreReadingGoesOnAsBefore) {
         ReadingStore reading(s, {}, Recording());
         EXPECT_FALSE(reading.HasStore());
         const ShownChapter shown =
-            reading.ShowChapter(book, contents.At(1, 1), contents.At(1, 2), folder.path, nullptr);
+            reading.ShowChapter(book, contents.Row(1).address, contents.Row(1).title, folder.path, nullptr);
         EXPECT_TRUE(shown.fetch.Succeeded());
         EXPECT_TRUE(shown.written);
         EXPECT_FALSE(shown.stored);
-        reading.Prefetch(book, contents, contents.At(1, 1));  // nothing to keep it in: nothing fetched
-        reading.SavePosition(book, {contents.At(1, 1), 0.5, 0});
+        reading.Prefetch(book, contents, contents.Row(1).address);  // nothing to keep it in: nothing fetched
+        reading.SavePosition(book, {contents.Row(1).address, 0.5, 0});
         EXPECT_FALSE(reading.Position(book));
     }
     ASSERT_EQ(problems.size(), 1u);  // off is no problem; the damaged file is told once

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(opened.store) << opened.status.message;
         store = std::move(opened.store);
     }
-    Text Chapter(std::size_t row) const { return contents.At(row, 1); }
+    Text Chapter(std::size_t row) const { return contents.Row(row).address; }
     Text ShownPage() const { return ReadWholeFile(ChapterPagePath(folder.path)).value_or(""); }
     // A stored text joined from both pages, without the site's ad lines.
     static void ExpectWholeChapter(const Text& text) {
@@ -70,12 +70,12 @@ protected:
     std::unique_ptr<demo::DemoServer> site = std::make_unique<demo::DemoServer>();
     Source source = SecondSiteSource();
     Text book;
-    TextTable contents;
+    ChapterRows contents;
     std::unique_ptr<ChapterStore> store;
 };
 
 TEST_F(SecondSiteStoreTest, AStoredChapterIsTheFetchedPageByteForByteAndMakesNoRequest) {
-    const Text title = contents.At(3, 2);
+    const Text title = contents.Row(3).title;
     const ChapterResult plain = FetchChapterPage(source, Chapter(3), title);
     ASSERT_TRUE(plain.fetch.Succeeded());
 
@@ -167,8 +167,8 @@ TEST(SourcePlaceholderTest, APageTheSourceCallsAStandInIsShownButNeverStored) {
     {
         Prefetcher prefetcher(scheduler, *store, [&](StoredChapter chapter) { store->PutChapter(chapter); },
                               {});
-        TextTable contents(1, 2);
-        contents.At(1, 1) = address;
+        ChapterRows contents(1);
+        contents.Row(1).address = address;
         PrefetchEvents ended;
         ASSERT_EQ(prefetcher.Start("book", contents, "", 1, ended.Listener(), &ownPattern), 1u);
         const auto events = ended.WaitFor(1);

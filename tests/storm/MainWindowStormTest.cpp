@@ -40,13 +40,12 @@ protected:
     void AddFirstRow() {
         if (List().RowCount() == 0 || P().state.ResultRows.IsEmpty()) return;
         List().SetSelectedRow(0);
-        std::vector<Text> record = P().state.ResultRows.Row(1);
-        record.resize(7);
-        const bool already =
-            std::any_of(shelved_.begin(), shelved_.end(),
-                        [&](const std::vector<Text>& shelved) { return shelved[1] == record[1]; });
+        NovelRow record = P().state.ResultRows.Row(1);
+        const bool already = std::any_of(shelved_.begin(), shelved_.end(), [&](const NovelRow& shelved) {
+            return shelved.address == record.address;
+        });
         expectedMessages_.push_back(
-            {"     " + record[0] + Text(already ? texts::kAlreadyOnShelfTail : texts::kAddedToShelfTail),
+            {"     " + record.name + Text(already ? texts::kAlreadyOnShelfTail : texts::kAddedToShelfTail),
              true});
         if (!already) shelved_.push_back(std::move(record));
         P().mainWindow->controls.menu->onItemClicked(main_window::kMenuItemAddToShelf);
@@ -55,7 +54,7 @@ protected:
     demo::DemoServer slow_{storm::SlowDemoOptions()};
     std::vector<Text> keywords_;
     std::vector<Message> expectedMessages_;
-    std::vector<std::vector<Text>> shelved_;
+    std::vector<NovelRow> shelved_;
 };
 
 TEST_F(MainWindowStorm, TabsSearchesAndTheShelfEndWithTheListShowingResultRows) {
@@ -87,9 +86,9 @@ TEST_F(MainWindowStorm, TabsSearchesAndTheShelfEndWithTheListShowingResultRows) 
     EXPECT_TRUE(ListShowsResultRows());
     EXPECT_FALSE(P().mainWindow->controls.loadingIndicator->Visible());
     EXPECT_EQ(messages_, expectedMessages_);
-    const std::optional<TextTable> shelf = ReadBookshelf(JoinPath(Folder(), kBookshelfFileName));
+    const std::optional<NovelRows> shelf = ReadBookshelf(JoinPath(Folder(), kBookshelfFileName));
     ASSERT_EQ(shelf.has_value(), !shelved_.empty());
-    std::vector<std::vector<Text>> records;
+    std::vector<NovelRow> records;
     for (std::size_t r = 1; shelf && r <= shelf->Rows(); ++r) records.push_back(shelf->Row(r));
     EXPECT_EQ(records, shelved_);
 }

@@ -42,10 +42,10 @@ protected:
 
     // The chapter page as the page builder makes it from the site's page.
     Text ExpectedPage(std::int32_t k) const {
-        const Text& address = program_.state.ChapterList.At(static_cast<std::size_t>(k), 1);
+        const Text& address = program_.state.ChapterList.Row(static_cast<std::size_t>(k)).address;
         const Text body =
             slow_.Site().Respond(address.substr(slow_.BaseAddress().size()), slow_.BaseAddress()).body;
-        return BuildChapterPage(program_.state.ChapterList.At(static_cast<std::size_t>(k), 2),
+        return BuildChapterPage(program_.state.ChapterList.Row(static_cast<std::size_t>(k)).title,
                                 CutChapterText(body));
     }
 
@@ -54,7 +54,7 @@ protected:
     std::optional<std::int32_t> WholePageChapter() const {
         const Text page = PageFile(kChapterPageName);
         for (std::int32_t k = 1; k <= Count(); ++k) {
-            const Text& title = program_.state.ChapterList.At(static_cast<std::size_t>(k), 2);
+            const Text& title = program_.state.ChapterList.Row(static_cast<std::size_t>(k)).title;
             if (page.find("<TITLE>\r\n" + title + "</TITLE>") != Text::npos)
                 return page == ExpectedPage(k) ? std::optional(k) : std::nullopt;
         }
@@ -98,7 +98,8 @@ TEST_F(ReaderStorm, ChapterLinksInQuickSuccessionEndOnTheLastChapterAskedFor) {
     ASSERT_FALSE(HasFatalFailure());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_.workers.Running() == 0; }, kDeadlineMs));
-    const QString title = gui::ToDisplay(program_.state.ChapterList.At(static_cast<std::size_t>(last), 2));
+    const QString title =
+        gui::ToDisplay(program_.state.ChapterList.Row(static_cast<std::size_t>(last)).title);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return reader_->windowTitle() == title && Shown(*reader_) == "xs_zj.html" &&

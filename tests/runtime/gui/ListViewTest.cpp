@@ -128,8 +128,11 @@ TEST_F(ListViewTest, BulkFillShowsExactlyTheTable) {
         table.At(r, 4) = "";
     }
     table.At(2, 1) = "\x81";  // a cut-off GBK character must not shift the other cells
-    const int sources[] = {0, 1, 3};
-    list_->SetRowsFromTable(table, sources);
+    // The running number, then columns 1 and 3 of the table.
+    const auto cells = [&](std::size_t r) {
+        return std::vector<const Text*>{nullptr, &table.At(r, 1), &table.At(r, 3)};
+    };
+    list_->SetRows(table.Rows(), cells);
 
     EXPECT_EQ(list_->RowCount(), 10000);
     EXPECT_EQ(list_->SelectedRow(), -1);
@@ -141,7 +144,7 @@ TEST_F(ListViewTest, BulkFillShowsExactlyTheTable) {
     EXPECT_EQ(list_->CellText(9999, 1), kName + "10000");
 
     // The empty table empties the list.
-    list_->SetRowsFromTable(TextTable(), sources);
+    list_->SetRows(0, cells);
     EXPECT_EQ(list_->RowCount(), 0);
 }
 
