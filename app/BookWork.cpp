@@ -12,7 +12,6 @@
 #include <set>
 #include <thread>
 
-#include "app/BookshelfFlows.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
@@ -51,7 +50,7 @@ std::optional<ListedBook> SelectedBook(const Program& program) {
     const NovelRows& rows = program.state.ResultRows;
     if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows()) return std::nullopt;
     const NovelRow& book = rows.Row(static_cast<std::size_t>(selected) + 1);
-    return ListedBook{book.name, AbsoluteBookAddress(program, book.address), book.author};
+    return ListedBook{book.name, AbsoluteBookAddress(program.state, book.address), book.author};
 }
 
 // The reading store whole-book work goes through; without a usable one the
@@ -296,7 +295,7 @@ void RunExport(Program& program, int id, const StoreAccess& access, const Export
     BookInfo info = ExportBookInfo(
         store, what.book.address, what.book.name.empty() ? std::nullopt : std::optional<Text>(what.book.name),
         what.book.author.empty() ? std::nullopt : std::optional<Text>(what.book.author),
-        BookshelfFile(program));
+        BookshelfFile(program.state));
 
     // The chapters not stored yet are fetched first, with progress.
     DownloadRequest request;
@@ -403,14 +402,15 @@ Text ShelfCheckText(const std::vector<BookUpdate>& updates) {
 void ShowNewestChapters(Program& program, const std::map<Text, Text, std::less<>>& newest) {
     if (newest.empty()) return;
     const auto newestOf = [&](const Text& listed) -> const Text* {
-        const auto it = newest.find(AbsoluteBookAddress(program, listed));
+        const auto it = newest.find(AbsoluteBookAddress(program.state, listed));
         return it == newest.end() ? nullptr : &it->second;
     };
-    const bool written = EditBookshelf(BookshelfFile(program), [&](NovelRow& book) {
+    const bool written = EditBookshelf(BookshelfFile(program.state), [&](NovelRow& book) {
         if (const Text* title = newestOf(book.address)) book.latestChapter = *title;
         return RecordEdit::Keep;
     });
-    if (!written) std::fprintf(stderr, "novel-reader: cannot rewrite %s\n", BookshelfFile(program).c_str());
+    if (!written)
+        std::fprintf(stderr, "novel-reader: cannot rewrite %s\n", BookshelfFile(program.state).c_str());
     if (!ListShowsShelf(program)) return;
     NovelRows& rows = program.state.ResultRows;
     gui::ListView* list = program.mainWindow->controls.resultList;
@@ -444,11 +444,6 @@ Text CancelledText(const BookJob& job) {
 }
 
 }  // namespace
-
-Text AbsoluteBookAddress(const Program& program, const Text& address) {
-    if (!address.empty() && address.front() == '/') return program.state.siteBase + address;
-    return address;
-}
 
 // --- The flows ----------------------------------------------------------------
 
@@ -503,9 +498,9 @@ void CheckShelfForUpdates(Program& program) {
     std::vector<ShelfBook> books;
     std::vector<Source> sources;  // each book's own, copied for the worker
     std::set<Text> seen;
-    const std::optional<NovelRows> shelf = ReadBookshelf(BookshelfFile(program));
+    const std::optional<NovelRows> shelf = ReadBookshelf(BookshelfFile(program.state));
     for (std::size_t r = 1; shelf && r <= shelf->Rows(); ++r) {
-        Text address = AbsoluteBookAddress(program, shelf->Row(r).address);
+        Text address = AbsoluteBookAddress(program.state, shelf->Row(r).address);
         // A book added twice is checked once; a row without an address not
         // at all. The worker pairs books and sources by place, so each book's
         // source goes in with it.
@@ -611,12 +606,12 @@ void BookOpenedFromList(Program& program) {
     if (!program.readerWindow || program.state.openBook.empty() || !program.store ||
         !program.store->HasStore())
         return;
-    const Text address = AbsoluteBookAddress(program, program.state.openBook);
+    const Text address = AbsoluteBookAddress(program.state, program.state.openBook);
     if (program.store->NewChapters(address) > 0) program.store->ClearNewChapters(address);
     if (!ListShowsShelf(program)) return;
     const NovelRows& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        if (AbsoluteBookAddress(program, rows.Row(r).address) == address) SetShelfRowName(program, r, 0);
+        if (AbsoluteBookAddress(program.state, rows.Row(r).address) == address) SetShelfRowName(program, r, 0);
 }
 
 void ShowShelfMarks(Program& program) {
@@ -624,7 +619,20 @@ void ShowShelfMarks(Program& program) {
     const NovelRows& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
         SetShelfRowName(program, r,
-                        program.store->NewChapters(AbsoluteBookAddress(program, rows.Row(r).address)));
+                        program.store->NewChapters(AbsoluteBookAddress(program.state, rows.Row(r).address)));
+}
+
+void ShowRowsInShownScript(Program& program) {
+    MainWindow* main = program.mainWindow.get();
+    if (main == nullptr) return;
+    main->SetShownScript(program.state.shownScript);
+    // Only when the list still shows the program's rows (not a list still
+    // being filled); the shelf's marks of new chapters with them.
+    if (main->controls.resultList == nullptr ||
+        static_cast<std::size_t>(main->controls.resultList->RowCount()) != program.state.ResultRows.Rows())
+        return;
+    main->ShowRows(program.state.ResultRows);
+    ShowShelfMarks(program);
 }
 
 Text DownloadReasonText(const std::string& reason) {

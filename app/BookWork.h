@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BookJobs.h"
 #include "book/BookDownload.h"
 #include "export/BookExport.h"
 #include "runtime/core/Text.h"
@@ -20,38 +21,6 @@ struct Program;
 // the reader's own fetching; the main window shows a strip per job while it
 // runs, with a cancel link, and a message box when it ends. Closing the
 // program cancels every job within about a second. UI thread.
-
-// What one running job shows.
-// Where an export goes and, for a TXT, in which encoding: what the file
-// dialog asks.
-struct ExportTarget {
-    Path file;  // empty: the dialog was cancelled
-    TxtEncoding encoding = TxtEncoding::Utf8;
-};
-
-struct BookJob {
-    enum class Kind { Download, Export, ShelfCheck };
-    int id = 0;
-    Kind kind = Kind::Download;
-    Text name;     // the book's, GBK (empty for a shelf check)
-    Text address;  // the book's absolute address (empty for a shelf check)
-    bool contentsRead = false;
-    // Its cancel link was clicked: the reader was told, and it has left the
-    // strip; it stays among the jobs until its worker has ended.
-    bool cancelling = false;
-    DownloadProgress progress;
-    // Export: chapters written of all, once writing has begun.
-    std::size_t written = 0, toWrite = 0;
-    std::size_t shelfBooks = 0;  // shelf check: books being checked
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-};
-
-// The jobs running, in the order they started (the strip's rows).
-struct BookWork {
-    static constexpr std::size_t kMostAtOnce = 3;
-    std::vector<BookJob> jobs;
-    int nextId = 1;
-};
 
 // The list pop-up's "下载全书": every chapter of the selected book that is
 // not stored yet is downloaded. Run again, it fetches only what is missing.
@@ -72,10 +41,10 @@ void BookOpenedFromList(Program& program);
 // The list shows the bookshelf: each book's name carries its new-chapter
 // count when the last check found some.
 void ShowShelfMarks(Program& program);
+// The reader chose other characters (简繁转换): the main list shows its rows
+// in them.
+void ShowRowsInShownScript(Program& program);
 
-// A listed book address as the store keys it: absolute, against the site
-// the list came from.
-Text AbsoluteBookAddress(const Program& program, const Text& address);
 // Whether the selected book of the list has a reading place to go back to
 // ("继续阅读" is offered only then).
 bool SelectedBookHasPlace(Program& program);

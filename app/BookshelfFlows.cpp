@@ -25,7 +25,7 @@ struct SelectedRecord {
 };
 
 std::optional<SelectedRecord> Selected(const Program& program) {
-    if (!program.mainWindow || program.mainWindow->controls.resultList == nullptr) return std::nullopt;
+    if (!program.mainWindow || !program.mainWindow->HasList()) return std::nullopt;
     const int selected = program.mainWindow->SelectedRow();
     const NovelRows& rows = program.state.ResultRows;
     if (selected < 0 || static_cast<std::size_t>(selected) >= rows.Rows()) return std::nullopt;
@@ -34,23 +34,23 @@ std::optional<SelectedRecord> Selected(const Program& program) {
 }
 
 bool OnShelf(const Program& program, const Text& address) {
-    const std::optional<NovelRows> shelf = ReadBookshelf(BookshelfFile(program));
-    const Text wanted = AbsoluteBookAddress(program, address);
+    const std::optional<NovelRows> shelf = ReadBookshelf(BookshelfFile(program.state));
+    const Text wanted = AbsoluteBookAddress(program.state, address);
     for (std::size_t r = 1; shelf && r <= shelf->Rows(); ++r)
-        if (AbsoluteBookAddress(program, shelf->Row(r).address) == wanted) return true;
+        if (AbsoluteBookAddress(program.state, shelf->Row(r).address) == wanted) return true;
     return false;
 }
 
 void Remove(Program& program, const SelectedRecord& book, ShelfRemoval choice) {
     if (choice == ShelfRemoval::Cancel) return;
-    const Text address = AbsoluteBookAddress(program, book.address);
+    const Text address = AbsoluteBookAddress(program.state, book.address);
     // Chapters a download or an export is writing are not pulled from under it.
     if (choice == ShelfRemoval::DeleteChapters && BookAtWork(program, address)) {
         ShowMessage(program, Text(texts::kBookWorkAlreadyRunning), false);
         return;
     }
-    const bool written = EditBookshelf(BookshelfFile(program), [&](const NovelRow& record) {
-        return AbsoluteBookAddress(program, record.address) == address ? RecordEdit::Drop : RecordEdit::Keep;
+    const bool written = EditBookshelf(BookshelfFile(program.state), [&](const NovelRow& record) {
+        return AbsoluteBookAddress(program.state, record.address) == address ? RecordEdit::Drop : RecordEdit::Keep;
     });
     if (!written) {
         ShowMessage(program, Text(texts::kShelfRemoveFailed), false);
@@ -100,10 +100,6 @@ void AskAboutRemoval(Program& program, const Text& name, bool canDeleteChapters,
 
 }  // namespace
 
-Path BookshelfFile(const Program& program) {
-    return JoinPath(program.state.settings.programFolder, kBookshelfFileName);
-}
-
 void AddToBookshelf(Program& program) {
     const std::optional<SelectedRecord> book = Selected(program);
     if (!book) return;
@@ -115,7 +111,7 @@ void AddToBookshelf(Program& program) {
     }
     // The record goes out in one flushed append; a shelf that cannot be
     // written is said so instead of the success message.
-    if (!AppendBookRecord(BookshelfFile(program), program.state.ResultRows.Row(r))) {
+    if (!AppendBookRecord(BookshelfFile(program.state), program.state.ResultRows.Row(r))) {
         ShowMessage(program, Text(texts::kShelfWriteFailed), false);
         return;
     }
@@ -130,7 +126,7 @@ void LoadBookshelf(Program& program) {
     window.EnterListMode();
     window.SetShowsShelf(true);
     // No file: the list stays empty and ResultRows keeps its rows.
-    std::optional<NovelRows> records = ReadBookshelf(BookshelfFile(program));
+    std::optional<NovelRows> records = ReadBookshelf(BookshelfFile(program.state));
     if (!records) return;
     program.state.ResultRows = std::move(*records);
     window.ShowRows(program.state.ResultRows);

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "runtime/core/Files.h"
+#include "app/BookJobs.h"
 
 namespace novel::app {
 
 struct Program;
-
-// What the reader chose when asked to take a book off the shelf.
-enum class ShelfRemoval { Cancel, Keep, DeleteChapters };
-
-// The bookshelf file in the program folder.
-Path BookshelfFile(const Program& program);
 
 // The list's selected book appended to the bookshelf file; a message says
 // it was added, that it was on the shelf already (nothing is added then), or

@@ -14,10 +14,13 @@ struct Program;
 // The main window's list as the site fills it: a category tab, and the list
 // worker that fetches the rows of a category or a search.
 
-// A category tab was clicked: tab `n` (1 to 9) is selected. Home (1) shows
-// the home face and fetches nothing; any other tab switches to the list and
-// starts a list worker for that category.
+// Tab `n` (1 to 9) is selected. Home (1) shows the home face and fetches
+// nothing; any other tab switches to the list and starts a list worker for
+// that category (FillCategoryList).
 void SelectCategory(Program& program, std::int32_t n);
+// A category tab was clicked and the main window shows its face: for any
+// tab but home (1), a list worker fetches its rows into the list.
+void FillCategoryList(Program& program, std::int32_t n);
 
 // What a list worker is given.
 struct ListWork {
@@ -32,10 +35,10 @@ struct ListWork {
 
 // A list worker (a category or a search), started after the main window has
 // switched to the list it fills; needs the main window. The rows come back in
-// one call on the UI thread, straight to the window (MainWindow::
-// TakeListFetch), which fills the list with them only while it still waits
-// for that list: an older list's rows never show. The loading indicator is
-// up while any list worker is fetching.
+// one call on the UI thread, which fills ResultRows and the list with them
+// only while the window still waits for that list (MainWindow::ListRequest):
+// an older list's rows never show. The loading indicator is up while any
+// list worker is fetching.
 void StartListWorker(Program& program, ListWork work);
 
 }  // namespace novel::app

@@ -2,8 +2,7 @@
 
 #include <QColor>
 
-#include "app/BookWork.h"
-#include "app/Program.h"
+#include "app/ProgramState.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
 #include "store/ReadingStore.h"
@@ -84,21 +83,19 @@ QString Flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("fal
 
 }  // namespace
 
-ContentsPlace KeptContentsPlace(Program& program) {
+ContentsPlace KeptContentsPlace(const ProgramState& state, ReadingStore& store) {
     ContentsPlace place;
-    ReadingStore* store = program.store && program.store->HasStore() ? program.store.get() : nullptr;
-    const ProgramState& state = program.state;
-    if (store == nullptr || state.openBook.empty()) return place;
+    if (state.openBook.empty()) return place;
     const ChapterRows& chapters = state.ChapterList;
-    const Text book = AbsoluteBookAddress(program, state.openBook);
-    if (const std::optional<ReadingPosition> kept = store->Position(book)) {
+    const Text book = AbsoluteBookAddress(state, state.openBook);
+    if (const std::optional<ReadingPosition> kept = store.Position(book)) {
         for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
             if (chapters.Row(r).address != kept->chapter) continue;
             place.current = place.readThrough = static_cast<int>(r);
             break;
         }
     }
-    const std::int64_t fresh = store->NewChapters(book);
+    const std::int64_t fresh = store.NewChapters(book);
     const auto rows = static_cast<std::int64_t>(chapters.Rows());
     if (fresh > 0 && rows > 0) place.firstNew = static_cast<int>(std::max<std::int64_t>(1, rows - fresh + 1));
     return place;

@@ -7,7 +7,8 @@
 
 namespace novel::app {
 
-struct Program;
+struct ProgramState;
+class ReadingStore;
 
 // What the reader window knows of the reader's place in the open book, laid
 // over the contents page with the store on (the generated page file stays
@@ -31,7 +32,7 @@ struct ContentsPlace {
 // opens (before opening the book clears the new-chapter mark): the kept
 // chapter, read up to it, and the last chapters new as many as the mark
 // counts (the check adds a book's new chapters at the end of its contents).
-ContentsPlace KeptContentsPlace(Program& program);
+ContentsPlace KeptContentsPlace(const ProgramState& state, ReadingStore& store);
 
 // The part of the pane's page script that lays `place` over the contents
 // page in `theme`'s colours; it does nothing on any other page. Run again on

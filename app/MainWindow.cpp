@@ -3,15 +3,9 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <functional>
 
-#include "app/BookWork.h"
-#include "app/BookshelfFlows.h"
 #include "app/MainWindowRoutines.h"
-#include "app/Program.h"
-#include "app/Reading.h"
-#include "app/ReadingMemory.h"
-#include "app/Search.h"
-#include "app/SourceChoice.h"
 #include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
 #include "assets/Pictures.h"
@@ -86,9 +80,15 @@ private:
 
 }  // namespace
 
-MainWindow::MainWindow(Program& program)
-    : program_(program),
-      routines_(std::make_unique<MainWindowRoutines>(program)),
+MainWindow::MainWindow(const RemoteNotice& notice, MainWindowEvents events)
+    : notice_(notice),
+      events_(std::move(events)),
+      routines_(std::make_unique<MainWindowRoutines>(events_,
+                                                     std::bind_front(&MainWindow::ShowCategoryFace, this),
+                                                     [this] {
+                                                         // Not while the window is being closed.
+                                                         if (window_) PlaceList();
+                                                     })),
       window_(std::make_unique<platform::PlatformWindow>()) {
     statusTip_ = std::make_unique<StatusTip>(*this);
     window_->installEventFilter(statusTip_.get());
@@ -104,46 +104,36 @@ MainWindow::~MainWindow() {
     statusTip_.reset();
 }
 
-// The wiring of the ordinary controls' events to the flows.
+// The wiring of the ordinary controls' events to the window's events.
 void MainWindow::WireControls() {
-    Program& program = program_;
+    // Each event is looked up when it happens: one left empty does nothing.
+    auto tell = [](const auto& event, auto... arguments) {
+        if (event) event(arguments...);
+    };
     if (controls.resultList != nullptr) {
-        controls.resultList->onItemDoubleClicked = [&program](int) {
-            OpenSelectedBook(program);
-            BookOpenedFromList(program);
-        };
-        controls.resultList->onItemRightClicked = [this, &program](int, QPoint at) {
+        controls.resultList->onItemDoubleClicked = [this, tell](int) { tell(events_.rowOpened); };
+        controls.resultList->onItemRightClicked = [this](int, QPoint at) {
             if (controls.resultList->SelectedRow() == -1 || controls.menu == nullptr) return;
             const auto actions = controls.menu->actions();
             // The check for updates and taking a book off are the bookshelf's
             // own items; going back to a place only where the book has one.
             actions.at(main_window::kMenuItemCheckUpdates)->setVisible(showsShelf_);
             actions.at(main_window::kMenuItemRemoveFromShelf)->setVisible(showsShelf_);
-            actions.at(main_window::kMenuItemContinue)->setVisible(SelectedBookHasPlace(program));
+            actions.at(main_window::kMenuItemContinue)
+                ->setVisible(events_.selectedHasPlace && events_.selectedHasPlace());
             controls.menu->PopupAt(at);
         };
-        controls.resultList->onKeyPressed = [this, &program](int key) {
+        controls.resultList->onKeyPressed = [this, tell](int key) {
             if (key != Qt::Key_Delete || !showsShelf_ || controls.resultList->SelectedRow() == -1)
                 return false;
-            RemoveSelectedFromShelf(program);
+            tell(events_.removeSelected);
             return true;
         };
     }
     if (controls.menu != nullptr) {
         controls.menu->actions().at(main_window::kMenuItemCheckUpdates)->setVisible(false);
         controls.menu->actions().at(main_window::kMenuItemRemoveFromShelf)->setVisible(false);
-        controls.menu->onItemClicked = [&program](int item) {
-            if (item == main_window::kMenuItemRead) OpenSelectedBook(program);
-            if (item == main_window::kMenuItemAddToShelf) AddToBookshelf(program);
-            if (item == main_window::kMenuItemContinue) ContinueSelectedBook(program);
-            if (item == main_window::kMenuItemRead || item == main_window::kMenuItemContinue)
-                BookOpenedFromList(program);
-            if (item == main_window::kMenuItemDownload) DownloadSelectedBook(program);
-            if (item == main_window::kMenuItemExportEpub) ExportSelectedBook(program, ExportFormat::Epub);
-            if (item == main_window::kMenuItemExportTxt) ExportSelectedBook(program, ExportFormat::Txt);
-            if (item == main_window::kMenuItemCheckUpdates) CheckShelfForUpdates(program);
-            if (item == main_window::kMenuItemRemoveFromShelf) RemoveSelectedFromShelf(program);
-        };
+        controls.menu->onItemClicked = [this, tell](int item) { tell(events_.menuItem, item); };
     }
     if (controls.searchBox != nullptr) {
         // Only a click gives the box the focus. As the only control of the
@@ -153,11 +143,11 @@ void MainWindow::WireControls() {
         controls.searchBox->setFocusPolicy(Qt::ClickFocus);
         controls.searchBox->onGotFocus = [this] { SearchBoxFocused(); };
         controls.searchBox->onLostFocus = [this] { SearchBoxLeft(); };
-        controls.searchBox->onCharTyped = [&program](int code) { SearchBoxKey(program, code); };
+        controls.searchBox->onCharTyped = [this, tell](int code) { tell(events_.searchBoxKey, code); };
     }
 }
 
-void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
+void MainWindow::BuildSkin(const std::array<Text, 9>& captions, const Text& sourceLinkText) {
     platform::HWND hwnd = window_.get();
     // The window's own procedure sits under the skin's, which passes size
     // changes on to it.
@@ -234,13 +224,24 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions) {
         .hoverColour = kSourceLinkHover,
         .visitedColour = kSourceLinkColour,
         .letters = {.fontSize = 13, .glowColour = 0xB4FFFFFFu, .glowWidth = 1.0f, .glowScale = 2}};
-    skin.sourceLink->Create(panelIndex, SourceLinkText(program_.state.source), Rect(450, 152, 200, 20),
-                            skin::kGlowingText, skin::kNoAddress, sourceLinkStyle);
+    skin.sourceLink->Create(panelIndex, sourceLinkText, Rect(450, 152, 200, 20), skin::kGlowingText,
+                            skin::kNoAddress, sourceLinkStyle);
     skin.sourceLink->SetEventHook(routines_->sourceHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
 
 void MainWindow::Compose() { skin.mainSkin->Recompose(); }
+
+std::optional<std::int32_t> MainWindow::SearchButtonIndex() const {
+    const auto& button = skin.searchButton;
+    if (!button || !button->IsAlive()) return std::nullopt;
+    return button->GetControlIndex();
+}
+
+std::optional<Text> MainWindow::SearchBoxText() const {
+    if (controls.searchBox == nullptr) return std::nullopt;
+    return controls.searchBox->GetText();
+}
 
 void MainWindow::SearchBoxFocused() {
     gui::EditBox* box = controls.searchBox;

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "app/Browsing.h"
+#include "app/MainWindowEvents.h"
 #include "app/MainWindowResource.h"
 #include "app/MainWindowSkin.h"
+#include "app/ShownScript.h"
 #include "library/RemoteNotice.h"
 #include "runtime/core/BookRows.h"
 #include "runtime/core/Text.h"
@@ -21,26 +23,27 @@ class PlatformWindow;
 
 namespace novel::app {
 
-struct Program;
 class MainWindowRoutines;
 
 // The main window: a platform window the skin takes over, the ordinary
 // controls of MainWindowResource on it, the skin objects drawn over it, and
 // its two faces. The flows change what it shows through its members; it
-// reaches the flows only through the events it is wired to (its controls'
-// events here, the skin's click routines and window procedure in
-// MainWindowRoutines). A list worker hands its rows straight to it
-// (TakeListFetch). Everything runs on the UI thread.
+// knows no flow, and tells what the reader did through its events (its
+// controls' events here, the skin's click routines and window procedure in
+// MainWindowRoutines). Everything runs on the UI thread.
 //
 // A new ordinary control goes into MainWindowResource and MainWindowControls,
-// its events into WireControls; a new skin object into MainWindowSkin and
-// BuildSkin; a new menu item into the resource's menu and WireControls; what
-// a face shows or hides into EnterHomeMode and EnterListMode.
+// its events into WireControls and MainWindowEvents; a new skin object into
+// MainWindowSkin and BuildSkin; a new menu item into the resource's menu and
+// WireControls; what a face shows or hides into EnterHomeMode and
+// EnterListMode.
 class MainWindow {
 public:
     // Makes the platform window with its frame and icon, and the ordinary
-    // controls, wired to the flows. Not shown; no skin yet (BuildSkin).
-    explicit MainWindow(Program& program);
+    // controls, wired to `events`. Not shown; no skin yet (BuildSkin). The
+    // home face shows the ad panes whose slot in `notice` (the program's,
+    // which outlives the window) is not "flase".
+    MainWindow(const RemoteNotice& notice, MainWindowEvents events);
     // The platform window goes first, while the skin objects and the
     // routines its procedures call are still there.
     ~MainWindow();
@@ -52,9 +55,10 @@ public:
     // The window's created handler, in its fixed steps: the window procedure
     // under the skin, the tab faces, the skin taking the window over, the
     // nine tabs captioned `captions` (the first selected), the home panel
-    // with its heading, search button and bookshelf link, and the bottom
-    // line. Compose draws the whole window once everything is there.
-    void BuildSkin(const std::array<Text, 9>& captions);
+    // with its heading, search button, bookshelf link and the source link
+    // saying `sourceLinkText`, and the bottom line. Compose draws the whole
+    // window once everything is there.
+    void BuildSkin(const std::array<Text, 9>& captions, const Text& sourceLinkText);
     void Compose();
 
     // --- The two faces (MainWindowModes.cpp) ---------------------------------
@@ -65,26 +69,30 @@ public:
     void EnterListMode();
     // Whether the home face is shown.
     bool OnHomePage() const;
+    // Tab `n` (1 to 9) selected and its face shown: home for the first tab,
+    // else the list, empty until rows come.
+    void ShowCategoryFace(int n);
 
     // Tab `n` (1 to 9) selected, every other one not.
     void SelectTab(int n);
+    // The tabs captioned `captions` and the source link saying
+    // `sourceLinkText` (another source was chosen).
+    void ShowSourceCaptions(const std::array<Text, 9>& captions, const Text& sourceLinkText);
     // The home tab shown unselected, the others as they are.
     void UnselectHomeTab();
 
-    // The list shows `rows`, numbered from 1.
+    // The list shows `rows`, numbered from 1, in the characters chosen by
+    // SetShownScript (as the site sent them until then).
     void ShowRows(const NovelRows& rows);
+    void SetShownScript(ShownScript script) { shownScript_ = script; }
     // Goes up with every face asked for (EnterHomeMode, EnterListMode): a
-    // list worker takes it when it starts (Browsing.h StartListWorker).
+    // list worker takes it when it starts (Browsing.h StartListWorker) and
+    // fills the list only while it is still the same.
     std::uint64_t ListRequest() const { return listRequest_; }
-    // The list worker that took `request` has handed its rows over:
-    // `work.ended` runs, and the loading indicator goes down with the last
-    // list worker out. Unless another face was asked for since the worker
-    // started, the rows go into ResultRows and the list, and how the fetch
-    // went into the status strip (Problems.h) and the list's empty area; an
-    // older list's rows are dropped.
-    void TakeListFetch(std::uint64_t request, const ListWork& work, RowsResult result);
     // What the list says while it has no row (GBK).
     void SetListEmptyText(const Text& text);
+    // Whether the window has its list (it has unless it could not be made).
+    bool HasList() const { return controls.resultList != nullptr; }
     // The row the reader selected, -1 when none.
     int SelectedRow() const;
     // The list back where it belongs (every size change of the window).
@@ -123,6 +131,11 @@ public:
     bool ShowsShelf() const { return showsShelf_; }
     void SetShowsShelf(bool shelf) { showsShelf_ = shelf; }
 
+    // The search button's control index; none while it is not there.
+    std::optional<std::int32_t> SearchButtonIndex() const;
+    // What the search box holds as typed (the hint, when it shows); none
+    // without a search box.
+    std::optional<Text> SearchBoxText() const;
     // The search box's hint goes when it takes the focus, and comes back
     // when it is left empty.
     void SearchBoxFocused();
@@ -136,7 +149,8 @@ private:
     void MakeJobRow(std::size_t k);
     void ShowStripRows();
 
-    Program& program_;
+    const RemoteNotice& notice_;
+    const MainWindowEvents events_;
     std::uint64_t listRequest_ = 0;
     // The bound entries the skin objects and the window call back through.
     std::unique_ptr<MainWindowRoutines> routines_;
@@ -144,6 +158,7 @@ private:
     std::vector<JobLine> jobLines_;
     std::vector<JobLine> pauseLines_;
     bool showsShelf_ = false;
+    ShownScript shownScript_ = ShownScript::Off;
     Text statusText_;
     bool statusCut_ = false;
     std::unique_ptr<QObject> statusTip_;  // the tooltip of a cut status text

@@ -3,7 +3,6 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowRoutines.h"
-#include "app/Program.h"
 #include "platform/PlatformWindow.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/ListView.h"
@@ -102,7 +101,7 @@ void MainWindow::ShowStripRows() {
     if (controls.textAdStrip != nullptr && OnHomePage()) {
         if (shown > 0)
             controls.textAdStrip->SetVisible(false);
-        else if (SlotFilled(program_.state.notice.textAd))
+        else if (SlotFilled(notice_.textAd))
             controls.textAdStrip->SetVisible(true);
     }
 }

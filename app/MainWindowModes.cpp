@@ -2,8 +2,6 @@
 #include <algorithm>
 
 #include "app/MainWindow.h"
-#include "app/Problems.h"
-#include "app/Program.h"
 #include "app/ShownScript.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/BrowserPane.h"
@@ -70,6 +68,19 @@ void MainWindow::SelectTab(int n) {
     skin.categoryTabs[static_cast<std::size_t>(n - 1)]->SetSelected(1);
 }
 
+void MainWindow::ShowCategoryFace(int n) {
+    SelectTab(n);
+    if (n == 1)
+        EnterHomeMode(notice_);
+    else
+        EnterListMode();
+}
+
+void MainWindow::ShowSourceCaptions(const std::array<Text, 9>& captions, const Text& sourceLinkText) {
+    for (std::size_t i = 0; i < captions.size(); ++i) skin.categoryTabs[i]->SetCaption(captions[i]);
+    skin.sourceLink->SetText(sourceLinkText);
+}
+
 void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
 
 void MainWindow::ShowRows(const NovelRows& rows) {
@@ -77,28 +88,10 @@ void MainWindow::ShowRows(const NovelRows& rows) {
     const auto show = [this](const NovelRows& shown) {
         controls.resultList->SetRows(shown.Rows(), [&shown](std::size_t r) { return ListCells(shown.Row(r)); });
     };
-    if (program_.state.shownScript == ShownScript::Off)
+    if (shownScript_ == ShownScript::Off)
         show(rows);
     else
-        show(ShownRows(program_.state.shownScript, rows));
-}
-
-void MainWindow::TakeListFetch(std::uint64_t request, const ListWork& work, RowsResult result) {
-    ProgramState& state = program_.state;
-    if (state.listWorkersInFlight > 0) --state.listWorkersInFlight;
-    if (state.listWorkersInFlight == 0) ShowLoading(false);
-    if (work.ended) work.ended();
-    if (request != listRequest_) return;
-    state.ResultRows = std::move(result.rows);
-    ShowRows(state.ResultRows);
-    const FetchResult& fetch = result.fetch;
-    if (!fetch.Succeeded()) {
-        ReportFetchProblem(program_, texts::kListFailedPrefix, fetch.finalUrl, fetch);
-        SetListEmptyText(FetchFailureMessage(fetch));
-        return;
-    }
-    ClearProblem(program_, texts::kListFailedPrefix, fetch.finalUrl);
-    SetListEmptyText(work.nothingFound);
+        show(ShownRows(shownScript_, rows));
 }
 
 void MainWindow::SetListEmptyText(const Text& text) {

@@ -3,13 +3,7 @@
 #include <QCursor>
 #include <iterator>
 
-#include "app/BookWork.h"
-#include "app/BookshelfFlows.h"
-#include "app/Browsing.h"
-#include "app/MainWindow.h"
-#include "app/Program.h"
-#include "app/Search.h"
-#include "app/SourceChoice.h"
+#include "app/MainWindowEvents.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "skin/controls/SkinControl.h"
@@ -39,7 +33,9 @@ static_assert(SlotHolds(kMethods, R::kCancelJob3Event, MethodOf<R, &R::CancelJob
 
 std::span<const platform::MethodSlot> MainWindowRoutines::Methods() { return kMethods; }
 
-MainWindowRoutines::MainWindowRoutines(Program& program) : program_(program) {
+MainWindowRoutines::MainWindowRoutines(const MainWindowEvents& events, std::function<void(int n)> showTab,
+                                       std::function<void()> resized)
+    : events_(events), showTab_(std::move(showTab)), resized_(std::move(resized)) {
     tabClick = platform::BindMethod(this, kTabClicked, 1);
     searchClick = platform::BindMethod(this, kSearchClicked, 1);
     bookshelfHook = platform::BindMethod(this, kBookshelfLinkEvent, 3);
@@ -51,43 +47,45 @@ MainWindowRoutines::MainWindowRoutines(Program& program) : program_(program) {
 }
 
 std::int32_t MainWindowRoutines::TabClicked(std::int32_t controlIndex) {
-    SelectCategory(program_, controlIndex);
+    if (controlIndex < 1 || controlIndex > 9) return 0;
+    showTab_(controlIndex);
+    if (events_.tabClicked) events_.tabClicked(controlIndex);
     return 0;
 }
 
 std::int32_t MainWindowRoutines::SearchClicked(std::int32_t controlIndex) {
-    RequestSearch(program_, controlIndex);
+    if (events_.searchClicked) events_.searchClicked(controlIndex);
     return 0;
 }
 
 std::int32_t MainWindowRoutines::BookshelfLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
-    if (event == skin::kEventClick) LoadBookshelf(program_);
+    if (event == skin::kEventClick && events_.bookshelfClicked) events_.bookshelfClicked();
     return 0;
 }
 
 std::int32_t MainWindowRoutines::SourceLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
-    if (event == skin::kEventClick) ShowSourceMenu(program_, QCursor::pos());
+    if (event == skin::kEventClick && events_.sourceClicked) events_.sourceClicked(QCursor::pos());
     return 0;
 }
 
 std::int32_t MainWindowRoutines::CancelJob1Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
-    if (event == skin::kEventClick) CancelBookJob(program_, 0);
+    if (event == skin::kEventClick && events_.cancelJob) events_.cancelJob(0);
     return 0;
 }
 
 std::int32_t MainWindowRoutines::CancelJob2Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
-    if (event == skin::kEventClick) CancelBookJob(program_, 1);
+    if (event == skin::kEventClick && events_.cancelJob) events_.cancelJob(1);
     return 0;
 }
 
 std::int32_t MainWindowRoutines::CancelJob3Event(skin::ControlEvent event, std::int32_t, std::int32_t) {
-    if (event == skin::kEventClick) CancelBookJob(program_, 2);
+    if (event == skin::kEventClick && events_.cancelJob) events_.cancelJob(2);
     return 0;
 }
 
 platform::LRESULT MainWindowRoutines::WindowProcedure(platform::HWND window, platform::MSGID message,
                                                       platform::WPARAM wParam, platform::LPARAM lParam) {
-    if (message == platform::WM_SIZE && program_.mainWindow) program_.mainWindow->PlaceList();
+    if (message == platform::WM_SIZE) resized_();
     return platform::DefWindowProc(window, message, wParam, lParam);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/BindMethod.h"
@@ -10,11 +11,12 @@
 
 namespace novel::app {
 
-struct Program;
+struct MainWindowEvents;
 
 // The callbacks the main window's skin objects and window call: plain code
-// addresses bound to this object's methods, each of which runs a flow of
-// the program. Made once per program; the entries live to the process end.
+// addresses bound to this object's methods, each of which tells the
+// window's event (MainWindowEvents). Made with the window; the entries live
+// to the process end.
 class MainWindowRoutines {
 public:
     // Positions in the method table (1-based, as BindMethod counts).
@@ -29,9 +31,13 @@ public:
         kCancelJob3Event
     };
 
-    explicit MainWindowRoutines(Program& program);
+    // `showTab` shows tab `n`'s face before its event is told; `resized`
+    // runs on every size change of the window.
+    MainWindowRoutines(const MainWindowEvents& events, std::function<void(int n)> showTab,
+                       std::function<void()> resized);
 
-    // A category tab's click routine, with the tab's control index.
+    // A category tab's click routine, with the tab's control index: the
+    // tab's face, then its event.
     std::int32_t TabClicked(std::int32_t controlIndex);
     // The search button's click routine, with its control index.
     std::int32_t SearchClicked(std::int32_t controlIndex);
@@ -61,7 +67,9 @@ public:
     static std::span<const platform::MethodSlot> Methods();
 
 private:
-    Program& program_;
+    const MainWindowEvents& events_;
+    const std::function<void(int n)> showTab_;
+    const std::function<void()> resized_;
 };
 
 }  // namespace novel::app

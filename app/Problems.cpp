@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/FailureLines.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "net/HostScheduler.h"
@@ -20,11 +21,6 @@ void ShowInStrip(Program& program, std::optional<Text> problem, Text kind = {}) 
 }
 
 }  // namespace
-
-void PrintFetchFailure(std::string_view address, const FetchResult& fetch) {
-    const Text shown = Abridged(address);
-    std::fprintf(stderr, "novel-reader: %s: %s\n", shown.c_str(), FetchFailureReason(fetch).c_str());
-}
 
 void ReportFetchProblem(Program& program, std::string_view what, std::string_view address,
                         const FetchResult& fetch) {

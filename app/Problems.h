@@ -31,7 +31,4 @@ void ClearProblem(Program& program, std::string_view what, std::string_view addr
 // The version verdict changed (the notice arrived): shown unless a problem is.
 void SetVersionStatus(Program& program, const Text& verdict);
 
-// The stderr line for a fetch that failed: "novel-reader: ADDRESS: REASON".
-void PrintFetchFailure(std::string_view address, const FetchResult& fetch);
-
 }  // namespace novel::app

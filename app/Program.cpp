@@ -1,76 +1,14 @@
 #include "app/Program.h"
 
-#include <QFile>
-#include <cstdio>
-
-#include "app/NoticeFlow.h"
 #include "app/ReaderWindow.h"
-#include "app/ReadingMemory.h"
 #include "app/SitePauses.h"
-#include "app/SourceChoice.h"
-#include "app/StartupTrace.h"
 #include "demo/DemoServer.h"
 #include "platform/PlatformWindow.h"
-#include "reader/SiteReader.h"
 #include "runtime/core/Clock.h"
-#include "runtime/gui/LocalPages.h"
 #include "runtime/gui/MessageBox.h"
 #include "store/ReadingStore.h"
 
-// The installed pages are compiled into this static library; its resources
-// must be registered by hand (outside any namespace).
-static void RegisterInstalledPages() {
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(installed_pages);
-        return true;
-    }();
-    (void)registered;
-}
-
 namespace novel::app {
-namespace {
-
-// The pages and style sheets installed with the program (Qt resources).
-constexpr const char* kInstalledPages[] = {"booksources.html", "mulu.css", "page.css"};
-
-// Writes each installed page into the html folder unless a file of that
-// name is already there (the user may have restyled it). False when the
-// folder cannot be made or a missing page cannot be written.
-bool InstallMissingPages(const Path& htmlFolder) {
-    if (!MakeFolders(htmlFolder)) return false;
-    RegisterInstalledPages();
-    bool allThere = true;
-    for (const char* name : kInstalledPages) {
-        const Path target = JoinPath(htmlFolder, name);
-        if (FileExists(target)) continue;
-        QFile source(QStringLiteral(":/installed/html/") + QString::fromLatin1(name));
-        if (!source.open(QIODevice::ReadOnly)) {
-            allThere = false;
-            continue;
-        }
-        const QByteArray bytes = source.readAll();
-        if (!WriteWholeFile(target,
-                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-            allThere = false;
-    }
-    return allThere;
-}
-
-// A demo site another program keeps from its port serves on another: the
-// reader is told once the main window is up, and stderr says so at once.
-void NoteMovedDemoSites(Program& program) {
-    for (const demo::DemoPortMove& moved : program.demo->Moved()) {
-        std::fprintf(stderr,
-                     "novel-reader: port %d of the demo library is taken by another program; serving on "
-                     "127.0.0.1:%d, its books keep their addresses\n",
-                     moved.wanted, moved.served);
-        program.movedDemoSites += Text(texts::kDemoPortTakenPrefix) + IntToText(moved.wanted) +
-                                  Text(texts::kDemoPortTakenMiddle) + IntToText(moved.served) +
-                                  Text(texts::kDemoPortTakenSuffix);
-    }
-}
-
-}  // namespace
 
 Program::Program() = default;
 
@@ -89,69 +27,6 @@ void Program::Release() {
     state.categoryCaptions = {};
     if (mainWindow) mainWindow->skin.Release();
     state.notice = RemoteNotice();
-}
-
-bool PrepareProgram(Program& program, const Settings& settings, std::string& error) {
-    ProgramState& state = program.state;
-    state.settings = settings;
-    if (settings.UsesDemoSite() || settings.UsesDemoNotice()) {
-        demo::DemoSiteOptions options;
-        options.port = settings.demoPort;
-        options.secondPort = settings.demoSecondPort;
-        options.otherPortWhenTaken = true;
-        program.demo = std::make_unique<demo::DemoServer>(options, settings.cipherKey);
-        if (!program.demo->Ok()) {
-            error = "the embedded demo library could not start: " + program.demo->Error();
-            program.demo.reset();
-            return false;
-        }
-        NoteMovedDemoSites(program);
-    }
-    LoadSources(program, InstalledSourcesFolder(ExecutableFolder()));
-    // The notice's ad pages open in the browser, which reaches the demo
-    // library only where it listens.
-    state.noticeServer =
-        settings.UsesDemoNotice() ? program.demo->ServedAddress() : settings.NoticeServerAddress();
-
-    const Path htmlFolder = HtmlFolder(settings.programFolder);
-    if (!InstallMissingPages(htmlFolder)) {
-        std::fprintf(
-            stderr,
-            "novel-reader: the html folder %s could not be prepared; books and chapters cannot be opened "
-            "(choose a writable program folder with --folder)\n",
-            htmlFolder.c_str());
-        program.unpreparedHtmlFolder = htmlFolder;
-    }
-    // The pages are shown in the characters the reader chose (ShownScript.h).
-    state.shownScript = ReadShownScript(settings.programFolder);
-    ServeShownPages(program, htmlFolder);
-    StartReadingStore(program);
-    return true;
-}
-
-void CreateMainWindow(Program& program) {
-    program.mainWindow = std::make_unique<MainWindow>(program);
-    MainWindow& window = *program.mainWindow;
-    // The created handler: the captions of the tabs, the skin, the notice
-    // worker, then the whole window composed.
-    program.state.categoryCaptions = TabCaptions(program.state.source);
-    window.BuildSkin(program.state.categoryCaptions);
-    StartNoticeWorker(program);
-    window.Compose();
-    MarkStartupStage("created handler done");
-    MarkFirstPaint(window.Window());
-    window.Window().show();
-    MarkStartupStage("window shown");
-    // Once the window is up: the reader learns why no book will open.
-    if (!program.unpreparedHtmlFolder.empty())
-        program.workers.ToUi().Post(
-            [&program] { ShowMessage(program, Text(texts::kHtmlFolderNotMade), false); });
-    if (!program.movedDemoSites.empty())
-        program.workers.ToUi().Post([&program] { ShowMessage(program, program.movedDemoSites, true); });
-    if (!program.unreadSources.empty())
-        program.workers.ToUi().Post([&program] {
-            ShowMessage(program, Text(texts::kSourcesNotRead) + program.unreadSources, false);
-        });
 }
 
 std::uint32_t CurrentTick(const Program& program) {

@@ -7,8 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/BookWork.h"
-#include "app/BookshelfFlows.h"
+#include "app/BookJobs.h"
 #include "app/ChapterRequests.h"
 #include "app/MainWindow.h"
 #include "app/ProgramState.h"

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/ShownScript.h"
+#include "library/Bookshelf.h"
 #include "library/RemoteNotice.h"
 #include "reader/SourceCatalog.h"
 #include "runtime/core/BookRows.h"
+#include "runtime/core/Files.h"
 #include "runtime/core/Random.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/Texts.h"
@@ -55,5 +57,17 @@ struct ProgramState {
     // What the status strip shows.
     const Text& StatusText() const { return problem ? *problem : versionStatus; }
 };
+
+// The bookshelf file in the program folder.
+inline Path BookshelfFile(const ProgramState& state) {
+    return JoinPath(state.settings.programFolder, kBookshelfFileName);
+}
+
+// A shelf or list address as the store keys it: a site-relative one with
+// the site's base before it.
+inline Text AbsoluteBookAddress(const ProgramState& state, const Text& address) {
+    if (!address.empty() && address.front() == '/') return state.siteBase + address;
+    return address;
+}
 
 }  // namespace novel::app

@@ -11,11 +11,8 @@
 #include <algorithm>
 
 #include "app/ContentsBar.h"
-#include "app/MainWindow.h"
-#include "app/Problems.h"
-#include "app/Program.h"
+#include "app/FailureLines.h"
 #include "app/ReaderWindowResource.h"
-#include "app/ReadingMemory.h"
 #include "app/ReadingSettingsPanel.h"
 #include "assets/WindowIcon.h"
 #include "platform/PlatformWindow.h"
@@ -42,12 +39,13 @@ QString Css(QRgb colour) { return QColor(colour).name(); }
 
 }  // namespace
 
-ReaderWindow::ReaderWindow(Program& program)
+ReaderWindow::ReaderWindow(ReaderWindowContext context)
     : QWidget(nullptr),
-      program_(program),
+      context_(std::move(context)),
+      state_(context_.state),
       localFolder_(gui::LocalFolderAddress()),
-      store_(UsableStore(program)),
-      presentation_(ReadPresentation(program.state.settings.programFolder)) {
+      store_(context_.store),
+      presentation_(ReadPresentation(state_.settings.programFolder)) {
     setAttribute(Qt::WA_DeleteOnClose);
     gui::ApplyWindowFrame(*this, ReaderWindowResource());
     setWindowIcon(assets::WindowIcon());
@@ -55,10 +53,10 @@ ReaderWindow::ReaderWindow(Program& program)
     pane_->onTitleChanged = [this](const Text& title) { setWindowTitle(gui::ToDisplay(title)); };
     pane_->onBeforeNavigate = [this](const Text& target) { LinkInterceptor(target); };
     pane_->onLoadFinished = [this](bool) { PageLoaded(); };
-    pane_->SetZoom(program_.state.settings.textSize / 100.0);
+    pane_->SetZoom(state_.settings.textSize / 100.0);
     pane_->SetPageScript(Look());
     pane_->Move(0, 0, width(), height());
-    if (program_.store && program_.store->HasStore()) {
+    if (store_ != nullptr) {
         auto* link = new QLabel(this);
         link->setAlignment(Qt::AlignCenter);
         connect(link, &QLabel::linkActivated, this, [this] { RefetchChapter(); });
@@ -66,7 +64,7 @@ ReaderWindow::ReaderWindow(Program& program)
         refetchLink_ = link;
     }
     if (store_ != nullptr) {
-        contents_ = KeptContentsPlace(program_);
+        contents_ = KeptContentsPlace(state_, *store_);
         contentsBar_ = new ContentsBar(this);
         contentsBar_->onFilter = [this](const QString& filter) {
             contents_->filter = filter;
@@ -100,13 +98,14 @@ ReaderWindow::~ReaderWindow() {
 
 void ReaderWindow::LinkInterceptor(const Text& target) {
     const ReaderStep step =
-        InterceptLink(target, localFolder_, program_.state.currentChapter, program_.state.ChapterList.Rows());
+        InterceptLink(target, localFolder_, state_.currentChapter, state_.ChapterList.Rows());
     if (step == ReaderStep::None) return;
     // A saved place belongs to the chapter "继续阅读" opened; once the reader
     // goes elsewhere (that chapter may not even have come), it is dropped.
     restoreFraction_.reset();
     // The reader moved to another chapter: it is where they are now.
-    if (step == ReaderStep::ShowChapter && store_ != nullptr) SaveReadingPosition(program_, false);
+    if (step == ReaderStep::ShowChapter && store_ != nullptr && context_.savePosition)
+        context_.savePosition(false);
     ShowChapterOrContents(step);
 }
 
@@ -119,27 +118,27 @@ void ReaderWindow::RefetchChapter() {
 }
 
 void ReaderWindow::ChangeTextSize(int steps) {
-    const int size = program_.state.settings.textSize;
+    const int size = state_.settings.textSize;
     SetTextSize(steps == 0 ? kDefaultTextSize : size + steps * 10);
 }
 
 void ReaderWindow::SetTextSize(int percent) {
-    int& size = program_.state.settings.textSize;
+    int& size = state_.settings.textSize;
     const int next = std::clamp(percent, kSmallestTextSize, kLargestTextSize);
     if (next == size) return;
     size = next;
     pane_->SetZoom(size / 100.0);
     if (panel_) panel_->Show(presentation_, size, isFullScreen());
-    if (!WriteSetting(program_.state.settings.programFolder, "text-size", std::to_string(size)))
+    if (!WriteSetting(state_.settings.programFolder, "text-size", std::to_string(size)))
         std::fprintf(stderr, "novel-reader: the text size could not be kept in %s\n", kSettingsFileName);
 }
 
 QString ReaderWindow::Look() const {
-    const int chapters = static_cast<int>(program_.state.ChapterList.Rows());
-    QString look = LookScript(presentation_, {program_.state.currentChapter, chapters});
+    const int chapters = static_cast<int>(state_.ChapterList.Rows());
+    QString look = LookScript(presentation_, {state_.currentChapter, chapters});
     if (contents_) {
         ContentsPlace place = *contents_;
-        const int k = program_.state.currentChapter;
+        const int k = state_.currentChapter;
         if (k > 0) place.current = k;
         place.readThrough = std::max(place.readThrough, k);
         look += ContentsScript(place, presentation_.theme);
@@ -149,7 +148,7 @@ QString ReaderWindow::Look() const {
 
 void ReaderWindow::JumpInContents(ContentsJump jump) {
     if (!contents_ || !ShowsContents()) return;
-    const int k = program_.state.currentChapter;
+    const int k = state_.currentChapter;
     pane_->RunScript(ContentsJumpScript(jump, k > 0 ? k : contents_->current));
 }
 
@@ -161,8 +160,7 @@ void ReaderWindow::SetPresentation(const ChapterPresentation& presentation) {
     // The page shown takes it at once, without loading again.
     pane_->RunScript(look);
     StyleWindowWidgets();
-    if (!KeepPresentation(program_.state.settings.programFolder, presentation_))
-        Tell(texts::kSettingsNotSaved);
+    if (!KeepPresentation(state_.settings.programFolder, presentation_)) Tell(texts::kSettingsNotSaved);
 }
 
 void ReaderWindow::ToggleSettings() {
@@ -179,8 +177,8 @@ void ReaderWindow::ToggleSettings() {
         panel_->onClose = [this] { ToggleSettings(); };
         panel_->onScript = [this](ShownScript script) { SetShownScript(script); };
     }
-    panel_->Show(presentation_, program_.state.settings.textSize, isFullScreen());
-    panel_->ShowScript(program_.state.shownScript);
+    panel_->Show(presentation_, state_.settings.textSize, isFullScreen());
+    panel_->ShowScript(state_.shownScript);
     PlaceWindowWidgets();
     panel_->show();
     panel_->raise();
@@ -192,7 +190,7 @@ void ReaderWindow::SetFullScreen(bool on) {
         showFullScreen();
     else
         showNormal();
-    if (panel_) panel_->Show(presentation_, program_.state.settings.textSize, on);
+    if (panel_) panel_->Show(presentation_, state_.settings.textSize, on);
 }
 
 void ReaderWindow::TurnPage(bool forward) {
@@ -206,16 +204,16 @@ void ReaderWindow::TurnPage(bool forward) {
     pane_->TurnPage(forward, [window, forward, page](bool turned) {
         // Past the chapter's end, unless the reader has moved on meanwhile.
         if (turned || !window || window->pane_->Url() != page || !window->ShowsChapter()) return;
-        const std::int32_t before = window->program_.state.currentChapter;
+        const std::int32_t before = window->state_.currentChapter;
         window->StepChapter(forward);
-        if (!forward && window->program_.state.currentChapter != before) window->restoreFraction_ = 1.0;
+        if (!forward && window->state_.currentChapter != before) window->restoreFraction_ = 1.0;
     });
 }
 
 void ReaderWindow::StepChapter(bool forward) {
     if (ShowsContents()) return;
-    const std::int32_t k = program_.state.currentChapter;
-    const auto chapters = static_cast<std::int32_t>(program_.state.ChapterList.Rows());
+    const std::int32_t k = state_.currentChapter;
+    const auto chapters = static_cast<std::int32_t>(state_.ChapterList.Rows());
     if (forward && k >= chapters) return Tell(texts::kLastChapterNotice);
     if (!forward && k <= 1) return Tell(texts::kFirstChapterNotice);
     LinkInterceptor(localFolder_ + Text(forward ? texts::kNextPage : texts::kPreviousPage));
@@ -352,9 +350,11 @@ void ReaderWindow::PageLoaded() {
 
 void ReaderWindow::ShowChapterOrContents(ReaderStep step) {
     if (step == ReaderStep::ShowChapter) {
-        if (contents_) contents_->opened.insert(program_.state.currentChapter);
-        ShowPage(kWaitingPageName);
+        if (contents_) contents_->opened.insert(state_.currentChapter);
+        // The worker first, then the waiting page: its page is shown only
+        // from the hand-over, which runs after this.
         StartChapterWorker();
+        ShowPage(kWaitingPageName);
     } else {
         ShowPage(kTocPageName);
     }
@@ -407,26 +407,25 @@ void ReaderWindow::ClickedOnPage(QPoint at) {
 // for since. A chapter that cannot be fetched leaves the chapter page as it
 // was and shows a short page that says why, with a link to try again.
 void ReaderWindow::StartChapterWorker(bool refetch) {
-    const std::int32_t k = program_.state.currentChapter;
-    const ChapterRows& chapters = program_.state.ChapterList;
+    const std::int32_t k = state_.currentChapter;
+    const ChapterRows& chapters = state_.ChapterList;
     if (k < 1 || static_cast<std::size_t>(k) > chapters.Rows()) return;
     Text address = chapters.Row(static_cast<std::size_t>(k)).address;
     Text title = chapters.Row(static_cast<std::size_t>(k)).title;
-    const Path html = HtmlFolder(program_.state.settings.programFolder);
+    const Path html = HtmlFolder(state_.settings.programFolder);
     QPointer<ReaderWindow> window(this);
-    ChapterRequests& requests = program_.chapterRequests;
-    Workers& workers = program_.workers;
+    ChapterRequests& requests = context_.chapterRequests;
+    Workers& workers = context_.workers;
     const std::uint64_t request = requests.Ask();
     FetchOptions options;
-    options.limits = FetchLimitsFrom(program_.state.settings);
+    options.limits = FetchLimitsFrom(state_.settings);
     // With a store the chapter is read through it: a stored chapter makes no
     // request, and its page is the same bytes a fetch would have built.
     ReadingStore* store = store_;
-    Program& program = program_;
 
     workers.Start([address = std::move(address), title = std::move(title), html, window, &requests, &workers,
-                   request, k, options, store, book = program_.state.openBook, refetch, &program,
-                   source = program_.state.bookSource](const std::atomic<bool>& stop) mutable {
+                   request, k, options, store, book = state_.openBook, refetch,
+                   source = state_.bookSource](const std::atomic<bool>& stop) mutable {
         options.cancel = &stop;
         ChapterResult chapter;
         if (store != nullptr) {
@@ -445,10 +444,10 @@ void ReaderWindow::StartChapterWorker(bool refetch) {
             fetched ? chapter.page : BuildChapterErrorPage(title, FetchFailureMessage(chapter.fetch), k);
         requests.WriteUnlessSuperseded(request, [&] { WriteWholeFile(JoinPath(html, shown), page); });
         // A newer chapter is on its way: the pane keeps the waiting page.
-        workers.ToUi().Post([window, &requests, request, shown, fetched, address, store, &program] {
+        workers.ToUi().Post([window, &requests, request, shown, fetched, address, store] {
             if (!window || !requests.IsNewest(request)) return;
             window->ShowPage(shown);
-            if (fetched && store != nullptr) PrefetchAfter(program, address);
+            if (fetched && store != nullptr && window->context_.shown) window->context_.shown(address);
         });
     });
 }
@@ -459,27 +458,12 @@ void ReaderWindow::resizeEvent(QResizeEvent* event) {
     if (settingsLink_) PlaceWindowWidgets();
 }
 
-// Closing the reader brings the main window back in front. Raising and
-// activating it is what brings a window to the front under X11; toggling an
-// always-on-top flag would make Qt re-create the native window instead.
+// Closing the reader keeps the reader's place and tells the flows, which
+// bring the main window back in front.
 void ReaderWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    SaveReadingPosition(program_, true);
-    CloseBookWork(program_);
-    if (program_.mainWindow) {
-        platform::PlatformWindow& main = program_.mainWindow->Window();
-        main.show();
-        main.raise();
-        main.activateWindow();
-    }
-}
-
-ReaderWindow* OpenReaderWindow(Program& program) {
-    auto* window = new ReaderWindow(program);
-    program.readerWindow = window;
-    window->show();
-    window->ShowPage(kTocPageName);
-    return window;
+    if (context_.savePosition) context_.savePosition(true);
+    if (context_.closed) context_.closed();
 }
 
 }  // namespace novel::app

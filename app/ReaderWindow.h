@@ -2,12 +2,16 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "app/ChapterRequests.h"
 #include "app/ContentsMarks.h"
+#include "app/ProgramState.h"
 #include "app/ReadingLook.h"
 #include "app/ShownScript.h"
+#include "app/Workers.h"
 #include "reader/LinkNavigation.h"
 #include "runtime/core/Text.h"
 
@@ -24,9 +28,33 @@ class BrowserPane;
 
 namespace novel::app {
 
-struct Program;
 class ReadingSettingsPanel;
 class ContentsBar;
+
+// What the reader window reads and writes besides its own widgets: the open
+// book in the program-wide state (ChapterList, currentChapter, openBook,
+// bookSource, the settings), the workers its chapter worker runs on, and
+// what it tells the flows that keep the reading place (ReadingMemory.h).
+struct ReaderWindowContext {
+    ProgramState& state;
+    Workers& workers;
+    ChapterRequests& chapterRequests;
+    // The store the book is read through (UsableStore), taken once: the
+    // store and the book's source do not change while the window is open.
+    // None: every chapter is fetched and no position is kept.
+    ReadingStore* store = nullptr;
+    // With a store: chapter `currentChapter` is where the reader is, with how
+    // far down the page when `withScroll` (the window is closing).
+    std::function<void(bool withScroll)> savePosition;
+    // With a store: a chapter page was shown, the chapters after
+    // `shownAddress` may be fetched ahead.
+    std::function<void(const Text& shownAddress)> shown;
+    // The window is closing (after savePosition).
+    std::function<void()> closed;
+    // The reader chose other characters (简繁转换): what else shows text
+    // (the main list) shows it again.
+    std::function<void()> scriptChanged;
+};
 
 // The second top-level window: one browser pane (ReaderWindowResource)
 // showing the contents page, the waiting page and the chapter page. Reading
@@ -44,11 +72,12 @@ class ContentsBar;
 // it); F5 fetches the chapter shown again and keeps the place on the page.
 // The reading settings are kept in settings.ini and applied by the pane
 // over every page it shows (ReadingLook.h). The window deletes itself when
-// closed; Program::readerWindow turns null then.
+// closed; Program::readerWindow turns null then. It knows no flow: what the
+// flows need to hear it tells through its context's callbacks.
 class ReaderWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ReaderWindow(Program& program);
+    explicit ReaderWindow(ReaderWindowContext context);
     ~ReaderWindow() override;
 
     gui::BrowserPane* Pane() const { return pane_; }
@@ -122,13 +151,11 @@ private:
     void Tell(std::string_view text);
     void ClickedOnPage(QPoint at);
 
-    Program& program_;
+    const ReaderWindowContext context_;
+    ProgramState& state_;
     // The address of the html folder's pages, read once: every link is
     // compared with it and every page shown is named under it.
     const Text localFolder_;
-    // The store the book is read through (UsableStore), taken once: the
-    // store and the book's source do not change while the window is open.
-    // None: every chapter is fetched and no position is kept.
     ReadingStore* const store_;
     gui::BrowserPane* pane_ = nullptr;
     // The refetch link; only with a store, where a chapter is not fetched
@@ -147,8 +174,5 @@ private:
     std::optional<ContentsPlace> contents_;
     ContentsBar* contentsBar_ = nullptr;
 };
-
-// Creates the reader window, shows it and loads the contents page.
-ReaderWindow* OpenReaderWindow(Program& program);
 
 }  // namespace novel::app

@@ -7,7 +7,6 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
-#include "app/SitePauses.h"
 #include "app/SourceChoice.h"
 #include "book/BookContents.h"
 #include "book/NewChapters.h"
@@ -107,6 +106,33 @@ void CheckKeptContents(Program& program, const OpenedBook& book, const Source& s
 
 }  // namespace
 
+ReaderWindow* OpenReaderWindow(Program& program) {
+    auto* window = new ReaderWindow(
+        {.state = program.state,
+         .workers = program.workers,
+         .chapterRequests = program.chapterRequests,
+         .store = UsableStore(program),
+         .savePosition = [&program](bool withScroll) { SaveReadingPosition(program, withScroll); },
+         .shown = [&program](const Text& address) { PrefetchAfter(program, address); },
+         .closed =
+             [&program] {
+                 CloseBookWork(program);
+                 if (!program.mainWindow) return;
+                 // The main window back in front: raising and activating
+                 // it is what does that under X11; toggling an always-on-top
+                 // flag would make Qt re-create the native window instead.
+                 platform::PlatformWindow& main = program.mainWindow->Window();
+                 main.show();
+                 main.raise();
+                 main.activateWindow();
+             },
+         .scriptChanged = [&program] { ShowRowsInShownScript(program); }});
+    program.readerWindow = window;
+    window->show();
+    window->ShowPage(kTocPageName);
+    return window;
+}
+
 // Fetches the book's contents on the UI thread; the fetch handles pending
 // events between its reads, so the windows keep painting meanwhile. A book
 // whose contents the store keeps opens from them at once instead, and the
@@ -114,8 +140,7 @@ void CheckKeptContents(Program& program, const OpenedBook& book, const Source& s
 ReaderWindow* OpenSelectedBook(Program& program) {
     ProgramState& state = program.state;
     // One book at a time: not while one is being opened or is open.
-    if (program.opening || !program.mainWindow || program.mainWindow->controls.resultList == nullptr)
-        return nullptr;
+    if (program.opening || !program.mainWindow || !program.mainWindow->HasList()) return nullptr;
     if (program.readerWindow && program.readerWindow->isVisible()) return nullptr;
     const int selected = program.mainWindow->SelectedRow();
     if (selected < 0 || static_cast<std::size_t>(selected) >= state.ResultRows.Rows()) return nullptr;
@@ -167,6 +192,23 @@ ReaderWindow* OpenSelectedBook(Program& program) {
         return nullptr;
     }
     return ShowBook(program, book, source, std::move(contents.chapters));
+}
+
+void ContinueSelectedBook(Program& program) {
+    ReaderWindow* window = OpenSelectedBook(program);
+    ReadingStore* store = UsableStore(program);
+    if (window == nullptr || store == nullptr) return;
+    const std::optional<ReadingPosition> position = store->Position(program.state.openBook);
+    if (!position) return;
+    const ChapterRows& chapters = program.state.ChapterList;
+    for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
+        if (chapters.Row(r).address != position->chapter) continue;
+        program.state.currentChapter = static_cast<std::int32_t>(r);
+        window->RestoreScrollOnNextChapter(position->fraction);
+        window->ShowChapterOrContents(ReaderStep::ShowChapter);
+        return;
+    }
+    // The chapter is no longer in the contents: the book stays at its contents.
 }
 
 }  // namespace novel::app

@@ -6,9 +6,9 @@
 #include "app/Problems.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
-#include "app/Reading.h"
 #include "app/SitePauses.h"
 #include "app/SourceChoice.h"
+#include "net/AddressResolve.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/BrowserPane.h"
@@ -40,6 +40,28 @@ void TellStoreProblem(Program& program, const StoreStatus& status) {
                                   : status.problem == StoreProblem::Full ? texts::kStoreDiskFull
                                                                          : texts::kStoreUnusable;
     ShowMessage(program, Text(text), false);
+}
+
+// The name of the source whose site is on `host`, else the host itself.
+Text SiteName(const Program& program, const Text& host) {
+    for (const Source& source : program.state.sources.sources)
+        if (AuthorityOf(BaseOf(program, source)) == host) return source.name;
+    return host;
+}
+
+// The scheduler paused a host: the job strip shows it until the pause ends.
+void NotePausedSite(Program& program, const HostEvent& event) {
+    if (!program.sitePauses)
+        program.sitePauses = std::make_unique<SitePauses>(
+            SitePauses::Hooks{.scheduler = [&program]() -> HostScheduler* {
+                                  return program.store ? &program.store->Scheduler() : nullptr;
+                              },
+                              .siteName = [&program](const Text& host) { return SiteName(program, host); },
+                              .show =
+                                  [&program](const std::vector<MainWindow::JobLine>& lines) {
+                                      if (program.mainWindow) program.mainWindow->ShowPauses(lines);
+                                  }});
+    program.sitePauses->Note(event);
 }
 
 void TellHostPaused(Program& program, const HostEvent& event) {
@@ -111,26 +133,15 @@ void PrefetchAfter(Program& program, const Text& shownAddress) {
                         &program.state.bookSource);
 }
 
+void LiftSitePause(Program& program, std::string_view address) {
+    if (!program.store) return;
+    program.store->Scheduler().Resume(HostScheduler::HostKey(address));
+    if (program.sitePauses) program.sitePauses->Refresh();
+}
+
 void CloseBookWork(Program& program) {
     if (ReadingStore* store = UsableStore(program); store != nullptr && !program.state.openBook.empty())
         store->CloseBook(program.state.openBook);
-}
-
-void ContinueSelectedBook(Program& program) {
-    ReaderWindow* window = OpenSelectedBook(program);
-    ReadingStore* store = UsableStore(program);
-    if (window == nullptr || store == nullptr) return;
-    const std::optional<ReadingPosition> position = store->Position(program.state.openBook);
-    if (!position) return;
-    const ChapterRows& chapters = program.state.ChapterList;
-    for (std::size_t r = 1; r <= chapters.Rows(); ++r) {
-        if (chapters.Row(r).address != position->chapter) continue;
-        program.state.currentChapter = static_cast<std::int32_t>(r);
-        window->RestoreScrollOnNextChapter(position->fraction);
-        window->ShowChapterOrContents(ReaderStep::ShowChapter);
-        return;
-    }
-    // The chapter is no longer in the contents: the book stays at its contents.
 }
 
 }  // namespace novel::app

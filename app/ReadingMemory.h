@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "runtime/core/Text.h"
 
 namespace novel {
@@ -38,8 +40,9 @@ void PrefetchAfter(Program& program, const Text& shownAddress);
 // The reader window closed: the book's background work ends.
 void CloseBookWork(Program& program);
 
-// The list pop-up's "继续阅读": the selected book opened at its saved chapter
-// and scroll position; a book without one opens at its contents.
-void ContinueSelectedBook(Program& program);
+// A reader asked for a page of the site at `address` (a list, a book's
+// contents): its pause for background work ends now (SitePauses.h).
+// Background work goes on respecting pauses.
+void LiftSitePause(Program& program, std::string_view address);
 
 }  // namespace novel::app

@@ -6,7 +6,6 @@
 #include "reader/SiteReader.h"
 #include "runtime/core/Clock.h"
 #include "runtime/core/Texts.h"
-#include "runtime/gui/EditBox.h"
 
 namespace novel::app {
 namespace {
@@ -42,12 +41,10 @@ void StartSearchWorker(Program& program, const Text& keyword) {
 void RequestSearch(Program& program, std::int32_t index) {
     if (!program.mainWindow) return;
     const MainWindow& window = *program.mainWindow;
-    const auto& button = window.skin.searchButton;
-    if (!button || !button->IsAlive() || index != button->GetControlIndex() ||
-        window.controls.searchBox == nullptr)
-        return;
     // Read here, as typed (blanks included), and handed to the worker.
-    const Text keyword = window.controls.searchBox->GetText();
+    const std::optional<Text> typed = window.SearchBoxText();
+    if (index != window.SearchButtonIndex() || !typed) return;
+    const Text& keyword = *typed;
     if (keyword.empty() || keyword == texts::kSearchHint) {
         ShowMessage(program, Text(texts::kEmptyKeyword), false);
         return;
@@ -61,8 +58,8 @@ void RequestSearch(Program& program, std::int32_t index) {
 
 void SearchBoxKey(Program& program, std::int32_t code) {
     if (code != kEnterKey || !program.mainWindow) return;
-    const auto& button = program.mainWindow->skin.searchButton;
-    if (button) RequestSearch(program, button->GetControlIndex());
+    if (const std::optional<std::int32_t> button = program.mainWindow->SearchButtonIndex())
+        RequestSearch(program, *button);
 }
 
 }  // namespace novel::app

@@ -5,6 +5,7 @@
 
 #include "runtime/core/Settings.h"
 #include "runtime/core/Texts.h"
+#include "runtime/gui/LocalPages.h"
 
 namespace novel::app {
 namespace {
@@ -68,6 +69,14 @@ const ScriptConverter* ShownConverter(ShownScript script) {
 Text ShownText(ShownScript script, std::string_view text) {
     const ScriptConverter* converter = ShownConverter(script);
     return converter != nullptr ? converter->Shown(text) : Text(text);
+}
+
+void ServeShownPages(const ShownScript& script, const Path& htmlFolder) {
+    gui::ServeLocalPages(htmlFolder, [&script](std::string_view bytes) {
+        // Off: the page's bytes as they are, not even looked at.
+        if (script == ShownScript::Off) return Text(bytes);
+        return ShownText(script, bytes);
+    });
 }
 
 NovelRows ShownRows(ShownScript script, const NovelRows& rows) {

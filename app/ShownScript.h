@@ -11,7 +11,6 @@
 
 namespace novel::app {
 
-struct Program;
 
 // The reader's choice of characters (简繁转换): what the reader window and
 // the main list show is converted as it is shown; the pages written, the
@@ -40,7 +39,8 @@ Text ShownText(ShownScript script, std::string_view text);
 NovelRows ShownRows(ShownScript script, const NovelRows& rows);
 
 // Serves the html folder to the panes with every page in the characters
-// the program's state names at the moment it is shown (ReaderWindowScript.cpp).
-void ServeShownPages(Program& program, const Path& htmlFolder);
+// `script` names at the moment the page is shown (the program's choice,
+// which outlives the serving).
+void ServeShownPages(const ShownScript& script, const Path& htmlFolder);
 
 }  // namespace novel::app

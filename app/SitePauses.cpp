@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/MainWindow.h"
-#include "app/Program.h"
-#include "app/SourceChoice.h"
-#include "net/AddressResolve.h"
 #include "runtime/core/Texts.h"
-#include "store/ReadingStore.h"
 
 namespace novel::app {
 namespace {
@@ -17,7 +12,7 @@ constexpr int kTickMs = 1000;
 
 }  // namespace
 
-SitePauses::SitePauses(Program& program) : program_(program) {
+SitePauses::SitePauses(Hooks hooks) : hooks_(std::move(hooks)) {
     ticker_.setInterval(kTickMs);
     QObject::connect(&ticker_, &QTimer::timeout, [this] { Refresh(); });
 }
@@ -29,13 +24,12 @@ void SitePauses::Note(const HostEvent& event) {
 
 void SitePauses::Refresh() {
     std::vector<MainWindow::JobLine> lines;
-    if (program_.store) {
-        HostScheduler& scheduler = program_.store->Scheduler();
-        std::erase_if(hosts_, [&scheduler](const Text& host) { return !scheduler.Paused(host); });
+    if (HostScheduler* scheduler = hooks_.scheduler()) {
+        std::erase_if(hosts_, [scheduler](const Text& host) { return !scheduler->Paused(host); });
         for (const Text& host : hosts_) {
-            const auto left = std::chrono::ceil<std::chrono::seconds>(scheduler.PausedFor(host));
-            lines.push_back({SiteName(host) + Text(texts::kSitePausedLeftPrefix) + IntToText(left.count()) +
-                                 Text(texts::kSitePausedLeftSuffix),
+            const auto left = std::chrono::ceil<std::chrono::seconds>(scheduler->PausedFor(host));
+            lines.push_back({hooks_.siteName(host) + Text(texts::kSitePausedLeftPrefix) +
+                                 IntToText(left.count()) + Text(texts::kSitePausedLeftSuffix),
                              -1});
         }
     } else {
@@ -45,25 +39,7 @@ void SitePauses::Refresh() {
         ticker_.stop();
     else if (!ticker_.isActive())
         ticker_.start();
-    if (program_.mainWindow) program_.mainWindow->ShowPauses(lines);
-}
-
-// The name of the source whose site is on that host, else the host itself.
-Text SitePauses::SiteName(const Text& host) const {
-    for (const Source& source : program_.state.sources.sources)
-        if (AuthorityOf(BaseOf(program_, source)) == host) return source.name;
-    return host;
-}
-
-void NotePausedSite(Program& program, const HostEvent& event) {
-    if (!program.sitePauses) program.sitePauses = std::make_unique<SitePauses>(program);
-    program.sitePauses->Note(event);
-}
-
-void LiftSitePause(Program& program, std::string_view address) {
-    if (!program.store) return;
-    program.store->Scheduler().Resume(HostScheduler::HostKey(address));
-    if (program.sitePauses) program.sitePauses->Refresh();
+    hooks_.show(lines);
 }
 
 }  // namespace novel::app

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QTimer>
-#include <string_view>
+#include <functional>
 #include <vector>
 
+#include "app/MainWindow.h"
 #include "net/HostScheduler.h"
 #include "runtime/core/Text.h"
 
 namespace novel::app {
-
-struct Program;
 
 // The sites whose background work is paused (a 403, failures again and
 // again, a long wait asked), each shown in the main window's job strip with
@@ -18,7 +17,16 @@ struct Program;
 // pause ends or a reader's own request lifts it.
 class SitePauses {
 public:
-    explicit SitePauses(Program& program);
+    // What the pauses are read from and shown in.
+    struct Hooks {
+        // The scheduler that keeps the pauses; none once the store is gone.
+        std::function<HostScheduler*()> scheduler;
+        // The name the strip gives the site on `host` ("name:port").
+        std::function<Text(const Text& host)> siteName;
+        // The strip's pause lines (MainWindow::ShowPauses).
+        std::function<void(const std::vector<MainWindow::JobLine>&)> show;
+    };
+    explicit SitePauses(Hooks hooks);
     SitePauses(const SitePauses&) = delete;
     SitePauses& operator=(const SitePauses&) = delete;
 
@@ -28,17 +36,9 @@ public:
     void Refresh();
 
 private:
-    Text SiteName(const Text& host) const;
-
-    Program& program_;
+    Hooks hooks_;
     std::vector<Text> hosts_;  // "name:port", in the order they were paused
     QTimer ticker_;
 };
-
-// Told on the UI thread when the scheduler paused a host.
-void NotePausedSite(Program& program, const HostEvent& event);
-// A reader asked for a page of the site at `address` (a list, a book's
-// contents): its pause ends now. Background work goes on respecting pauses.
-void LiftSitePause(Program& program, std::string_view address);
 
 }  // namespace novel::app

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Browsing.h"
 #include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"
@@ -127,10 +126,8 @@ void SwitchSource(Program& program, std::size_t index) {
     if (!state.siteBase.empty()) state.source.base = state.siteBase;
     MainWindow& window = *program.mainWindow;
     state.categoryCaptions = TabCaptions(state.source);
-    for (std::size_t i = 0; i < state.categoryCaptions.size(); ++i)
-        window.skin.categoryTabs[i]->SetCaption(state.categoryCaptions[i]);
-    window.skin.sourceLink->SetText(SourceLinkText(state.source));
-    SelectCategory(program, 1);
+    window.ShowSourceCaptions(state.categoryCaptions, SourceLinkText(state.source));
+    window.ShowCategoryFace(1);
     // A file the user chose is named by its stem, as `--source` takes it;
     // one built into the program by its name (UTF-8, as settings.ini is).
     const std::string setting = !chosen.stem.empty() ? chosen.stem : Gb18030ToUtf8(chosen.name);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Program.h"
 #include "app/QtTranslations.h"
 #include "app/ReadingMemory.h"
 #include "app/Screenshot.h"
+#include "app/Startup.h"
 #include "app/StartupTrace.h"
 #include "gdiplus/Startup.h"
 #include "platform/PlatformWindow.h"

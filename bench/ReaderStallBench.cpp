@@ -22,9 +22,10 @@
 #include <ctime>
 #include <thread>
 
-#include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/Reading.h"
 #include "app/ReadingMemory.h"
+#include "app/Startup.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"

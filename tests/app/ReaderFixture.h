@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/MainWindow.h"
-#include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/Startup.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "reader/SiteReader.h"
@@ -130,7 +130,7 @@ protected:
         program_.state.settings.prefetch = 0;
         program_.state.siteBase = site_.Base();
         program_.showMessage = [this](const Text& text, bool) { messages_.push_back(text); };
-        program_.mainWindow = std::make_unique<MainWindow>(program_);
+        program_.mainWindow = std::make_unique<MainWindow>(program_.state.notice, MainWindowFlows(program_));
         program_.mainWindow->Window().setGeometry(50, 50, 714, 527);
         program_.mainWindow->controls.resultList->setVisible(true);
         program_.mainWindow->Window().show();

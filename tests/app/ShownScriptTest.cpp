@@ -57,7 +57,7 @@ QString PageText(gui::BrowserPane& pane) {
 }
 
 TEST_F(ShownScriptReaderTest, TheSettingConvertsTheChapterShownAndTheListRows) {
-    ServeShownPages(program_, HtmlFolder(folder_));
+    ServeShownPages(program_.state.shownScript, HtmlFolder(folder_));
     ReaderWindow* reader = OpenBook("Book", site_.Base() + "/b3/index.html");
     ASSERT_NE(reader, nullptr);
     // The row the list shows, named as a simplified site names it.

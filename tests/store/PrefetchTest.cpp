@@ -177,8 +177,8 @@ protected:
     // Queues `chapter` of `book`; `events` tell how it ended.
     std::size_t StartAhead(Prefetcher& prefetcher, const std::string& book, const std::string& chapter,
                            const Source& source) {
-        TextTable contents(1, 2);
-        contents.At(1, 1) = chapter;
+        ChapterRows contents;
+        contents.Append(ChapterRow{.address = chapter});
         return prefetcher.Start(book, contents, "", 1, events.Listener(), &source);
     }
 
