@@ -5,10 +5,13 @@
 
 #include "app/ReadingLook.h"
 
+namespace novel {
+class ReadingStore;
+}
+
 namespace novel::app {
 
 struct ProgramState;
-class ReadingStore;
 
 // What the reader window knows of the reader's place in the open book, laid
 // over the contents page with the store on (the generated page file stays

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/BookWork.h"
 #include "app/MainWindow.h"
 #include "app/Problems.h"
 #include "app/Program.h"

@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "convert/ScriptConverter.h"
+#include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
-#include "runtime/core/BookRows.h"
 
 namespace novel::app {
-
 
 // The reader's choice of characters (简繁转换): what the reader window and
 // the main list show is converted as it is shown; the pages written, the

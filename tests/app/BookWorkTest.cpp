@@ -265,11 +265,16 @@ TEST_F(BookWorkTest, TheCancelLinkStopsADownloadAndClosingTheProgramStopsTheRest
     // (the per-host limit holds across both), so the first may still be queued.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return books_.Served("/slow/1.html") + books_.Served("/slow2/1.html") > 0; }, kDeadlineMs));
+    // Whether the first job's contents count as read depends on whether its
+    // worker's hand-over has run yet; the words follow what it knows.
+    const bool contentsRead = program_.bookWork.jobs.front().contentsRead;
     CancelBookJob(program_, 0);
     // Told at once; the row goes at once, the job once its worker has ended.
     ASSERT_EQ(messages_.size(), seenMessages_ + 1);
     const Text said = NextMessage();
-    EXPECT_TRUE(Holds(said, texts::kDownloadCancelled)) << said;
+    EXPECT_TRUE(
+        Holds(said, contentsRead ? texts::kDownloadCancelled : texts::kDownloadCancelledBeforeContents))
+        << said;
     EXPECT_EQ(program_.mainWindow->JobLines().size(), 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_.bookWork.jobs.size() == 1u; }, kDeadlineMs));
     EXPECT_EQ(messages_.size(), seenMessages_);  // and nothing more when it ends
