@@ -611,7 +611,8 @@ void BookOpenedFromList(Program& program) {
     if (!ListShowsShelf(program)) return;
     const NovelRows& rows = program.state.ResultRows;
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
-        if (AbsoluteBookAddress(program.state, rows.Row(r).address) == address) SetShelfRowName(program, r, 0);
+        if (AbsoluteBookAddress(program.state, rows.Row(r).address) == address)
+            SetShelfRowName(program, r, 0);
 }
 
 void ShowShelfMarks(Program& program) {

@@ -50,7 +50,8 @@ void Remove(Program& program, const SelectedRecord& book, ShelfRemoval choice) {
         return;
     }
     const bool written = EditBookshelf(BookshelfFile(program.state), [&](const NovelRow& record) {
-        return AbsoluteBookAddress(program.state, record.address) == address ? RecordEdit::Drop : RecordEdit::Keep;
+        return AbsoluteBookAddress(program.state, record.address) == address ? RecordEdit::Drop
+                                                                             : RecordEdit::Keep;
     });
     if (!written) {
         ShowMessage(program, Text(texts::kShelfRemoveFailed), false);

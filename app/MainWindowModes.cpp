@@ -86,7 +86,8 @@ void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
 void MainWindow::ShowRows(const NovelRows& rows) {
     if (controls.resultList == nullptr) return;
     const auto show = [this](const NovelRows& shown) {
-        controls.resultList->SetRows(shown.Rows(), [&shown](std::size_t r) { return ListCells(shown.Row(r)); });
+        controls.resultList->SetRows(shown.Rows(),
+                                     [&shown](std::size_t r) { return ListCells(shown.Row(r)); });
     };
     if (shownScript_ == ShownScript::Off)
         show(rows);

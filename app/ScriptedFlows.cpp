@@ -84,6 +84,15 @@ void AddSecondSiteStep(Program& program, std::vector<ScriptStep>& steps) {
                      }});
 }
 
+// The reader window in the night theme; false when it is not open.
+bool TurnNight(Program& program) {
+    if (program.readerWindow.isNull()) return false;
+    ChapterPresentation night = program.readerWindow->Presentation();
+    night.theme = ReadingTheme::Night;
+    program.readerWindow->SetPresentation(night);
+    return true;
+}
+
 }  // namespace
 
 ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
@@ -154,22 +163,14 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         // The chapter in the night theme, with the settings panel open.
         flow = MakeScriptedFlow(program, "chapter");
         flow.steps.back().act = [&program] {
-            if (program.readerWindow.isNull()) return;
-            ChapterPresentation night = program.readerWindow->Presentation();
-            night.theme = ReadingTheme::Night;
-            program.readerWindow->SetPresentation(night);
-            program.readerWindow->ToggleSettings();
+            if (TurnNight(program)) program.readerWindow->ToggleSettings();
         };
     } else if (name == "night-contents") {
         // Back on the contents in the night theme after the first chapter:
         // with the store on, the place is marked.
         flow = MakeScriptedFlow(program, "chapter");
         flow.steps.back().act = [&program] {
-            if (program.readerWindow.isNull()) return;
-            ChapterPresentation night = program.readerWindow->Presentation();
-            night.theme = ReadingTheme::Night;
-            program.readerWindow->SetPresentation(night);
-            program.readerWindow->ShowPage(kTocPageName);
+            if (TurnNight(program)) program.readerWindow->ShowPage(kTocPageName);
         };
         flow.steps.push_back({[&program] { return ReaderShows(program, kTocPageName); }, [] {}});
     }

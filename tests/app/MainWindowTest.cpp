@@ -3,8 +3,11 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
+#include <map>
 
 #include "app/MainWindow.h"
+#include "app/ReadingLook.h"
 #include "platform/OpenUrl.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
@@ -103,6 +106,29 @@ TEST_F(MainWindowTest, TheListHeaderReachesTheListsRightEdge) {
         EXPECT_EQ(header.length(), List().viewport()->width());
         EXPECT_EQ(header.sectionSize(0), 50);  // the others keep their widths
     }
+}
+
+// The chosen source's name beside ">书库" reads on the pale home panel: its
+// letters stand out from the panel under them as a page's text must (4.5:1).
+TEST_F(MainWindowTest, TheSourceLinkReadsOnTheHomePanel) {
+    Start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const MainWindowSkin& skin = P().mainWindow->skin;
+    const QImage shown = Window().grab().toImage();
+    const QRect link(skin.homePanel->GetLeft() + skin.sourceLink->GetLeft(),
+                     skin.homePanel->GetTop() + skin.sourceLink->GetTop(), 120, 20);
+    ASSERT_TRUE(shown.rect().contains(link));
+    // The panel: the commonest colour in the link's box; the letters: the
+    // pixel that differs from it the most.
+    std::map<QRgb, int> counts;
+    for (int y = link.top(); y <= link.bottom(); ++y)
+        for (int x = link.left(); x <= link.right(); ++x) ++counts[shown.pixel(x, y) | 0xFF000000u];
+    const QRgb panel = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                           return a.second < b.second;
+                       })->first;
+    double best = 1;
+    for (const auto& [colour, n] : counts) best = std::max(best, ContrastRatio(colour, panel));
+    EXPECT_GE(best, 4.5) << std::hex << panel;
 }
 
 // The two links at the bottom open the maker's pages as they are, not with a
