@@ -20,6 +20,7 @@
 
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/Reading.h"
 #include "app/ReadingMemory.h"
 #include "demo/DemoServer.h"
 #include "reader/PageBuilders.h"

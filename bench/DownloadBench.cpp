@@ -92,7 +92,7 @@ void CurlParallel2000(benchmark::State& state) {
     {
         std::ofstream config(folder.File("curl.conf"));
         for (std::size_t row = 1; row <= summary->contents.Rows(); ++row)
-            config << "url = \"" << summary->contents.At(row, 1) << "\"\noutput = \"/dev/null\"\n";
+            config << "url = \"" << summary->contents.Row(row).address << "\"\noutput = \"/dev/null\"\n";
     }
     const std::string command =
         "exec curl --silent --fail --header 'Connection: close' --parallel --parallel-max 4 --config '" +
