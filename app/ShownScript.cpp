@@ -72,10 +72,10 @@ Text ShownText(ShownScript script, std::string_view text) {
 }
 
 void ServeShownPages(const ShownScript& script, const Path& htmlFolder) {
-    gui::ServeLocalPages(htmlFolder, [&script](std::string_view bytes) {
+    gui::ServeLocalPages(htmlFolder, [&script](Text page) {
         // Off: the page's bytes as they are, not even looked at.
-        if (script == ShownScript::Off) return Text(bytes);
-        return ShownText(script, bytes);
+        if (script == ShownScript::Off) return page;
+        return ShownText(script, page);
     });
 }
 

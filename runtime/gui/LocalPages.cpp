@@ -26,7 +26,7 @@ void ServeLocalPages(const Path& htmlFolder, LocalPageFilter filter) {
         std::optional<Text> bytes = ReadWholeFile(*file);
         if (!bytes) return std::nullopt;
         if (filter && (EndsWithNoCase(*file, ".html") || EndsWithNoCase(*file, ".htm")))
-            bytes = filter(*bytes);
+            bytes = filter(std::move(*bytes));
         return LocalPage{QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())),
                          QByteArray(LocalPageContentType(*file))};
     });

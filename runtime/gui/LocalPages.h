@@ -19,8 +19,9 @@ inline constexpr std::string_view kLocalPageScheme = "localpage";
 inline constexpr std::string_view kLocalPageHost = "html";
 
 // What a pane is served of an HTML page: the file's bytes made into what the
-// reader reads (the characters they chose). Runs on the UI thread.
-using LocalPageFilter = std::function<Text(std::string_view bytes)>;
+// reader reads (the characters they chose); handed over and given back, so
+// a filter that changes nothing copies nothing. Runs on the UI thread.
+using LocalPageFilter = std::function<Text(Text page)>;
 
 // Serves `htmlFolder` to every pane from now on (replacing a folder served
 // before), each HTML page through `filter` when one is given. Runs on the UI
