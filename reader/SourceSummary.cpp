@@ -311,6 +311,9 @@ bool ReadTopMember(JsonScanner& in, const std::string& key, Source& source, bool
         std::string_view number;
         if (!in.Number(&number) || number.size() != 1 || number[0] > '2') return false;
         source.demoSite = number[0] - '0';
+    } else if (key == "script") {
+        if (!in.String(&text) || (text != "simplified" && text != "traditional")) return false;
+        source.script = text == "traditional" ? SourceScript::Traditional : SourceScript::Simplified;
     } else if (key == "links") {
         if (!in.String(&text) || (text != "page" && text != "book")) return false;
         source.bookLinks = text == "book";

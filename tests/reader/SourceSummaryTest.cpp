@@ -33,6 +33,8 @@ TEST(SourceSummary, IsWhatTheWholeReadingGivesOrNothing) {
          true},
         {"demo site and links",
          Replace(good, "\"headers\"", "\"demoSite\": 2, \"links\": \"book\", \"headers\""), true},
+        {"traditional script", Replace(good, "\"headers\"", "\"script\": \"traditional\", \"headers\""),
+         true},
         {"a base with slashes", Replace(good, "https://novel.example\"", "https://novel.example//\""), true},
         {"an unknown field of any kind",
          Replace(good, "\"headers\"", "\"x\": [1.5e3, -0, true, null, {}], \"headers\""), true},
@@ -65,6 +67,8 @@ TEST(SourceSummary, IsWhatTheWholeReadingGivesOrNothing) {
                  "{\"caption\":\"a\",\"path\":\"/1\"}"),
          false},
         {"empty name", Replace(good, "\"测试站\"", "\"\""), false},
+        {"unknown script", Replace(good, "\"headers\"", "\"script\": \"latin\", \"headers\""), false},
+        {"script not a string", Replace(good, "\"headers\"", "\"script\": {}, \"headers\""), false},
     };
     for (const Case& c : cases) {
         const std::optional<Source> summary = ReadSourceSummary(c.json, "/s/one.json");
@@ -78,6 +82,7 @@ TEST(SourceSummary, IsWhatTheWholeReadingGivesOrNothing) {
         EXPECT_EQ(summary->encoding, full.encoding) << c.what;
         EXPECT_EQ(summary->demoSite, full.demoSite) << c.what;
         EXPECT_EQ(summary->bookLinks, full.bookLinks) << c.what;
+        EXPECT_EQ(summary->script, full.script) << c.what;
         EXPECT_EQ(summary->headers, full.headers) << c.what;
         EXPECT_EQ(summary->file, full.file) << c.what;
         EXPECT_EQ(summary->stem, "one") << c.what;
