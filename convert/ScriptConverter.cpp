@@ -1,11 +1,11 @@
 #include "convert/ScriptConverter.h"
 
-#include <opencc/opencc.h>
-
 #include <array>
 #include <map>
+#include <mutex>
 #include <utility>
 
+#include "convert/ScriptTables.h"
 #include "runtime/core/Gbk.h"
 
 namespace novel {
@@ -31,8 +31,6 @@ const ModeNames& NamesOf(ScriptMode mode) {
     return kModes[0];
 }
 
-const opencc_t kNoHandle = reinterpret_cast<opencc_t>(-1);
-
 }  // namespace
 
 std::optional<ScriptMode> ScriptModeNamed(std::string_view name) {
@@ -49,27 +47,16 @@ bool ToSimplified(ScriptMode mode) {
     return mode == ScriptMode::T2s || mode == ScriptMode::Tw2s || mode == ScriptMode::Hk2s;
 }
 
-ScriptConverter::~ScriptConverter() { opencc_close(handle_); }
+ScriptConverter::ScriptConverter(ScriptMode mode, std::unique_ptr<const ScriptTables> tables)
+    : mode_(mode), tables_(std::move(tables)) {}
+
+ScriptConverter::~ScriptConverter() = default;
 
 std::optional<std::string> ScriptConverter::ConvertUtf8(std::string_view utf8) const {
-    // OpenCC reads a text up to its first NUL: the pieces between NULs are
-    // converted one by one and the NULs kept.
+    if (!IsValidUtf8(utf8)) return std::nullopt;
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 8);
-    const std::lock_guard lock(mutex_);
-    while (true) {
-        const std::size_t nul = utf8.find('\0');
-        const std::string_view piece = utf8.substr(0, nul);
-        if (!piece.empty()) {
-            char* converted = opencc_convert_utf8(handle_, piece.data(), piece.size());
-            if (converted == nullptr) return std::nullopt;
-            out += converted;
-            opencc_convert_utf8_free(converted);
-        }
-        if (nul == std::string_view::npos) break;
-        out += '\0';
-        utf8.remove_prefix(nul + 1);
-    }
+    tables_->Convert(utf8, out);
     return out;
 }
 
@@ -96,14 +83,13 @@ OpenedConverter OpenScriptConverter(ScriptMode mode, const Path& configFolder) {
     const std::string config(ScriptModeConfig(mode));
     const std::string path = configFolder.empty() ? config : JoinPath(configFolder, config);
     OpenedConverter opened;
-    const opencc_t handle = opencc_open(path.c_str());
-    if (handle == kNoHandle || handle == nullptr) {
-        const char* why = opencc_error();
+    LoadedTables loaded = LoadScriptTables(path);
+    if (!loaded.tables) {
         opened.error = "cannot open the conversion " + std::string(ScriptModeName(mode)) + " (" + path + ")";
-        if (why != nullptr && *why != '\0') opened.error += ": " + std::string(why);
+        if (!loaded.error.empty()) opened.error += ": " + loaded.error;
         return opened;
     }
-    opened.converter.reset(new ScriptConverter(mode, handle));
+    opened.converter.reset(new ScriptConverter(mode, std::move(loaded.tables)));
     return opened;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,16 +27,21 @@ bool ToSimplified(ScriptMode mode);
 
 class ScriptConverter;
 struct OpenedConverter;
+struct ScriptTables;
 
 // Opens the mode's configuration from `configFolder` (empty: where OpenCC
-// keeps its data, /usr/share/opencc). Opening reads the dictionaries and
-// costs tens of milliseconds: see SharedConverter.
+// keeps its data, /usr/share/opencc). Opening reads every dictionary of the
+// mode through OpenCC into the converter's own tables and costs up to a
+// hundred milliseconds: see SharedConverter.
 OpenedConverter OpenScriptConverter(ScriptMode mode, const Path& configFolder = {});
 
-// One OpenCC converter, opened once and used for every text after. Texts
-// go in and come out as the program's GB18030 bytes (or as UTF-8); GB18030
-// holds every character a conversion can write, so none is lost. Safe to
-// use from several threads at once.
+// One mode's converter, opened once and used for every text after. It
+// converts as OpenCC does with the same configuration, character for
+// character, from tables read out of OpenCC's dictionaries (OpenCC's own
+// lookups cost several milliseconds a chapter). Texts go in and come out as
+// the program's GB18030 bytes (or as UTF-8); GB18030 holds every character
+// a conversion can write, so none is lost. Safe to use from several threads
+// at once.
 class ScriptConverter {
 public:
     ~ScriptConverter();
@@ -46,7 +50,7 @@ public:
 
     ScriptMode Mode() const { return mode_; }
 
-    // The text converted; nothing when OpenCC fails on it.
+    // The text converted; nothing when it is not UTF-8.
     std::optional<Text> Convert(std::string_view gb18030) const;
     std::optional<std::string> ConvertUtf8(std::string_view utf8) const;
     // The text converted, or as it is when the conversion fails: for what
@@ -55,15 +59,14 @@ public:
 
 private:
     friend OpenedConverter OpenScriptConverter(ScriptMode mode, const Path& configFolder);
-    ScriptConverter(ScriptMode mode, void* handle) : mode_(mode), handle_(handle) {}
+    ScriptConverter(ScriptMode mode, std::unique_ptr<const ScriptTables> tables);
 
     ScriptMode mode_;
-    void* handle_;  // opencc_t
-    mutable std::mutex mutex_;
+    std::unique_ptr<const ScriptTables> tables_;
 };
 
 // A converter, or why there is none (OpenCC's own message, naming the
-// file it could not read).
+// file it could not read, or what is wrong with a dictionary).
 struct OpenedConverter {
     std::unique_ptr<ScriptConverter> converter;
     std::string error;

@@ -76,10 +76,22 @@ TEST(ScriptConverter, MissingConfigurationIsReportedNotThrown) {
         << R"({"name":"x","segmentation":{"type":"mmseg","dict":{"type":"ocd2","file":"Gone.ocd2"}},)"
         << R"("conversion_chain":[{"dict":{"type":"ocd2","file":"Gone.ocd2"}}]})";
     std::ofstream(folder.File("hk2s.json")) << "{ not json";
-    for (const ScriptMode mode : {ScriptMode::T2s, ScriptMode::Hk2s}) {
+    // A dictionary that is no dictionary, and one whose words are no UTF-8.
+    std::ofstream(folder.File("Broken.ocd2")) << "OPENCC_MARISA_0.2.5 and then nothing of a trie";
+    std::ofstream(folder.File("Bad.txt")) << "\xE5\xA4\tx\n\xFF\xFE\ty\n";
+    const auto config = [&](const char* name, const char* type, const char* file) {
+        std::ofstream(folder.File(name))
+            << R"({"name":"x","segmentation":{"type":"mmseg","dict":{"type":")" << type << R"(","file":")"
+            << file << R"("}},"conversion_chain":[]})";
+    };
+    config("tw2s.json", "ocd2", "Broken.ocd2");
+    config("s2hk.json", "text", "Bad.txt");
+    for (const ScriptMode mode : {ScriptMode::T2s, ScriptMode::Hk2s, ScriptMode::Tw2s, ScriptMode::S2hk}) {
         OpenedConverter broken = OpenScriptConverter(mode, folder.path);
         EXPECT_FALSE(broken);
-        EXPECT_NE(broken.error.find("cannot open the conversion"), std::string::npos) << broken.error;
+        EXPECT_NE(broken.error.find("cannot open the conversion " + std::string(ScriptModeName(mode))),
+                  std::string::npos)
+            << broken.error;
     }
 }
 
