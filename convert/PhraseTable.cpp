@@ -14,20 +14,23 @@ std::size_t Slot(std::uint64_t key, std::size_t mask) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-// The code point at the start of `text` (valid UTF-8, not empty).
-char32_t CodeAt(std::string_view text, std::size_t length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+// The code point of the `length` bytes at `bytes` (valid UTF-8).
+inline char32_t CodeAt(const unsigned char* bytes, std::size_t length) {
     switch (length) {
         case 1:
-            return byte(0);
+            return bytes[0];
         case 2:
-            return ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+            return ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
         case 3:
-            return ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+            return ((bytes[0] & 0x0Fu) << 12) | ((bytes[1] & 0x3Fu) << 6) | (bytes[2] & 0x3Fu);
         default:
-            return ((byte(0) & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
-                   (byte(3) & 0x3Fu);
+            return ((bytes[0] & 0x07u) << 18) | ((bytes[1] & 0x3Fu) << 12) | ((bytes[2] & 0x3Fu) << 6) |
+                   (bytes[3] & 0x3Fu);
     }
+}
+
+inline const unsigned char* BytesOf(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ bool IsValidUtf8(std::string_view text) {
         if (text.size() - at < length) return false;
         for (std::size_t i = 1; i < length; ++i)
             if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
-        const char32_t code = CodeAt(text.substr(at), length);
+        const char32_t code = CodeAt(BytesOf(text) + at, length);
         if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
             (code >= 0xD800 && code <= 0xDFFF))
             return false;
@@ -94,15 +97,15 @@ std::uint32_t PhraseTable::AddChild(std::uint32_t node, char32_t code) {
 
 bool PhraseTable::Add(unsigned dictionary, std::string_view key, std::string_view value) {
     if (key.empty()) return true;
-    const char32_t first = CodeAt(key, Utf8Length(static_cast<unsigned char>(key[0])));
+    const char32_t first = CodeAt(BytesOf(key), Utf8Length(BytesOf(key)[0]));
     if (first >= 0x10000)
         startsAbove_ = true;
     else
         starts_[first >> 6] |= std::uint64_t{1} << (first & 63);
     std::uint32_t node = 0;
     for (std::size_t at = 0; at < key.size();) {
-        const std::size_t length = Utf8Length(static_cast<unsigned char>(key[at]));
-        node = AddChild(node, CodeAt(key.substr(at), length));
+        const std::size_t length = Utf8Length(BytesOf(key)[at]);
+        node = AddChild(node, CodeAt(BytesOf(key) + at, length));
         if (node == kNone) return false;
         at += length;
     }
@@ -118,8 +121,9 @@ bool PhraseTable::Add(unsigned dictionary, std::string_view key, std::string_vie
 PhraseTable::Match PhraseTable::Longest(std::string_view text, unsigned dictionaries) const {
     Match best;
     if (text.empty() || dictionaries == 0) return best;
-    std::size_t length = Utf8Length(static_cast<unsigned char>(text[0]));
-    char32_t code = CodeAt(text, length);
+    const unsigned char* bytes = BytesOf(text);
+    std::size_t length = Utf8Length(bytes[0]);
+    char32_t code = CodeAt(bytes, length);
     if (!MayStart(code)) return best;
     // An earlier dictionary's key beats a later one's, however long: a
     // longer key replaces the best so far only when its dictionary comes no
@@ -136,11 +140,11 @@ PhraseTable::Match PhraseTable::Longest(std::string_view text, unsigned dictiona
         if (ending.dictionary <= bestDictionary) {
             bestDictionary = ending.dictionary;
             best.length = at;
-            best.value = std::string_view(values_).substr(ending.valueAt, ending.valueLength);
+            best.value = std::string_view(values_.data() + ending.valueAt, ending.valueLength);
         }
         if (at == text.size()) break;
-        length = Utf8Length(static_cast<unsigned char>(text[at]));
-        code = CodeAt(text.substr(at), length);
+        length = Utf8Length(bytes[at]);
+        code = CodeAt(bytes + at, length);
     }
     return best;
 }
