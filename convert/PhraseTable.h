@@ -26,7 +26,7 @@ public:
     // Adds `key` → `value` for the dictionary numbered `dictionary` (its
     // place in the group, from 0, below 250). Both are valid UTF-8; an empty
     // key is ignored. A key added twice keeps the first dictionary's value.
-    // False when the table is full (two million characters of keys).
+    // False when the table is full (two million trie nodes).
     bool Add(unsigned dictionary, std::string_view key, std::string_view value);
 
     // The longest key that starts `text` (valid UTF-8), chosen as above
