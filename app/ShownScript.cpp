@@ -1,5 +1,6 @@
 #include "app/ShownScript.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -58,9 +59,10 @@ const ScriptConverter* ShownConverter(ShownScript script) {
     if (!mode) return nullptr;
     std::string error;
     const ScriptConverter* converter = SharedConverter(*mode, &error);
-    static bool told = false;
-    if (converter == nullptr && !told) {
-        told = true;
+    // Told once, whichever thread (a worker preparing it, or the UI thread
+    // showing a page) meets the failure first.
+    static std::atomic<bool> told{false};
+    if (converter == nullptr && !told.exchange(true)) {
         std::fprintf(stderr, "novel-reader: %s; texts are shown as they are\n", error.c_str());
     }
     return converter;

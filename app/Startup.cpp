@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QFile>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
@@ -108,6 +109,12 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
     // The pages are shown in the characters the reader chose (ShownScript.h).
     program.state.shownScript = ReadShownScript(settings.programFolder);
     ServeShownPages(program.state.shownScript, htmlFolder);
+    // Its converter is made on a worker, so that the first page shown does
+    // not wait on the UI thread while its tables are built (up to about a
+    // hundred milliseconds).
+    if (ModeOf(program.state.shownScript))
+        program.workers.Start(
+            [script = program.state.shownScript](const std::atomic<bool>&) { ShownConverter(script); });
     StartReadingStore(program);
     return true;
 }
