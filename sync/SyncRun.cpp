@@ -57,6 +57,30 @@ public:
 
     const std::map<std::string, Text>& Listed() const { return listed_; }
 
+    // Reads every synced document whose ETag changed and checks that it can
+    // be read, before anything is written: a damaged or oversized document
+    // ends the sync with the server untouched too.
+    std::optional<Failed> ReadChanged() {
+        for (const auto& [name, etag] : listed_) {
+            const bool shelf = name == kShelfDocumentName;
+            if (!shelf && name != kSettingsDocumentName && !IsPositionDocumentName(name)) continue;
+            const auto seen = ledger_.seen.find(name);
+            if (seen != ledger_.seen.end() && seen->second.etag == etag) continue;
+            ++report_.requests;
+            const DavReply read = client_.Get(name, shelf ? kMostShelfBytes : kMostDocumentBytes);
+            if (read.outcome == FetchOutcome::Ok && read.status == 404) continue;
+            if (!read.Succeeded()) return Failed{name + ": " + DavFailureReason(read)};
+            std::string problem;
+            const bool readable = shelf ? ParseShelf(read.body, problem).has_value()
+                                  : name == kSettingsDocumentName
+                                      ? ParseSettings(read.body, problem).has_value()
+                                      : ParsePosition(read.body, problem).has_value();
+            if (!readable) return Failed{name + " on the server is refused: " + problem};
+            fetched_[name] = {read.etag.empty() ? etag : read.etag, read.body};
+        }
+        return std::nullopt;
+    }
+
     // Keeps one document in step: the server's (read only when its ETag
     // changed) merged with this machine's and written back when they
     // differ, again after a 412. `merged` receives the agreed document.
@@ -73,7 +97,11 @@ public:
             std::string body;
             if (!etag.empty()) {
                 const auto seen = ledger_.seen.find(name);
-                if (!fresh && seen != ledger_.seen.end() && seen->second.etag == etag) {
+                const auto fetched = fetched_.find(name);
+                if (!fresh && fetched != fetched_.end()) {
+                    body = fetched->second.body;
+                    etag = fetched->second.etag;
+                } else if (!fresh && seen != ledger_.seen.end() && seen->second.etag == etag) {
                     body = seen->second.body;
                 } else {
                     ++report_.requests;
@@ -128,6 +156,7 @@ private:
     const SyncHooks& hooks_;
     std::map<std::string, Text> listed_;
     std::map<std::string, SeenDocument> agreed_;
+    std::map<std::string, SeenDocument> fetched_;  // read this sync, before any write
 };
 
 bool SamePlace(const PositionDocument& document, const ReadingPosition& position) {
@@ -249,6 +278,7 @@ SyncReport RunSync(const DavClient& client, const SyncPlaces& places, SyncTime n
 
     Exchange exchange(client, ledger, report, hooks);
     if (auto failed = exchange.List()) return fail(failed->problem);
+    if (auto failed = exchange.ReadChanged()) return fail(failed->problem);
     if (auto failed = exchange.Probe()) return fail(failed->problem);
     if (ledger.ignoresIfMatch)
         report.warnings.push_back(

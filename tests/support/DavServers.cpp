@@ -114,7 +114,8 @@ ApacheDav::ApacheDav(std::string user, std::string password) {
          << "PidFile \"" << root << "/run/httpd.pid\"\n"
          << "DefaultRuntimeDir \"" << root << "/run\"\n"
          << "ErrorLog \"" << root << "/error.log\"\n"
-         << "LogLevel warn\n";
+         << "LogLevel warn\n"
+         << "CustomLog \"" << root << "/access.log\" \"%m %U %>s\"\n";
     for (const char* module : kApacheModules)
         conf << "LoadModule " << module << "_module /usr/lib/apache2/modules/mod_" << module << ".so\n";
     if (root_user) conf << "User nobody\nGroup nogroup\n";
@@ -135,6 +136,13 @@ ApacheDav::ApacheDav(std::string user, std::string password) {
     }
     started_ = WaitForListener(port_, 10000);
     if (!started_) problem = "apache2 did not listen; see " + root + "/error.log";
+}
+
+std::vector<std::string> ApacheDav::Requests() const {
+    std::vector<std::string> lines;
+    std::ifstream log(folder_.path + "/access.log");
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    return lines;
 }
 
 RcloneDav::RcloneDav(const std::string& user, const std::string& password) {

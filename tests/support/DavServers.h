@@ -47,6 +47,8 @@ public:
     int Port() const { return port_; }
     // The file at `path` (under the served root) as it is on the server's disk.
     std::string ServedFile(const std::string& path) const { return folder_.path + "/dav" + path; }
+    // The requests served so far, a line each: "PROPFIND /novel/ 207".
+    std::vector<std::string> Requests() const;
     // Ends the server at once (a server killed mid-sync).
     void Kill() { process_.Stop(); }
 

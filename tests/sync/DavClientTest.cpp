@@ -67,6 +67,12 @@ TEST_F(ApacheClientTest, FailuresSayWhyAndNeverHoldThePassword) {
     EXPECT_EQ(big.outcome, FetchOutcome::BodyTooLarge);
     EXPECT_TRUE(big.body.empty());
 
+    test::LoopbackServer failing(
+        test::LoopbackServer::Reply(test::Response("oops", "500 Internal Server Error")));
+    EXPECT_EQ(DavFailureReason(DavClient(AccountAt("http://127.0.0.1:" + std::to_string(failing.Port())))
+                                   .Put("a.json", "{}", {})),
+              "500 server error");
+
     const DavClient nobody(AccountAt("http://127.0.0.1:" + std::to_string(test::FreeLoopbackPort())));
     EXPECT_TRUE(DavFailureReason(nobody.List().reply).starts_with("connection refused"));
 }

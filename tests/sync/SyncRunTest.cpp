@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -77,6 +78,8 @@ TEST_F(SyncRunTest, ShelvesAndPlacesMeetThroughTheServer) {
     a.Add("http://site/a");
     b.Add("http://site/b");
     a.Read("http://site/a", "http://site/a/3.html", 0.25);
+    ASSERT_TRUE(WriteSetting(a.folder.path, "theme", "night"));
+    ASSERT_TRUE(WriteSetting(b.folder.path, "font", "serif"));
     const SyncReport first = a.Sync(client, 1000);
     ASSERT_TRUE(first.inStep) << first.problem;
     EXPECT_TRUE(first.warnings.empty());  // Apache honours If-Match
@@ -88,6 +91,11 @@ TEST_F(SyncRunTest, ShelvesAndPlacesMeetThroughTheServer) {
     EXPECT_EQ(a.Shelf(), both);
     EXPECT_EQ(b.Shelf(), both);
     EXPECT_EQ(b.ChapterIn("http://site/a"), "http://site/a/3.html");
+    for (const Machine* machine : {&a, &b}) {
+        const auto settings = ReadSettingValues(machine->folder.path);
+        EXPECT_EQ(settings.at("theme"), "night");
+        EXPECT_EQ(settings.at("font"), "serif");
+    }
 
     // A removal on B reaches A; a later place on B wins over A's older one.
     b.Remove("http://site/a");
@@ -145,9 +153,13 @@ TEST_F(SyncRunTest, NothingToSendCostsOneListing) {
     const SyncReport readBack = a.Sync(client, 1500);
     ASSERT_TRUE(readBack.inStep);
     EXPECT_TRUE(readBack.sent.empty());
+    const std::size_t before = server.Requests().size();
     const SyncReport quiet = a.Sync(client, 2000);
     ASSERT_TRUE(quiet.inStep) << quiet.problem;
     EXPECT_EQ(quiet.requests, 1u);
+    const std::vector<std::string> served = server.Requests();
+    ASSERT_EQ(served.size(), before + 1);
+    EXPECT_TRUE(served.back().starts_with("PROPFIND /novel/ 207")) << served.back();
     EXPECT_TRUE(quiet.sent.empty() && quiet.received.empty());
 }
 
@@ -167,6 +179,19 @@ TEST_F(SyncRunTest, FailuresLeaveThisMachineAsItWas) {
     EXPECT_FALSE(damaged.inStep);
     EXPECT_NE(damaged.problem.find("shelf.json"), std::string::npos) << damaged.problem;
     EXPECT_EQ(b.Shelf(), std::set<std::string>{"http://site/b"});
+
+    // So is a document past its size.
+    std::ofstream(server.ServedFile("/novel/shelf.json")) << "{\"format\":1,\"books\":{}}";
+    std::ofstream(server.ServedFile("/novel/" + PositionDocumentName("http://site/b")))
+        << "{\"format\":1,\"title\":\"" << std::string(300 << 10, 'x') << "\"}";
+    const SyncReport huge = b.Sync(client, 3500);
+    EXPECT_FALSE(huge.inStep);
+    EXPECT_NE(huge.problem.find("larger than"), std::string::npos) << huge.problem;
+    EXPECT_EQ(b.Shelf(), std::set<std::string>{"http://site/b"});
+    // Refused before anything was written.
+    std::ifstream served(server.ServedFile("/novel/shelf.json"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(served), {}), "{\"format\":1,\"books\":{}}");
+    std::filesystem::remove(server.ServedFile("/novel/" + PositionDocumentName("http://site/b")));
 
     // The server goes away in the middle of a sync: nothing changes here.
     std::ofstream(server.ServedFile("/novel/shelf.json")) << "{\"format\":1,\"books\":{}}";
