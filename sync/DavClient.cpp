@@ -15,9 +15,6 @@
 namespace novel {
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -203,6 +200,14 @@ std::string DavFailureReason(const DavReply& reply) {
     return FetchFailureReason(as);
 }
 
+DavClient::DavClient(DavAccount account) : account_(std::move(account)) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    handle_ = std::shared_ptr<void>(curl_easy_init(), [](void* handle) {
+        if (handle != nullptr) curl_easy_cleanup(handle);
+    });
+}
+
 Text DavClient::Address(std::string_view name) const {
     Text url = account_.folder;
     if (!url.ends_with('/')) url += '/';
@@ -212,17 +217,16 @@ Text DavClient::Address(std::string_view name) const {
 
 DavReply DavClient::Send(std::string_view method, const Text& url, const std::vector<std::string>& headers,
                          std::string_view body, std::size_t maxBytes) const {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     DavReply reply;
     if (const std::string problem = DavAddressProblem(url); !problem.empty()) {
         reply.outcome = FetchOutcome::BadAddress;
         reply.detail = problem;
         return reply;
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) return reply;
-    CURL* h = easy.get();
+    if (!handle_) return reply;
+    CURL* h = handle_.get();
+    // Every option is set anew; the connection stays open for the next call.
+    curl_easy_reset(h);
     Received received;
     received.maxBody = maxBytes;
     char error[CURL_ERROR_SIZE] = {};

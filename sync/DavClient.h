@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,10 +66,11 @@ struct DavListing {
 };
 
 // A WebDAV client of one account. Each call is one request (no redirect is
-// followed); TLS certificates are always verified.
+// followed); TLS certificates are always verified. The calls of one client
+// reuse its connection, so they come from one thread at a time.
 class DavClient {
 public:
-    explicit DavClient(DavAccount account) : account_(std::move(account)) {}
+    explicit DavClient(DavAccount account);
 
     // PROPFIND with depth 1 on the folder: its documents and their ETags.
     DavListing List() const;
@@ -88,6 +90,7 @@ private:
     Text Address(std::string_view name) const;
 
     DavAccount account_;
+    std::shared_ptr<void> handle_;  // libcurl's handle, which keeps the connection
 };
 
 // The documents of a PROPFIND answer under `folderPath` (the folder's path,
