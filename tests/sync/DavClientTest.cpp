@@ -2,20 +2,13 @@
 
 #include "../support/DavServers.h"
 #include "../support/LoopbackServer.h"
+#include "SyncAccount.h"
 #include "sync/DavClient.h"
 
 namespace novel {
 namespace {
 
-DavAccount AccountAt(const std::string& server, const std::string& password = "secret-pass") {
-    DavAccount account;
-    account.folder = server + "/novel/";
-    account.user = "reader";
-    account.password = password;
-    account.limits.connectTimeoutMs = 3000;
-    account.limits.deadlineMs = 10000;
-    return account;
-}
+using test::AccountAt;
 
 class ApacheClientTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 
 #include "../support/DavServers.h"
 #include "../support/LoopbackServer.h"
+#include "SyncAccount.h"
 #include "library/Bookshelf.h"
 #include "runtime/core/Settings.h"
 #include "sync/SyncLedger.h"
@@ -14,15 +15,7 @@
 namespace novel {
 namespace {
 
-DavAccount AccountAt(const std::string& server, const std::string& password = "secret-pass") {
-    DavAccount account;
-    account.folder = server + "/novel/";
-    account.user = "reader";
-    account.password = password;
-    account.limits.connectTimeoutMs = 3000;
-    account.limits.deadlineMs = 10000;
-    return account;
-}
+using test::AccountAt;
 
 // One machine: its program folder (bookshelf file, settings.ini) and store.
 struct Machine {
