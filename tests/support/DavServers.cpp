@@ -81,7 +81,8 @@ bool WaitForListener(int port, int ms) {
     return false;
 }
 
-ApacheDav::ApacheDav(std::string user, std::string password) {
+ApacheDav::ApacheDav(std::string user, std::string password, std::string certificate, std::string key)
+    : tls_(!certificate.empty()) {
     if (!folder_.Made()) {
         problem = "no temporary folder";
         return;
@@ -119,6 +120,11 @@ ApacheDav::ApacheDav(std::string user, std::string password) {
     for (const char* module : kApacheModules)
         conf << "LoadModule " << module << "_module /usr/lib/apache2/modules/mod_" << module << ".so\n";
     if (root_user) conf << "User nobody\nGroup nogroup\n";
+    if (tls_)
+        conf << "LoadModule socache_shmcb_module /usr/lib/apache2/modules/mod_socache_shmcb.so\n"
+             << "LoadModule ssl_module /usr/lib/apache2/modules/mod_ssl.so\n"
+             << "SSLEngine on\nSSLCertificateFile \"" << certificate << "\"\n"
+             << "SSLCertificateKeyFile \"" << key << "\"\n";
     conf << "StartServers 1\nServerLimit 2\nThreadsPerChild 8\nMaxRequestWorkers 16\n"
          // A file changed within the last second has a weak ETag by default,
          // which If-Match never matches; its digest is a strong one.

@@ -39,11 +39,14 @@ bool WaitForListener(int port, int ms);
 // tree. Run as root, Apache serves as "nobody", who is given the folders.
 class ApacheDav {
 public:
-    ApacheDav(std::string user, std::string password);
+    // With a certificate and its key (PEM files), the server speaks TLS.
+    ApacheDav(std::string user, std::string password, std::string certificate = {}, std::string key = {});
     // False when the instance could not start (the reason in `problem`).
     bool Started() const { return started_; }
-    // "http://127.0.0.1:PORT"
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // "http://127.0.0.1:PORT", https with TLS
+    std::string Address() const {
+        return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+    }
     int Port() const { return port_; }
     // The file at `path` (under the served root) as it is on the server's disk.
     std::string ServedFile(const std::string& path) const { return folder_.path + "/dav" + path; }
@@ -58,6 +61,7 @@ private:
     TestFolder folder_{"novel-apache"};
     ChildProcess process_;
     int port_ = 0;
+    bool tls_ = false;
     bool started_ = false;
 };
 

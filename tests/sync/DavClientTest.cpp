@@ -70,6 +70,19 @@ TEST_F(ApacheClientTest, FailuresSayWhyAndNeverHoldThePassword) {
     EXPECT_TRUE(DavFailureReason(nobody.List().reply).starts_with("connection refused"));
 }
 
+TEST(DavTlsTest, CertificatesAreVerified) {
+    test::ApacheDav server("reader", "secret-pass", NET_TEST_DATA "/loopback-cert.pem",
+                           NET_TEST_DATA "/loopback-key.pem");
+    ASSERT_TRUE(server.Started()) << server.problem;
+    DavAccount trusting = AccountAt(server.Address());
+    trusting.caFile = NET_TEST_DATA "/loopback-cert.pem";
+    EXPECT_EQ(DavClient(trusting).MakeFolder().status, 201);
+    // The same server with a certificate nobody vouches for.
+    const DavReply untrusted = DavClient(AccountAt(server.Address())).List().reply;
+    EXPECT_EQ(untrusted.outcome, FetchOutcome::TlsFailed);
+    EXPECT_TRUE(DavFailureReason(untrusted).starts_with("bad certificate")) << DavFailureReason(untrusted);
+}
+
 TEST(DavAddressTest, HttpsIsRequiredExceptOnLoopback) {
     const struct {
         const char* address;
