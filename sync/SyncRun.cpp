@@ -232,8 +232,11 @@ void ApplyAgreed(const SyncPlaces& places, const SyncLedger& before, const Shelf
             // A place changed here since the sync began is kept for the next one.
             const auto noted = before.positions.find(book);
             if (here && (noted == before.positions.end() || !SamePlace(noted->second, *here))) continue;
-            if (places.store->SavePosition(book, {position.chapter, position.fraction, position.offset}).Ok())
+            if (places.store->SavePosition(book, {position.chapter, position.fraction, position.offset})
+                    .Ok()) {
                 report.received.push_back("place in " + book + ": " + position.chapter);
+                report.placesTaken.push_back(position);
+            }
         }
 
     const auto values = ReadSettingValues(places.programFolder);

@@ -32,6 +32,9 @@ struct SyncReport {
     std::vector<std::string> sent;      // documents written to the server
     std::vector<std::string> received;  // what the server's documents changed here
     std::vector<std::string> warnings;
+    // Places another machine set that this one took, for the window to
+    // offer a jump to.
+    std::vector<PositionDocument> placesTaken;
 
     std::size_t requests = 0;  // requests sent to the server
 };

@@ -78,6 +78,8 @@ TEST_F(SyncRunTest, ShelvesAndPlacesMeetThroughTheServer) {
     EXPECT_TRUE(first.warnings.empty());  // Apache honours If-Match
     const SyncReport second = b.Sync(client, 2000);
     ASSERT_TRUE(second.inStep) << second.problem;
+    ASSERT_EQ(second.placesTaken.size(), 1u);
+    EXPECT_EQ(second.placesTaken[0].fraction, 0.25);
     ASSERT_TRUE(a.Sync(client, 3000).inStep);
 
     const std::set<std::string> both{"http://site/a", "http://site/b"};
