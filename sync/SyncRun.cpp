@@ -71,10 +71,15 @@ public:
             if (read.outcome == FetchOutcome::Ok && read.status == 404) continue;
             if (!read.Succeeded()) return Failed{name + ": " + DavFailureReason(read)};
             std::string problem;
-            const bool readable = shelf ? ParseShelf(read.body, problem).has_value()
-                                  : name == kSettingsDocumentName
-                                      ? ParseSettings(read.body, problem).has_value()
-                                      : ParsePosition(read.body, problem).has_value();
+            bool readable = false;
+            if (shelf) {
+                readable = ParseShelf(read.body, problem).has_value();
+            } else if (name == kSettingsDocumentName) {
+                readable = ParseSettings(read.body, problem).has_value();
+            } else if (const auto position = ParsePosition(read.body, problem)) {
+                readable = PositionDocumentName(position->book) == name;
+                if (!readable) problem = "it names another book";
+            }
             if (!readable) return Failed{name + " on the server is refused: " + problem};
             fetched_[name] = {read.etag.empty() ? etag : read.etag, read.body};
         }
@@ -124,7 +129,8 @@ public:
             merged = remote && local ? merge(*local, *remote) : remote ? remote : local;
             if (!merged) return std::nullopt;
             if (remote && *merged == *remote) {
-                agreed_[name] = {etag, body};
+                // A server that lists no ETag has the document read every time.
+                agreed_[name] = {etag == "?" ? Text() : etag, body};
                 return std::nullopt;
             }
             const std::string out = json(*merged);
@@ -309,11 +315,7 @@ SyncReport RunSync(const DavClient& client, const SyncPlaces& places, SyncTime n
         if (auto failed = exchange.Keep<PositionDocument>(name, kMostDocumentBytes, local, ParsePosition,
                                                           PositionJson, MergePosition, merged))
             return fail(failed->problem);
-        if (merged) {
-            if (PositionDocumentName(merged->book) != name)
-                return fail(name + " on the server is refused: it names another book");
-            positions[merged->book] = *merged;
-        }
+        if (merged) positions[merged->book] = *merged;
     }
 
     // Every write was accepted: this machine takes the agreed documents.

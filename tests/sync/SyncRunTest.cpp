@@ -186,6 +186,12 @@ TEST_F(SyncRunTest, FailuresLeaveThisMachineAsItWas) {
     // Refused before anything was written.
     std::ifstream served(server.ServedFile("/novel/shelf.json"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(served), {}), "{\"format\":1,\"books\":{}}");
+    // And a place filed under another book's name.
+    std::ofstream(server.ServedFile("/novel/" + PositionDocumentName("http://site/b")))
+        << PositionJson({"http://site/other", "http://site/other/1.html", "", 0.5, 0, 9999});
+    const SyncReport misfiled = b.Sync(client, 3600);
+    EXPECT_FALSE(misfiled.inStep);
+    EXPECT_NE(misfiled.problem.find("another book"), std::string::npos) << misfiled.problem;
     std::filesystem::remove(server.ServedFile("/novel/" + PositionDocumentName("http://site/b")));
 
     // The server goes away in the middle of a sync: nothing changes here.
