@@ -201,13 +201,16 @@ void NoteLocalEdits(const SyncPlaces& places, SyncLedger& ledger, SyncTime now) 
         }
     }
 
+    // A machine that has never synced holds its settings from before it
+    // joined (often the defaults the reader wrote): those in the folder win.
+    const bool joining = ledger.seen.empty() && ledger.settings.values.empty();
     const auto values = ReadSettingValues(places.programFolder);
     for (const std::string& key : SyncedSettingKeys()) {
         const auto it = values.find(key);
         if (it == values.end()) continue;
         const auto known = ledger.settings.values.find(key);
         if (known == ledger.settings.values.end() || known->second.value != it->second)
-            ledger.settings.values[key] = {it->second, now};
+            ledger.settings.values[key] = {it->second, joining ? SyncTime{1} : now};
     }
 }
 

@@ -73,6 +73,8 @@ TEST_F(SyncRunTest, ShelvesAndPlacesMeetThroughTheServer) {
     a.Read("http://site/a", "http://site/a/3.html", 0.25);
     ASSERT_TRUE(WriteSetting(a.folder.path, "theme", "night"));
     ASSERT_TRUE(WriteSetting(b.folder.path, "font", "serif"));
+    // B joins later with a theme of its own: the folder's is kept.
+    ASSERT_TRUE(WriteSetting(b.folder.path, "theme", "classic"));
     const SyncReport first = a.Sync(client, 1000);
     ASSERT_TRUE(first.inStep) << first.problem;
     EXPECT_TRUE(first.warnings.empty());  // Apache honours If-Match
