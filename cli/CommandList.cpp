@@ -38,6 +38,7 @@ const std::vector<CommandEntry>& CommandList() {
         {"source list", {}},
         {"source check", {{"--keyword", true, K::Text}}, K::NameOrFile},
         {"demo-site", {{"--port"}, {"--chapters"}, {"--rows"}}},
+        {"sync", {{"--url"}, {"--user"}, {"--remote-folder"}}},
     };
     return commands;
 }

@@ -97,6 +97,13 @@ Commands:
       their sources name (8080, 8081), on others when those are taken;
       --port takes exactly port N for the first. --chapters sizes the big
       book, --rows the list pages.
+  sync --url URL --user USER [--remote-folder DIR]
+      With --store: keeps the bookshelf, the store's reading places and the
+      reading settings in step with the WebDAV folder URL/DIR (https://, or
+      http:// on loopback), password from NOVEL_SYNC_PASSWORD. Prints each
+      document sent and each change received, then "in step"; exit 2 with
+      the reason ("401 wrong user or password", "connection refused") when
+      it could not sync. See docs/sync.md.
 
 Global options (also NOVEL_SITE, NOVEL_SOURCE, NOVEL_NOTICE_SERVER, NOVEL_FOLDER, NOVEL_KEY,
 NOVEL_MAX_BODY, NOVEL_FETCH_DEADLINE, or site=, source=, notice-server=, key=,

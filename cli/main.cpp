@@ -111,5 +111,6 @@ int main(int argc, char** argv) {
     if (command == "updates") return RunUpdates(context);
     if (command == "shelf") return RunShelf(context);
     if (command == "source") return RunSource(context);
+    if (command == "sync") return RunSync(context);
     return UsageError("unknown command " + command);
 }
