@@ -36,8 +36,11 @@ const std::vector<CommandEntry>& CommandList() {
         {"shelf list", {}},
         {"shelf remove", {}},
         {"source list", {}},
-        {"source check", {{"--keyword", true, K::Text}}, K::NameOrFile},
+        {"source check", {{"--keyword", true, K::Text}, {"--all", false}}, K::NameOrFile},
+        {"source add", {{"--replace", false}}},
         {"demo-site", {{"--port"}, {"--chapters"}, {"--rows"}}},
+        {"position", {}},
+        {"move", {{"--to", true, K::NameOrFile}, {"--address"}}},
     };
     return commands;
 }
