@@ -7,6 +7,7 @@
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
+#include "app/ChangeSource.h"
 #include "app/MainWindow.h"
 #include "app/NoticeFlow.h"
 #include "app/Reading.h"
@@ -109,6 +110,7 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
     program.state.shownScript = ReadShownScript(settings.programFolder);
     ServeShownPages(program.state.shownScript, htmlFolder);
     StartReadingStore(program);
+    program.changeOpenBookSource = [&program] { ChangeOpenBookSource(program); };
     return true;
 }
 
@@ -139,6 +141,7 @@ MainWindowEvents MainWindowFlows(Program& program) {
                 if (item == kMenuItemExportTxt) ExportSelectedBook(program, ExportFormat::Txt);
                 if (item == kMenuItemCheckUpdates) CheckShelfForUpdates(program);
                 if (item == kMenuItemRemoveFromShelf) RemoveSelectedFromShelf(program);
+                if (item == kMenuItemChangeSource) ChangeSelectedBookSource(program);
             },
         .removeSelected = std::bind_front(RemoveSelectedFromShelf, std::ref(program)),
         .selectedHasPlace = std::bind_front(SelectedBookHasPlace, std::ref(program)),
