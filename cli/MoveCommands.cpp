@@ -2,12 +2,12 @@
 // another source keeping its place and its stored chapters.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "book/BookMove.h"
 #include "cli/CliArgs.h"
 #include "cli/Commands.h"
 #include "cli/TableOutput.h"
+#include "export/EpubDocuments.h"
 #include "library/Bookshelf.h"
 #include "reader/SiteReader.h"
 #include "runtime/core/Gbk.h"
@@ -19,15 +19,6 @@ namespace {
 std::string Share(double fraction) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g", fraction);
-    return text;
-}
-
-std::string UtcTime(std::int64_t seconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return text;
 }
 
@@ -87,7 +78,7 @@ int RunPosition(CliContext& context) {
     const std::optional<ReadingPosition> place = store->Position(book);
     if (!place) return Fail("position: no place is kept in " + book, kExitNothingFound);
     WriteOut(FormatLine({place->chapter, ChapterTitle(*store, book, place->chapter), Share(place->fraction),
-                         UtcTime(place->savedAt)}));
+                         IsoUtcTime(place->savedAt)}));
     return kExitOk;
 }
 
