@@ -86,6 +86,9 @@ struct Program {
     // The reader's answer when the book `name` (GBK) is to leave the shelf,
     // in place of the question box; `canDeleteChapters` when a store is there.
     std::function<ShelfRemoval(const Text& name, bool canDeleteChapters)> confirmShelfRemoval;
+    // The reader window's ">换源", bound at start-up to the flow that moves
+    // the open book (ChangeSource.h); empty: the window offers no link.
+    std::function<void()> changeOpenBookSource;
     // The folder the last export went to: the file dialog opens there.
     Path lastExportFolder;
 

@@ -30,6 +30,7 @@ namespace {
 // margin, left of the page's scroll bar (never over it).
 constexpr int kRefetchWidth = 64;
 constexpr int kSettingsLinkWidth = 72;
+constexpr int kChangeSourceLinkWidth = 48;
 constexpr int kLinkHeight = 20;
 constexpr int kScrollBarRoom = 17;
 // How long a notice stays over the page.
@@ -81,6 +82,12 @@ ReaderWindow::ReaderWindow(ReaderWindowContext context)
     settingsLink_ = new QLabel(this);
     settingsLink_->setAlignment(Qt::AlignCenter);
     connect(settingsLink_, &QLabel::linkActivated, this, [this] { ToggleSettings(); });
+    if (context_.changeSource) {
+        changeSourceLink_ = new QLabel(this);
+        changeSourceLink_->setObjectName(QStringLiteral("changeSourceLink"));
+        changeSourceLink_->setAlignment(Qt::AlignCenter);
+        connect(changeSourceLink_, &QLabel::linkActivated, this, [this] { context_.changeSource(); });
+    }
     notice_ = new QLabel(this);
     notice_->setAlignment(Qt::AlignCenter);
     notice_->hide();
@@ -249,6 +256,7 @@ void ReaderWindow::StyleWindowWidgets() {
     };
     if (auto* refetch = qobject_cast<QLabel*>(refetchLink_)) link(refetch, "refetch", texts::kRefetchLink);
     link(settingsLink_, "settings", texts::kReadingSettingsLink);
+    if (changeSourceLink_) link(changeSourceLink_, "change-source", texts::kChangeSourceLink);
     if (contentsBar_) contentsBar_->Restyle(presentation_.theme);
     notice_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid %3; "
                                           "border-radius: 14px; padding: 6px 18px; font-size: 14px; }")
@@ -263,6 +271,9 @@ void ReaderWindow::PlaceWindowWidgets() {
     }
     right -= kSettingsLinkWidth;
     settingsLink_->setGeometry(right, 0, kSettingsLinkWidth, kLinkHeight);
+    if (changeSourceLink_)
+        changeSourceLink_->setGeometry(right - kChangeSourceLinkWidth, 0, kChangeSourceLinkWidth,
+                                       kLinkHeight);
     if (panel_) {
         const QSize size = panel_->sizeHint().boundedTo(QSize(width() - 8, height() - kLinkHeight - 8));
         panel_->setGeometry(width() - kScrollBarRoom - size.width() - 4, kLinkHeight + 4, size.width(),

@@ -54,6 +54,8 @@ struct ReaderWindowContext {
     // The reader chose other characters (简繁转换): what else shows text
     // (the main list) shows it again.
     std::function<void()> scriptChanged;
+    // The reader asked for the book on another source (">换源").
+    std::function<void()> changeSource;
 };
 
 // The second top-level window: one browser pane (ReaderWindowResource)
@@ -162,6 +164,7 @@ private:
     // anew each time it is shown.
     QWidget* refetchLink_ = nullptr;
     QLabel* settingsLink_ = nullptr;
+    QLabel* changeSourceLink_ = nullptr;
     ReadingSettingsPanel* panel_ = nullptr;
     QLabel* notice_ = nullptr;
     QTimer* noticeTimer_ = nullptr;

@@ -127,7 +127,8 @@ ReaderWindow* OpenReaderWindow(Program& program) {
                  main.raise();
                  main.activateWindow();
              },
-         .scriptChanged = [&program] { ShowRowsInShownScript(program); }});
+         .scriptChanged = [&program] { ShowRowsInShownScript(program); },
+         .changeSource = program.changeOpenBookSource});
     program.readerWindow = window;
     window->show();
     window->ShowPage(kTocPageName);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -10,6 +11,7 @@
 #include "demo/DemoServer.h"
 #include "platform/PlatformWindow.h"
 #include "reader/SourceCatalog.h"
+#include "reader/SourceUses.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/Texts.h"
@@ -98,8 +100,15 @@ void ShowSourceMenu(Program& program, QPoint at) {
         menu->onItemClicked = [&program](int item) { SwitchSource(program, static_cast<std::size_t>(item)); };
     }
     menu->clear();
+    // A source whose last use (a check, a move) failed is marked, with why in its tip.
+    const std::map<Text, SourceUse> uses =
+        ReadSourceUses(SourceUsesFile(program.state.settings.programFolder));
     for (const Source& source : program.state.sources.sources) {
-        const int item = menu->AddItem(source.name);
+        const auto use = uses.find(source.name);
+        const bool failed = use != uses.end() && use->second.failed;
+        const int item =
+            menu->AddItem(failed ? source.name + Text(texts::kSourceLastUseFailed) : source.name);
+        if (failed) menu->actions().at(item)->setToolTip(QString::fromStdString(use->second.reason));
         QAction* action = menu->actions().at(item);
         action->setCheckable(true);
         action->setChecked(SameSource(source, program.state.source));

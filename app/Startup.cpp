@@ -8,6 +8,7 @@
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
+#include "app/ChangeSource.h"
 #include "app/MainWindow.h"
 #include "app/NoticeFlow.h"
 #include "app/Reading.h"
@@ -116,6 +117,7 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
         program.workers.Start(
             [script = program.state.shownScript](const std::atomic<bool>&) { ShownConverter(script); });
     StartReadingStore(program);
+    program.changeOpenBookSource = [&program] { ChangeOpenBookSource(program); };
     return true;
 }
 
@@ -146,6 +148,7 @@ MainWindowEvents MainWindowFlows(Program& program) {
                 if (item == kMenuItemExportTxt) ExportSelectedBook(program, ExportFormat::Txt);
                 if (item == kMenuItemCheckUpdates) CheckShelfForUpdates(program);
                 if (item == kMenuItemRemoveFromShelf) RemoveSelectedFromShelf(program);
+                if (item == kMenuItemChangeSource) ChangeSelectedBookSource(program);
             },
         .removeSelected = std::bind_front(RemoveSelectedFromShelf, std::ref(program)),
         .selectedHasPlace = std::bind_front(SelectedBookHasPlace, std::ref(program)),

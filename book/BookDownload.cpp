@@ -9,6 +9,7 @@
 
 #include "book/BookContents.h"
 #include "store/QueuedPages.h"
+#include "store/SourcePace.h"
 #include "store/StoredReading.h"
 
 namespace novel {
@@ -67,6 +68,7 @@ Ended ChapterEnded(SourceChapterText chapter, StoredChapter stored, ChapterStore
 bool TakeContents(HostScheduler& scheduler, ChapterStore& store, const DownloadRequest& request,
                   const std::string& group, const std::atomic<bool>* cancel, DownloadSummary& summary,
                   bool& fresh) {
+    FollowSourcePace(scheduler, request.source, request.book);
     FetchedContents fetched = FetchContentsQueued(scheduler, group, request.book, cancel, request.source);
     if (cancel != nullptr && cancel->load()) {
         summary.outcome = DownloadOutcome::Cancelled;

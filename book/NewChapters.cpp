@@ -9,6 +9,7 @@
 #include "book/BookContents.h"
 #include "reader/SiteReader.h"
 #include "store/QueuedPages.h"
+#include "store/SourcePace.h"
 
 namespace novel {
 
@@ -45,6 +46,7 @@ void QueueContents(HostScheduler& scheduler, const std::string& group, const She
                    const std::atomic<bool>* cancel) {
     // The caller waits for every chain, so they may use its source.
     const Source* site = book.source != nullptr ? book.source : &BuiltInSource();
+    FollowSourcePace(scheduler, site, book.address);
     auto source = std::shared_ptr<const Source>(std::shared_ptr<const Source>(), site);
     auto contents = std::make_shared<ChapterRows>();
     EnqueueJoinedPages(

@@ -36,9 +36,12 @@ const std::vector<CommandEntry>& CommandList() {
         {"shelf list", {}},
         {"shelf remove", {}},
         {"source list", {}},
-        {"source check", {{"--keyword", true, K::Text}}, K::NameOrFile},
+        {"source check", {{"--keyword", true, K::Text}, {"--all", false}}, K::NameOrFile},
+        {"source add", {{"--replace", false}}},
         {"demo-site", {{"--port"}, {"--chapters"}, {"--rows"}}},
         {"sync", {{"--url"}, {"--user"}, {"--remote-folder"}}},
+        {"position", {}},
+        {"move", {{"--to", true, K::NameOrFile}, {"--address"}}},
     };
     return commands;
 }

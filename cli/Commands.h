@@ -20,9 +20,14 @@ int RunStoredToc(CliContext& context);
 int RunStore(CliContext& context);
 int RunDownload(CliContext& context);
 int RunSource(CliContext& context);
+// source add FILE [--replace], its arguments after "add".
+int AddSource(CliContext& context, const std::vector<std::string>& rest);
 int RunStoredExport(CliContext& context);
 int RunUpdates(CliContext& context);
 int RunSync(CliContext& context);
+// The reader's place in a book, and a book moved to another source.
+int RunPosition(CliContext& context);
+int RunMove(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

@@ -154,6 +154,7 @@ bool CommandPolicy(const CliContext& context, const CliArgs& args, const char* c
         const auto jobs = ParseWholeNumber(*text, 1, 64);
         if (!jobs) return UsageError(std::string(command) + ": --jobs needs a number from 1 to 64"), false;
         policy.perHost = static_cast<int>(*jobs);
+        policy.fixedPace = true;
         policy.workers = std::max(policy.workers, policy.perHost);
     }
     if (auto text = args.Value("--gap")) {
@@ -162,6 +163,7 @@ bool CommandPolicy(const CliContext& context, const CliArgs& args, const char* c
             return UsageError(std::string(command) + ": --gap needs MS or MIN-MAX in milliseconds"), false;
         policy.gapLow = std::chrono::milliseconds(low);
         policy.gapHigh = std::chrono::milliseconds(high);
+        policy.fixedPace = true;
     }
     return true;
 }

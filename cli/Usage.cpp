@@ -91,6 +91,36 @@ Commands:
       match's fields (for the contents also what its name, author and cover
       patterns find); stops at the first step that fails, names it and says
       why on standard error, and exits 1.
+  source check --all [--keyword WORD]
+      Checks every installed source the same way, quietly, and prints a
+      table: source, then for category, search, contents and chapter "ok"
+      with the matches found, "failed" or "-" (not reached), then the time
+      taken. Exit 1 when any failed, each named with its reason on standard
+      error. Each source's outcome is kept in source-uses.txt in the program
+      folder; the window's source menu marks the sources whose last use failed.
+  source add FILE [--replace]
+      Checks the source FILE (every error named as source list names it) and
+      copies it into sources/ in the program folder, named after FILE. A
+      source of the same name (or a file of the same name there) is refused,
+      exit 1, unless --replace, which puts this one in its place.
+  position BOOK_ADDRESS [CHAPTER_ADDRESS [SHARE]]
+      With --store: prints the reader's place in the book as the reader
+      window keeps it: the chapter's address, its title, the share of the
+      page read (0 to 1) and when it was saved (UTC), TAB-separated. With
+      CHAPTER_ADDRESS (and SHARE, default 0) sets it first; a chapter the
+      book's kept contents do not list is refused (exit 1). Exit 1 when no
+      place is kept.
+  move BOOK_ADDRESS --to SOURCE [--address NEW_BOOK_ADDRESS]
+      With --store: moves the book to the source SOURCE. Without --address
+      the book's name (from the store, else the bookshelf) is searched there
+      and the one book of the same name and author taken; when there are
+      several or none, the rows found are printed and the exit is 1. The
+      store keeps the stored chapters (those the new contents list under the
+      same title are read from the store, not fetched), the place moves to
+      the chapter of the same title, else of the same number, and the
+      bookshelf's record takes the new address. Prints "第N章 title → 第M章
+      title" (N, M the chapters' rows in the old and new contents); "→ 目录"
+      when no chapter matches: reading then starts at the contents.
   demo-site [--port N] [--chapters N] [--rows N]
       Serves the demo library on 127.0.0.1 until interrupted; prints the
       base addresses of its two sites, a line each. They listen on the ports

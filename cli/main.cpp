@@ -112,5 +112,7 @@ int main(int argc, char** argv) {
     if (command == "shelf") return RunShelf(context);
     if (command == "source") return RunSource(context);
     if (command == "sync") return RunSync(context);
+    if (command == "position") return RunPosition(context);
+    if (command == "move") return RunMove(context);
     return UsageError("unknown command " + command);
 }

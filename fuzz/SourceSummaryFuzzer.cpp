@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(summary->name == full.name && summary->base == full.base &&
                   summary->encoding == full.encoding && summary->headers == full.headers &&
                   summary->demoSite == full.demoSite && summary->bookLinks == full.bookLinks &&
-                  summary->script == full.script && summary->categories.size() == full.categories.size());
+                  summary->script == full.script && summary->pace == full.pace &&
+                  summary->categories.size() == full.categories.size());
     for (std::size_t i = 0; i < full.categories.size(); ++i)
         fuzz::Require(summary->categories[i].caption == full.categories[i].caption &&
                       summary->categories[i].path == full.categories[i].path);

@@ -99,7 +99,7 @@ FetchResult HostScheduler::FetchNow(std::string_view url, std::string_view heade
         host.failuresInRow = 0;
         host.slowedInRow = 0;
         ++host.inFlight;
-        host.nextStart = std::max(host.nextStart, Clock::now() + DrawGap());
+        host.nextStart = std::max(host.nextStart, Clock::now() + DrawGap(host));
     }
     FetchOptions options = options_;
     options.cancel = cancel;
@@ -191,15 +191,15 @@ bool HostScheduler::MoveToRedirect(Text& at, std::string_view next, const std::a
         const auto now = Clock::now();
         if (foreground) break;
         if (PausedNow(host, now)) return false;
-        if (host.inFlight < policy_.perHost && host.nextStart <= now) break;
+        if (host.inFlight < PerHost(host) && host.nextStart <= now) break;
         // Cancel and Stop wake every waiter; the bound keeps a missed wake short.
         auto wake = now + std::chrono::milliseconds(200);
-        if (host.inFlight < policy_.perHost) wake = std::min(wake, host.nextStart);
+        if (host.inFlight < PerHost(host)) wake = std::min(wake, host.nextStart);
         changed_.wait_until(lock, wake);
     }
     Host& host = hosts_[key];
     ++host.inFlight;
-    host.nextStart = std::max(host.nextStart, Clock::now() + DrawGap());
+    host.nextStart = std::max(host.nextStart, Clock::now() + DrawGap(host));
     at = key;
     return true;
 }
@@ -209,8 +209,20 @@ std::size_t HostScheduler::Pending() const {
     return queue_.size() + running_.size();
 }
 
-HostScheduler::Clock::duration HostScheduler::DrawGap() {
-    return std::chrono::milliseconds(random_.Between(policy_.gapLow.count(), policy_.gapHigh.count()));
+HostScheduler::Clock::duration HostScheduler::DrawGap(const Host& host) {
+    const auto low = host.pace ? host.pace->gapLow : policy_.gapLow;
+    const auto high = host.pace ? host.pace->gapHigh : policy_.gapHigh;
+    return std::chrono::milliseconds(random_.Between(low.count(), high.count()));
+}
+
+void HostScheduler::SetPace(std::string_view host, HostPace pace) {
+    if (policy_.fixedPace) return;
+    pace.perHost = std::max(1, pace.perHost);
+    pace.gapLow = std::max(std::chrono::milliseconds(0), pace.gapLow);
+    pace.gapHigh = std::max(pace.gapLow, pace.gapHigh);
+    std::lock_guard lock(mutex_);
+    hosts_[Text(host)].pace = pace;
+    changed_.notify_all();
 }
 
 bool HostScheduler::Judge(Host& host, const Text& key, const FetchResult& result, HostEvent& event) {
@@ -289,7 +301,7 @@ void HostScheduler::Work() {
                 finishNow = true;
             } else {
                 const auto ready = std::max((*it)->notBefore, host.nextStart);
-                if (host.inFlight >= policy_.perHost) continue;
+                if (host.inFlight >= PerHost(host)) continue;
                 if (ready > now) {
                     wake = wake ? std::min(*wake, ready) : ready;
                     continue;
@@ -316,7 +328,7 @@ void HostScheduler::Work() {
 
         Host& host = hosts_[job->host];
         ++host.inFlight;
-        host.nextStart = now + DrawGap();
+        host.nextStart = now + DrawGap(host);
         ++job->tries;
         running_.push_back(job);
         // The host whose slot the request holds: a redirect moves it.

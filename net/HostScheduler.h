@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,6 +42,16 @@ struct SchedulerPolicy {
     std::chrono::milliseconds pauseFor{300000};
     std::chrono::milliseconds longestPause{3600000};
     int workers = 4;  // threads that run background requests
+    // The user fixed the pace (--jobs, --gap): a host's own pace (SetPace) is not taken.
+    bool fixedPace = false;
+};
+
+// How politely one host is asked, in place of the policy's perHost and gap
+// (a site source's "pace").
+struct HostPace {
+    int perHost = 2;
+    std::chrono::milliseconds gapLow{500};
+    std::chrono::milliseconds gapHigh{1500};
 };
 
 // A host the scheduler stopped asking, and why.
@@ -102,6 +113,9 @@ public:
     bool Paused(std::string_view host) const;
     // How long the host stays paused; zero when it is not.
     std::chrono::milliseconds PausedFor(std::string_view host) const;
+    // The pace of `host` ("name:port", HostKey) from now on; nothing when the
+    // policy's pace is fixed.
+    void SetPace(std::string_view host, HostPace pace);
     // Lifts the host's pause: a reader asked for its pages.
     void Resume(std::string_view host);
     // Background requests queued or running.
@@ -133,6 +147,7 @@ private:
         int slowedInRow = 0;  // 429 answers in a row
         bool paused = false;
         Clock::time_point pausedUntil{};
+        std::optional<HostPace> pace;  // else the policy's
     };
 
     void Work();
@@ -151,7 +166,8 @@ private:
                const FetchResult& result, std::string why, HostEvent& event);
     // Under the lock: the wait before a retry, or nothing when none is due.
     std::optional<std::chrono::milliseconds> RetryDelay(const Job& job, const FetchResult& result) const;
-    Clock::duration DrawGap();
+    Clock::duration DrawGap(const Host& host);
+    int PerHost(const Host& host) const { return host.pace ? host.pace->perHost : policy_.perHost; }
 
     SchedulerPolicy policy_;
     FetchOptions options_;

@@ -98,6 +98,22 @@ struct SourceChapter {
     std::vector<SourcePattern> placeholder;
 };
 
+// How politely a site asks to be fetched ("pace"): requests at once to its
+// host and the gap between their starts, drawn between two bounds (ms).
+// Sites ban readers who fetch too fast; the defaults are the program's own.
+struct SourcePace {
+    int perHost = 2;
+    int gapLow = 500;
+    int gapHigh = 1500;
+    bool given = false;  // the file says; else the settings' policy holds
+
+    bool operator==(const SourcePace&) const = default;
+};
+
+// The bounds a pace is held to.
+inline constexpr int kMaxPacePerHost = 16;
+inline constexpr int kMaxPaceGap = 60000;
+
 struct Source {
     Text name;  // a program text (GB18030)
     Text base;  // scheme and host, no trailing "/"
@@ -119,6 +135,7 @@ struct Source {
     // chapter links appended to the book's address with every "index.html"
     // taken out.
     bool bookLinks = false;
+    SourcePace pace;
     Path file;  // the file it was read from; empty for one built into the program
     Text stem;  // the file's name without ".json": a name the user may choose it by
 

@@ -221,6 +221,30 @@ Text InMatchingEncoding(const Source& source, const std::string& text) {
     return source.MatchesUtf8() ? Text(text) : Utf8ToGbk(text);
 }
 
+// "pace": {"perHost": N, "gap": [LOW, HIGH]}, each optional.
+void ReadPace(FieldReader& in, const Json& object, SourcePace& pace) {
+    pace.given = true;
+    const auto whole = [](const Json& value, int least, int most) {
+        return value.is_number_integer() && value.get<long long>() >= least && value.get<long long>() <= most;
+    };
+    if (const Json* perHost = in.Member(object, "pace", "perHost", false)) {
+        if (!whole(*perHost, 1, kMaxPacePerHost))
+            in.Fail("pace.perHost", "must be a whole number from 1 to " + std::to_string(kMaxPacePerHost));
+        else
+            pace.perHost = perHost->get<int>();
+    }
+    if (const Json* gap = in.Member(object, "pace", "gap", false)) {
+        if (!gap->is_array() || gap->size() != 2 || !whole((*gap)[0], 0, kMaxPaceGap) ||
+            !whole((*gap)[1], 0, kMaxPaceGap) || (*gap)[0].get<int>() > (*gap)[1].get<int>())
+            in.Fail("pace.gap", "must be [LOW, HIGH], milliseconds from 0 to " + std::to_string(kMaxPaceGap) +
+                                    ", LOW not above HIGH");
+        else {
+            pace.gapLow = (*gap)[0].get<int>();
+            pace.gapHigh = (*gap)[1].get<int>();
+        }
+    }
+}
+
 void ReadTop(FieldReader& in, const Json& top, Source& source) {
     if (const auto name = in.String(top, "", "name", true)) {
         if (name->empty()) in.Fail("name", "must not be empty");
@@ -268,6 +292,7 @@ void ReadTop(FieldReader& in, const Json& top, Source& source) {
             source.headers += text + "\r\n";
         }
     }
+    if (const Json* pace = in.Object(top, "", "pace", false)) ReadPace(in, *pace, source.pace);
     if (const Json* categories = in.Member(top, "", "categories", false)) {
         if (!categories->is_array())
             in.Fail("categories", "must be a list");

@@ -289,6 +289,34 @@ bool ReadCategory(JsonScanner& in, SourceCategory& category) {
     return true;
 }
 
+// A whole number from `least` to `most`, written as digits alone.
+bool WholeNumber(JsonScanner& in, int least, int most, int& value) {
+    std::string_view text;
+    if (!in.Number(&text) || text.empty() || text.size() > 6) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    value = std::stoi(std::string(text));
+    return value >= least && value <= most;
+}
+
+// "pace", as SourceFile.cpp reads it.
+bool ReadPace(JsonScanner& in, SourcePace& pace) {
+    pace = SourcePace{};
+    pace.given = true;
+    return in.Object([&](const std::string& key) {
+        if (key == "perHost") return WholeNumber(in, 1, kMaxPacePerHost, pace.perHost);
+        if (key != "gap") return in.Skip(1);
+        int bounds[2] = {0, 0};
+        int count = 0;
+        const bool read =
+            in.Array([&] { return count < 2 && WholeNumber(in, 0, kMaxPaceGap, bounds[count++]); });
+        if (!read || count != 2 || bounds[0] > bounds[1]) return false;
+        pace.gapLow = bounds[0];
+        pace.gapHigh = bounds[1];
+        return true;
+    });
+}
+
 // One top-level member of the file: read when it is one of the summary's
 // fields, else passed over. False when it is not as ParseSource wants it.
 bool ReadTopMember(JsonScanner& in, const std::string& key, Source& source, bool& named, bool& based) {
@@ -325,6 +353,8 @@ bool ReadTopMember(JsonScanner& in, const std::string& key, Source& source, bool
             source.headers += line + "\r\n";
             return true;
         });
+    } else if (key == "pace") {
+        return ReadPace(in, source.pace);
     } else if (key == "categories") {
         source.categories.clear();
         return in.Array([&] {

@@ -247,6 +247,20 @@ TEXTS = [
     ("kEllipsis", "…"),
     ("kDownloadCancelledBeforeContents", "下载已取消，目录尚未读取，本次没有保存章节。"),
     ("kHtmlFolderNotMade", "无法创建页面文件夹，书籍和章节都无法打开。请用 --folder 选择一个可以写入的程序文件夹。"),
+    # Moving a book to another source
+    ("kMenuChangeSource", "换源"),
+    ("kChangeSourceLink", ">换源"),
+    ("kChangeSourceTitle", "换源"),
+    ("kChangeSourceColumnSource", "书源"),
+    ("kChangeSourceColumnChapters", "章节数"),
+    ("kChangeSourceButton", "换到这个书源"),
+    ("kChangeSourceSearching", "正在其他书源中查找这本书…"),
+    ("kChangeSourceNoneFound", "其他书源中没有找到同名同作者的这本书。"),
+    ("kChangeSourceNeedsStore", "换源要用到章节库，章节库没有打开，不能换源。"),
+    ("kChangeSourceFailedPrefix", "换源失败："),
+    ("kChangeSourceDonePrefix", "已换源到"),
+    ("kChangeSourceNoPlace", "新书源中没有找到读到的那一章，请从目录开始。"),
+    ("kSourceLastUseFailed", "（上次使用失败）"),
 ]
 
 

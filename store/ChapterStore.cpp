@@ -230,7 +230,7 @@ ChapterStore::ChapterStore(Path file, SqliteDb db)
       contentsBook_(db_.get(), "SELECT book FROM contents WHERE address = ?1 LIMIT 1"),
       contentsClear_(db_.get(), "DELETE FROM contents WHERE book = ?1"),
       contentsPut_(db_.get(), "INSERT INTO contents(book, position, address, title) VALUES(?1, ?2, ?3, ?4)"),
-      positionGet_(db_.get(), "SELECT chapter, fraction, offset FROM positions WHERE book = ?1"),
+      positionGet_(db_.get(), "SELECT chapter, fraction, offset, saved_at FROM positions WHERE book = ?1"),
       positionPut_(db_.get(),
                    "INSERT INTO positions(book, chapter, fraction, offset, saved_at)"
                    " VALUES(?1, ?2, ?3, ?4, strftime('%s', 'now')) ON CONFLICT(book) DO UPDATE SET"
@@ -369,7 +369,7 @@ std::optional<ReadingPosition> ChapterStore::Position(std::string_view book) {
     std::optional<ReadingPosition> position;
     if (positionGet_.Step() == SQLITE_ROW)
         position = ReadingPosition{positionGet_.ColumnText(0), positionGet_.ColumnDouble(1),
-                                   positionGet_.ColumnInt(2)};
+                                   positionGet_.ColumnInt(2), positionGet_.ColumnInt(3)};
     positionGet_.Reset();
     return position;
 }

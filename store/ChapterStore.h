@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
@@ -56,15 +57,34 @@ struct StoredChapter {
 
 // Where the reader was in a book: the chapter shown and how far down it.
 struct ReadingPosition {
-    Text chapter;             // the chapter's absolute address
-    double fraction = 0.0;    // 0 at the top, 1 at the bottom
-    std::int64_t offset = 0;  // the scroll offset in pixels, for the same window size
+    Text chapter;              // the chapter's absolute address
+    double fraction = 0.0;     // 0 at the top, 1 at the bottom
+    std::int64_t offset = 0;   // the scroll offset in pixels, for the same window size
+    std::int64_t savedAt = 0;  // seconds since the epoch; set by the store when it saves
 };
 
 struct StoreStats {
     std::int64_t books = 0;
     std::int64_t chapters = 0;
     std::int64_t bytes = 0;  // the database file with its write-ahead log
+};
+
+// A book taken to another address (another site) in one transaction: the
+// book's row and contents under the new address, the stored chapters whose
+// titles the new contents list taken to their new addresses (the others stay,
+// kept with the book), the reader's place in the new contents (none: the
+// place is forgotten), the old address's rows gone.
+struct StoredChapterMove {
+    Text from;   // the old chapter address
+    Text to;     // its address in the new contents
+    Text title;  // its title there
+};
+struct StoredBookMove {
+    Text from;  // the book's old address
+    StoredBook to;
+    ChapterRows contents;
+    std::vector<StoredChapterMove> chapters;
+    std::optional<ReadingPosition> position;
 };
 
 class ChapterStore;
@@ -119,6 +139,12 @@ public:
     // reader's place in it and the book itself. A book the store lacks is
     // no failure.
     StoreStatus DeleteBook(std::string_view book);
+
+    // The chapters stored for `book`: addresses and titles, in no order.
+    ChapterRows StoredChapters(std::string_view book);
+    // See StoredBookMove. A chapter whose new address is stored already stays
+    // where it was.
+    StoreStatus MoveBook(const StoredBookMove& move);
 
     StoreStats Stats();
     // "ok" when PRAGMA integrity_check finds nothing wrong.

@@ -1,5 +1,7 @@
 #include "store/ReadingStore.h"
 
+#include "store/SourcePace.h"
+
 namespace novel {
 
 SchedulerPolicy SchedulerPolicyFrom(const Settings& settings) {
@@ -109,6 +111,7 @@ void ReadingStore::ClearNewChapters(Text book) {
 void ReadingStore::Prefetch(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                             const Source* source) {
     if (!starts_ || prefetchCount_ <= 0) return;
+    FollowSourcePace(*scheduler_, source, book);
     starts_->Start(
         Text(book), contents, Text(shownAddress), static_cast<std::size_t>(prefetchCount_),
         [this](const PrefetchEvent& event) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "CliRunner.h"
 #include "demo/DemoServer.h"
@@ -159,6 +160,81 @@ TEST_F(SourceCliTest, SourceCheckPassesForAGoodSourceAndNamesTheFirstFailingStep
         EXPECT_EQ(r.exitCode, 1) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
     }
+}
+
+}  // namespace
+}  // namespace novel::cli::test
+
+namespace novel::cli::test {
+namespace {
+
+TEST_F(SourceCliTest, SourceAddChecksTheFileCopiesItAndRefusesANameThereAlready) {
+    const std::string outside = dir + "/mine";
+    std::filesystem::create_directories(outside);
+    std::string json(SecondDemoSourceJson());
+    const auto named = [&](const std::string& name) {
+        std::string text = json;
+        text.replace(text.find("云阁书苑"), std::string("云阁书苑").size(), name);
+        return text;
+    };
+    std::string bad = named("坏站");
+    bad.replace(bad.find("\"POST\""), 6, "\"PATCH\"");
+    WriteFile(outside + "/bad.json", bad);
+    WriteFile(outside + "/mine.json", named("我的书站"));
+    WriteFile(outside + "/other.json", named("我的书站"));
+    WriteFile(outside + "/yun.json", json);
+
+    const CliResult refused = Run({"source", "add", outside + "/bad.json"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("bad.json: search.method: must be GET or POST"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/sources/bad.json"));
+
+    const CliResult added = Run({"source", "add", outside + "/mine.json"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.out, Utf8ToGbk("我的书站") + "\t" + dir + "/sources/mine.json\n");
+    EXPECT_EQ(ReadFile(dir + "/sources/mine.json"), named("我的书站"));
+    EXPECT_NE(Run({"source", "list"}).out.find(Utf8ToGbk("我的书站")), std::string::npos);
+
+    // The same name again, from another file, or a built-in source's name.
+    for (const char* file : {"/mine.json", "/other.json", "/yun.json"}) {
+        const CliResult again = Run({"source", "add", outside + file});
+        EXPECT_EQ(again.exitCode, 1) << file;
+        EXPECT_NE(again.err.find("--replace"), std::string::npos) << again.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/sources/other.json"));
+    // Replaced: the name is the new file's alone.
+    ASSERT_EQ(Run({"source", "add", outside + "/other.json", "--replace"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/sources/other.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/sources/mine.json"));
+    EXPECT_EQ(Run({"source", "add"}).exitCode, 2);
+}
+
+TEST_F(SourceCliTest, SourceCheckAllTablesEverySourceAndNamesTheFailingOnes) {
+    WriteSource("broken.json", "\"云阁书苑\"", "\"坏站\"");
+    std::string broken = ReadFile(dir + "/sources/broken.json");
+    const std::string text = "<div id=\\\"txt\\\">";
+    broken.replace(broken.find(text), text.size(), "<div id=\\\"nothing\\\">");
+    WriteFile(dir + "/sources/broken.json", broken);
+    const CliResult r = Run({"source", "check", "--all"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0], "source\tcategory\tsearch\tcontents\tchapter\ttime");
+    const std::regex passed("\tok [0-9]+\tok [0-9]+\tok [0-9]+\tok 1\t[0-9.]+s");
+    EXPECT_TRUE(std::regex_search(lines[1], std::regex("\tok [0-9]+\tok 1\tok [0-9]+\tfailed\t[0-9.]+s$")))
+        << lines[1];
+    EXPECT_EQ(lines[1].rfind(Utf8ToGbk("坏站") + "\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind(Utf8ToGbk("演示书库") + "\t", 0), 0u) << lines[2];
+    EXPECT_TRUE(std::regex_search(lines[2], passed)) << lines[2];
+    EXPECT_TRUE(std::regex_search(lines[3], passed)) << lines[3];
+    EXPECT_NE(r.err.find(Utf8ToGbk("坏站") + ": chapter failed: the chapter pattern matches nothing"),
+              std::string::npos)
+        << r.err;
+    // Kept for the window's source menu.
+    const std::string uses = ReadFile(dir + "/source-uses.txt");
+    EXPECT_NE(uses.find(Utf8ToGbk("坏站") + "\tfailed\t"), std::string::npos) << uses;
+    EXPECT_NE(uses.find(Utf8ToGbk("演示书库") + "\tok\t"), std::string::npos) << uses;
 }
 
 }  // namespace

@@ -145,6 +145,50 @@ TEST(HostSchedulerTest, NoGapStillKeepsThePerHostLimit) {
     EXPECT_EQ(server.MostAtOnce(), 2);
 }
 
+// A host's own pace (a source's "pace") stands in for the policy's, on that
+// host alone; a policy the user fixed keeps it.
+TEST(HostSchedulerTest, AHostsOwnPaceTakesThePlaceOfThePolicys) {
+    const auto slow = [](const httplib::Request&, httplib::Response& response, int) {
+        std::this_thread::sleep_for(100ms);
+        response.set_content("ok", "text/plain");
+    };
+    struct Case {
+        const char* what;
+        int paced;       // the host's own perHost
+        bool fixed;      // the policy is the user's
+        int mostAtOnce;  // on the paced host
+    } cases[] = {
+        {"one at a time", 1, false, 1}, {"three at once", 3, false, 3}, {"fixed policy", 1, true, 2}};
+    for (const Case& c : cases) {
+        RecordingServer paced(slow), other(slow);
+        Results results;
+        SchedulerPolicy policy = Policy(2, 0ms, 0ms);
+        policy.fixedPace = c.fixed;
+        policy.workers = 6;  // room for both hosts' most at once
+        HostScheduler scheduler(policy, {});
+        scheduler.SetPace(HostScheduler::HostKey(paced.Url()), HostPace{c.paced, 0ms, 0ms});
+        for (int i = 0; i < 6; ++i) {
+            scheduler.Enqueue("book", paced.Url("/" + std::to_string(i)), results.For("x"));
+            scheduler.Enqueue("book", other.Url("/" + std::to_string(i)), results.For("y"));
+        }
+        ASSERT_TRUE(results.WaitFor(12)) << c.what;
+        EXPECT_EQ(paced.MostAtOnce(), c.mostAtOnce) << c.what;
+        EXPECT_EQ(other.MostAtOnce(), 2) << c.what;
+    }
+    // The gap of the host's pace: the k-th request at least k gaps after the first.
+    RecordingServer gapped(slow);
+    Results results;
+    HostScheduler scheduler(Policy(2, 0ms, 0ms), {});
+    scheduler.SetPace(HostScheduler::HostKey(gapped.Url()), HostPace{2, 150ms, 200ms});
+    const auto asked = Clock::now();
+    for (int i = 0; i < 4; ++i)
+        scheduler.Enqueue("book", gapped.Url("/" + std::to_string(i)), results.For("x"));
+    ASSERT_TRUE(results.WaitFor(4));
+    const auto arrivals = gapped.Arrivals();
+    for (std::size_t k = 0; k < arrivals.size(); ++k)
+        EXPECT_GE(Between(asked, arrivals[k].at), 150ms * static_cast<int>(k)) << k;
+}
+
 // Retry-After as seconds, as an HTTP date, and absent (exponential back-off).
 TEST(HostSchedulerTest, SlowDownAnswersAreRetriedAfterTheirWait) {
     const auto httpDate = [](std::chrono::seconds ahead) {

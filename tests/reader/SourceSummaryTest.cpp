@@ -38,6 +38,17 @@ TEST(SourceSummary, IsWhatTheWholeReadingGivesOrNothing) {
         {"a base with slashes", Replace(good, "https://novel.example\"", "https://novel.example//\""), true},
         {"an unknown field of any kind",
          Replace(good, "\"headers\"", "\"x\": [1.5e3, -0, true, null, {}], \"headers\""), true},
+        {"pace",
+         Replace(good, "\"headers\"", "\"pace\": {\"perHost\": 1, \"gap\": [2000, 4000]}, \"headers\""),
+         true},
+        {"pace of one member",
+         Replace(good, "\"headers\"", "\"pace\": {\"gap\": [0, 0], \"x\": 1}, \"headers\""), true},
+        {"pace out of bounds", Replace(good, "\"headers\"", "\"pace\": {\"perHost\": 0}, \"headers\""),
+         false},
+        {"pace gap of three", Replace(good, "\"headers\"", "\"pace\": {\"gap\": [1, 2, 3]}, \"headers\""),
+         false},
+        {"pace gap as a fraction", Replace(good, "\"headers\"", "\"pace\": {\"gap\": [1.5, 2]}, \"headers\""),
+         false},
         // Left to the whole reading, which accepts them.
         {"null encoding", Replace(good, "\"utf-8\"", "null"), false},
         {"deep nesting", Replace(good, "\"headers\"", "\"x\": " + deep + ", \"headers\""), false},
@@ -84,6 +95,7 @@ TEST(SourceSummary, IsWhatTheWholeReadingGivesOrNothing) {
         EXPECT_EQ(summary->bookLinks, full.bookLinks) << c.what;
         EXPECT_EQ(summary->script, full.script) << c.what;
         EXPECT_EQ(summary->headers, full.headers) << c.what;
+        EXPECT_EQ(summary->pace, full.pace) << c.what;
         EXPECT_EQ(summary->file, full.file) << c.what;
         EXPECT_EQ(summary->stem, "one") << c.what;
         ASSERT_EQ(summary->categories.size(), full.categories.size()) << c.what;
