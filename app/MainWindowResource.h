@@ -39,6 +39,7 @@ inline constexpr int kMenuItemExportTxt = 5;
 // Shown only while the list is the bookshelf.
 inline constexpr int kMenuItemCheckUpdates = 6;
 inline constexpr int kMenuItemRemoveFromShelf = 7;
+inline constexpr int kMenuItemShelfGroup = 8;
 
 // Where the list goes on every size change of the window.
 inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;

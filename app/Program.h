@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -86,6 +87,9 @@ struct Program {
     // The reader's answer when the book `name` (GBK) is to leave the shelf,
     // in place of the question box; `canDeleteChapters` when a store is there.
     std::function<ShelfRemoval(const Text& name, bool canDeleteChapters)> confirmShelfRemoval;
+    // The group the reader names for the shelf book `name` (GBK) whose group
+    // is `current`, in place of the input box; none when cancelled.
+    std::function<std::optional<Text>(const Text& name, const Text& current)> askShelfGroup;
     // The folder the last export went to: the file dialog opens there.
     Path lastExportFolder;
 

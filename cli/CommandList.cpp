@@ -33,11 +33,13 @@ const std::vector<CommandEntry>& CommandList() {
         {"updates", {{"--jobs"}, {"--gap"}}},
         {"store stats", {}},
         {"shelf add", {}, K::Text},
-        {"shelf list", {}},
+        {"shelf list", {{"--long", false}, {"--sort"}}},
         {"shelf remove", {}},
         {"source list", {}},
         {"source check", {{"--keyword", true, K::Text}}, K::NameOrFile},
         {"demo-site", {{"--port"}, {"--chapters"}, {"--rows"}}},
+        {"shelf group", {}, K::Text},
+        {"cover", {{"--out"}}},
     };
     return commands;
 }

@@ -22,6 +22,7 @@ int RunDownload(CliContext& context);
 int RunSource(CliContext& context);
 int RunStoredExport(CliContext& context);
 int RunUpdates(CliContext& context);
+int RunCover(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

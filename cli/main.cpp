@@ -111,5 +111,6 @@ int main(int argc, char** argv) {
     if (command == "updates") return RunUpdates(context);
     if (command == "shelf") return RunShelf(context);
     if (command == "source") return RunSource(context);
+    if (command == "cover") return RunCover(context);
     return UsageError("unknown command " + command);
 }

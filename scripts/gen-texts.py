@@ -247,6 +247,21 @@ TEXTS = [
     ("kEllipsis", "…"),
     ("kDownloadCancelledBeforeContents", "下载已取消，目录尚未读取，本次没有保存章节。"),
     ("kHtmlFolderNotMade", "无法创建页面文件夹，书籍和章节都无法打开。请用 --folder 选择一个可以写入的程序文件夹。"),
+    # The bookshelf's cover view
+    ("kShelfCoversLink", ">封面"),
+    ("kShelfListLink", ">列表"),
+    ("kShelfReadTo", "读到 第"),
+    ("kShelfReadToTail", "章"),
+    ("kShelfNotRead", "未读"),
+    ("kShelfSortLabel", "排序"),
+    ("kShelfSortRead", "最近阅读"),
+    ("kShelfSortName", "书名"),
+    ("kShelfSortAuthor", "作者"),
+    ("kShelfSortNew", "新章节"),
+    ("kShelfGroupLabel", "分组"),
+    ("kShelfGroupAll", "全部"),
+    ("kMenuShelfGroup", "分组…"),
+    ("kShelfGroupPrompt", "把这本书放进分组（留空则移出分组）："),
 ]
 
 
