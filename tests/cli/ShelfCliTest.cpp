@@ -177,7 +177,7 @@ TEST_F(ShelfCliTest, CoversAreKeptOnceAndWrittenAsPngElseDrawn) {
         ASSERT_TRUE(store->Cover(Address(missing)));  // asked, and kept as none
         EXPECT_EQ(store->Cover(Address(missing))->image, "");
         // Asked once: a cover row stays as it is on the next download.
-        ASSERT_TRUE(store->PutCover(Address(pictured), {"x", picture->bytes, 1}).Ok());
+        ASSERT_TRUE(store->PutCover(Address(pictured), {"x", std::string(picture->bytes), 1}).Ok());
     }
     ASSERT_EQ(Run({"download", Address(pictured), "--gap", "0", "--to", "2"}).exitCode, 0);
     EXPECT_EQ(Store()->Cover(Address(pictured))->address, "x");
