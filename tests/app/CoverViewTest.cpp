@@ -12,6 +12,8 @@
 #include "library/Bookshelf.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/Texts.h"
+#include "runtime/gui/ListView.h"
+#include "runtime/gui/PopupMenu.h"
 #include "store/ChapterStore.h"
 #include "store/ReadingStore.h"
 #include "tests/app/ReaderFixture.h"
