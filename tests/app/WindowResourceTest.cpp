@@ -90,7 +90,7 @@ TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
     EXPECT_EQ(c.loadingIndicator->FrameCount(), 2);
 
     ASSERT_NE(c.menu, nullptr);
-    ASSERT_EQ(c.menu->ItemCount(), 8);
+    ASSERT_EQ(c.menu->ItemCount(), 9);
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemRead)->text(), ToDisplay(texts::kMenuRead));
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemAddToShelf)->text(),
               ToDisplay(texts::kMenuAddToShelf));
@@ -104,6 +104,8 @@ TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
               ToDisplay(texts::kMenuCheckUpdates));
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemRemoveFromShelf)->text(),
               ToDisplay(texts::kMenuRemoveFromShelf));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemShelfGroup)->text(),
+              ToDisplay(texts::kMenuShelfGroup));
     EXPECT_FALSE(c.menu->isVisible());
 
     // Shown, the window shows the search box and none of the hidden controls.
