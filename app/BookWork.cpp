@@ -15,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
+#include "app/ShelfCovers.h"
 #include "app/ShownScript.h"
 #include "app/SourceChoice.h"
 #include "book/NewChapters.h"
@@ -621,6 +622,8 @@ void ShowShelfMarks(Program& program) {
     for (std::size_t r = 1; r <= rows.Rows(); ++r)
         SetShelfRowName(program, r,
                         program.store->NewChapters(AbsoluteBookAddress(program.state, rows.Row(r).address)));
+    // The cover view's badges and places too.
+    RefillCoverView(program);
 }
 
 void ShowRowsInShownScript(Program& program) {

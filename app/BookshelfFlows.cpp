@@ -10,6 +10,7 @@
 #include "app/BookWork.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "app/ShelfCovers.h"
 #include "library/Bookshelf.h"
 #include "platform/PlatformWindow.h"
 #include "runtime/core/Texts.h"
@@ -133,6 +134,8 @@ void LoadBookshelf(Program& program) {
     window.ShowRows(program.state.ResultRows);
     // The books a check for updates found new chapters of say how many.
     ShowShelfMarks(program);
+    // The covers instead of the list, when the reader chose them last.
+    ShowShelfView(program);
 }
 
 void RemoveSelectedFromShelf(Program& program) {

@@ -5,6 +5,7 @@
 #include <QToolTip>
 #include <functional>
 
+#include "app/CoverGrid.h"
 #include "app/MainWindowRoutines.h"
 #include "app/StartupTrace.h"
 #include "assets/LoadingAnimation.h"
@@ -95,11 +96,13 @@ MainWindow::MainWindow(const RemoteNotice& notice, MainWindowEvents events)
     gui::ApplyWindowFrame(*window_, MainWindowResource());
     window_->setWindowIcon(assets::WindowIcon());
     controls = CreateMainWindowControls(*window_, MainPictures());
+    coverGrid_ = std::make_unique<CoverGrid>(*window_);
     MarkStartupStage("ordinary controls made");
     WireControls();
 }
 
 MainWindow::~MainWindow() {
+    coverGrid_.reset();
     window_.reset();
     statusTip_.reset();
 }
@@ -112,17 +115,7 @@ void MainWindow::WireControls() {
     };
     if (controls.resultList != nullptr) {
         controls.resultList->onItemDoubleClicked = [this, tell](int) { tell(events_.rowOpened); };
-        controls.resultList->onItemRightClicked = [this](int, QPoint at) {
-            if (controls.resultList->SelectedRow() == -1 || controls.menu == nullptr) return;
-            const auto actions = controls.menu->actions();
-            // The check for updates and taking a book off are the bookshelf's
-            // own items; going back to a place only where the book has one.
-            actions.at(main_window::kMenuItemCheckUpdates)->setVisible(showsShelf_);
-            actions.at(main_window::kMenuItemRemoveFromShelf)->setVisible(showsShelf_);
-            actions.at(main_window::kMenuItemContinue)
-                ->setVisible(events_.selectedHasPlace && events_.selectedHasPlace());
-            controls.menu->PopupAt(at);
-        };
+        controls.resultList->onItemRightClicked = [this](int, QPoint at) { PopUpMenu(at); };
         controls.resultList->onKeyPressed = [this, tell](int key) {
             if (key != Qt::Key_Delete || !showsShelf_ || controls.resultList->SelectedRow() == -1)
                 return false;
@@ -130,7 +123,20 @@ void MainWindow::WireControls() {
             return true;
         };
     }
+    coverGrid_->onOpen = [this, tell] {
+        // A book with a place opens there, as "继续阅读" does.
+        if (events_.selectedHasPlace && events_.selectedHasPlace())
+            tell(events_.menuItem, main_window::kMenuItemContinue);
+        else
+            tell(events_.rowOpened);
+    };
+    coverGrid_->onRemove = [this, tell] { tell(events_.removeSelected); };
+    coverGrid_->onMenu = [this](QPoint at) { PopUpMenu(at); };
+    coverGrid_->onChoice = [this, tell](CoverGridChoice choice) {
+        tell(events_.shelfChoiceChanged, choice.order, choice.group);
+    };
     if (controls.menu != nullptr) {
+        controls.menu->actions().at(main_window::kMenuItemShelfGroup)->setVisible(false);
         controls.menu->actions().at(main_window::kMenuItemCheckUpdates)->setVisible(false);
         controls.menu->actions().at(main_window::kMenuItemRemoveFromShelf)->setVisible(false);
         controls.menu->onItemClicked = [this, tell](int item) { tell(events_.menuItem, item); };
@@ -145,6 +151,19 @@ void MainWindow::WireControls() {
         controls.searchBox->onLostFocus = [this] { SearchBoxLeft(); };
         controls.searchBox->onCharTyped = [this, tell](int code) { tell(events_.searchBoxKey, code); };
     }
+}
+
+void MainWindow::PopUpMenu(QPoint at) {
+    if (SelectedRow() == -1 || controls.menu == nullptr) return;
+    const auto actions = controls.menu->actions();
+    // The check for updates, groups and taking a book off are the
+    // bookshelf's own items; going back to a place only where the book has one.
+    actions.at(main_window::kMenuItemCheckUpdates)->setVisible(showsShelf_);
+    actions.at(main_window::kMenuItemRemoveFromShelf)->setVisible(showsShelf_);
+    actions.at(main_window::kMenuItemShelfGroup)->setVisible(showsShelf_);
+    actions.at(main_window::kMenuItemContinue)
+        ->setVisible(events_.selectedHasPlace && events_.selectedHasPlace());
+    controls.menu->PopupAt(at);
 }
 
 void MainWindow::BuildSkin(const std::array<Text, 9>& captions, const Text& sourceLinkText) {
@@ -227,6 +246,13 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions, const Text& sour
     skin.sourceLink->Create(panelIndex, sourceLinkText, Rect(450, 152, 200, 20), skin::kGlowingText,
                             skin::kNoAddress, sourceLinkStyle);
     skin.sourceLink->SetEventHook(routines_->sourceHook);
+    // The bookshelf's view link on the bottom line, in its links' look;
+    // hidden until the shelf shows.
+    skin.shelfViewLink->Create(windowIndex, texts::kShelfCoversLink, Rect(372, height - 20, 56, 20),
+                               skin::kPlainText, skin::kNoAddress,
+                               {.normalColour = kWhite, .letters = {.fontSize = 12}});
+    skin.shelfViewLink->SetEventHook(routines_->shelfViewHook);
+    skin.shelfViewLink->SetVisible(false);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
 

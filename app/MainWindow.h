@@ -16,6 +16,7 @@
 #include "runtime/core/Text.h"
 
 class QObject;
+class QPoint;
 
 namespace novel::platform {
 class PlatformWindow;
@@ -23,6 +24,7 @@ class PlatformWindow;
 
 namespace novel::app {
 
+class CoverGrid;
 class MainWindowRoutines;
 
 // The main window: a platform window the skin takes over, the ordinary
@@ -127,9 +129,17 @@ public:
     const std::vector<JobLine>& PauseLines() const { return pauseLines_; }
 
     // Whether the list shows the bookshelf (LoadBookshelf sets it; entering
-    // the list face for anything else clears it).
+    // the list face for anything else clears it). While it does, the view
+    // link over the bottom line offers the other view.
     bool ShowsShelf() const { return showsShelf_; }
-    void SetShowsShelf(bool shelf) { showsShelf_ = shelf; }
+    void SetShowsShelf(bool shelf);
+
+    // --- The bookshelf's cover view (CoverGrid.h) ------------------------------
+    // The grid in the list's place, or the list back; only while the shelf
+    // shows. SelectedRow and the menu then follow the grid.
+    void ShowCoverGrid(bool shown);
+    bool ShowsCoverGrid() const { return showsCovers_; }
+    CoverGrid& Covers() const { return *coverGrid_; }
 
     // The search button's control index; none while it is not there.
     std::optional<std::int32_t> SearchButtonIndex() const;
@@ -146,6 +156,8 @@ public:
 
 private:
     void WireControls();
+    // The list's pop-up menu over the selected book (of the list or the grid).
+    void PopUpMenu(QPoint at);
     void MakeJobRow(std::size_t k);
     void ShowStripRows();
 
@@ -158,6 +170,8 @@ private:
     std::vector<JobLine> jobLines_;
     std::vector<JobLine> pauseLines_;
     bool showsShelf_ = false;
+    bool showsCovers_ = false;
+    std::unique_ptr<CoverGrid> coverGrid_;
     ShownScript shownScript_ = ShownScript::Off;
     Text statusText_;
     bool statusCut_ = false;

@@ -28,6 +28,10 @@ struct MainWindowEvents {
     std::function<void(int item)> menuItem;
     // Delete on a row of the bookshelf.
     std::function<void()> removeSelected;
+    // The bookshelf's view link (">封面"/">列表") was clicked.
+    std::function<void()> shelfViewClicked;
+    // What the cover view's head was set to: an order and a group (CoverGrid.h).
+    std::function<void(int order, int group)> shelfChoiceChanged;
     // Whether the selected book has a place to go back to (the menu offers
     // "继续阅读" only then).
     std::function<bool()> selectedHasPlace;

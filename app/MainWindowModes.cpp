@@ -1,6 +1,8 @@
 // The main window's faces and what the flows show in it.
+#include <QWidget>
 #include <algorithm>
 
+#include "app/CoverGrid.h"
 #include "app/MainWindow.h"
 #include "app/ShownScript.h"
 #include "runtime/core/Texts.h"
@@ -35,6 +37,9 @@ void ForEachAdPane(const MainWindowControls& controls, const RemoteNotice& notic
 
 void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
     ++listRequest_;
+    // The shelf's view goes with the list; showsShelf_ stays as the list left it.
+    ShowCoverGrid(false);
+    if (skin.shelfViewLink) skin.shelfViewLink->SetVisible(false);
     SetShown(controls.resultList, false);
     SetShown(controls.searchBox, true);
     // Before the notice has arrived its slots are empty texts, which are not
@@ -49,7 +54,7 @@ void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
 
 void MainWindow::EnterListMode() {
     ++listRequest_;
-    showsShelf_ = false;
+    SetShowsShelf(false);
     SetShown(controls.resultList, true);
     SetShown(controls.searchBox, false);
     ForEachAdPane(controls, RemoteNotice(),
@@ -100,7 +105,30 @@ void MainWindow::SetListEmptyText(const Text& text) {
 }
 
 int MainWindow::SelectedRow() const {
+    if (showsCovers_) return coverGrid_->SelectedRow();
     return controls.resultList != nullptr ? controls.resultList->SelectedRow() : -1;
+}
+
+void MainWindow::SetShowsShelf(bool shelf) {
+    showsShelf_ = shelf;
+    if (!shelf) ShowCoverGrid(false);
+    if (skin.shelfViewLink) skin.shelfViewLink->SetVisible(shelf);
+}
+
+void MainWindow::ShowCoverGrid(bool shown) {
+    showsCovers_ = shown && showsShelf_;
+    QWidget* grid = coverGrid_->Widget();
+    if (grid != nullptr) {
+        grid->setVisible(showsCovers_);
+        if (showsCovers_) {
+            grid->raise();
+            grid->setFocus();
+        }
+    }
+    if (showsShelf_) SetShown(controls.resultList, !showsCovers_);
+    if (skin.shelfViewLink && skin.shelfViewLink->IsAlive())
+        skin.shelfViewLink->SetText(showsCovers_ ? texts::kShelfListLink : texts::kShelfCoversLink);
+    PlaceList();
 }
 
 void MainWindow::PlaceList() {
@@ -109,6 +137,8 @@ void MainWindow::PlaceList() {
     const int rows = static_cast<int>(std::min(jobLines_.size(), skin.jobRows.size()));
     if (controls.resultList != nullptr)
         controls.resultList->Move(kListLeft, kListTop, kListWidth, kListHeight - kJobRowHeight * rows);
+    if (QWidget* grid = coverGrid_ ? coverGrid_->Widget() : nullptr)
+        grid->setGeometry(kListLeft, kListTop, kListWidth, kListHeight - kJobRowHeight * rows);
 }
 
 void MainWindow::ShowLoading(bool shown) { SetShown(controls.loadingIndicator, shown); }

@@ -30,9 +30,9 @@ constexpr ListColumn kColumns[] = {
 };
 
 constexpr std::string_view kMenuItems[] = {
-    texts::kMenuRead,         texts::kMenuAddToShelf,      texts::kMenuContinue,
-    texts::kMenuDownload,     texts::kMenuExportEpub,      texts::kMenuExportTxt,
-    texts::kMenuCheckUpdates, texts::kMenuRemoveFromShelf, texts::kMenuChangeSource};
+    texts::kMenuRead,         texts::kMenuAddToShelf, texts::kMenuContinue,     texts::kMenuDownload,
+    texts::kMenuExportEpub,   texts::kMenuExportTxt,  texts::kMenuCheckUpdates, texts::kMenuRemoveFromShelf,
+    texts::kMenuChangeSource, texts::kMenuShelfGroup};
 
 // The ad panes take their addresses from the downloaded notice: web
 // addresses only, and no context menu.

@@ -41,6 +41,7 @@ inline constexpr int kMenuItemCheckUpdates = 6;
 inline constexpr int kMenuItemRemoveFromShelf = 7;
 // The book on another source (换源), in the list and on the bookshelf.
 inline constexpr int kMenuItemChangeSource = 8;
+inline constexpr int kMenuItemShelfGroup = 9;
 
 // Where the list goes on every size change of the window.
 inline constexpr int kListLeft = 2, kListTop = 82, kListWidth = 710, kListHeight = 425;

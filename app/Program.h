@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -89,6 +90,9 @@ struct Program {
     // The reader window's ">换源", bound at start-up to the flow that moves
     // the open book (ChangeSource.h); empty: the window offers no link.
     std::function<void()> changeOpenBookSource;
+    // The group the reader names for the shelf book `name` (GBK) whose group
+    // is `current`, in place of the input box; none when cancelled.
+    std::function<std::optional<Text>(const Text& name, const Text& current)> askShelfGroup;
     // The folder the last export went to: the file dialog opens there.
     Path lastExportFolder;
 

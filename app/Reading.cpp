@@ -8,8 +8,10 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/ReadingMemory.h"
+#include "app/ShelfCovers.h"
 #include "app/SourceChoice.h"
 #include "book/BookContents.h"
+#include "book/BookCover.h"
 #include "book/NewChapters.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -91,18 +93,24 @@ void CheckKeptContents(Program& program, const OpenedBook& book, const Source& s
     ReadingStore* store = UsableStore(program);
     if (store == nullptr) return;
     HostScheduler* scheduler = &store->Scheduler();
-    program.workers.Start([&program, scheduler, book, source](const std::atomic<bool>& stop) {
-        FetchedContents fresh = FetchContentsNow(*scheduler, book.address, &stop, &source);
-        program.workers.ToUi().Post([&program, book, fresh = std::move(fresh)]() mutable {
-            // Another book, or none, is open now: this answer is not wanted.
-            if (!program.readerWindow || program.state.openBook != book.address) return;
-            if (!fresh.fetch.Succeeded()) {
-                ReportFetchProblem(program, texts::kKeptContentsPrefix, book.address, fresh.fetch);
-                return;
-            }
-            JoinFreshContents(program, book, std::move(fresh.chapters));
+    program.workers.Start(
+        [&program, scheduler, book, source, storeFile = store->StoreFile()](const std::atomic<bool>& stop) {
+            FetchedContents fresh = FetchContentsNow(*scheduler, book.address, &stop, &source);
+            // The cover the contents page names, asked for once (after the
+            // contents, behind other background work), with a connection of its own.
+            if (!fresh.facts.cover.empty() && !stop.load())
+                if (StoreOpenResult own = ChapterStore::Open(storeFile); own.store)
+                    FetchCoverOnce(*scheduler, *own.store, book.address, fresh.facts.cover, &source, &stop);
+            program.workers.ToUi().Post([&program, book, fresh = std::move(fresh)]() mutable {
+                // Another book, or none, is open now: this answer is not wanted.
+                if (!program.readerWindow || program.state.openBook != book.address) return;
+                if (!fresh.fetch.Succeeded()) {
+                    ReportFetchProblem(program, texts::kKeptContentsPrefix, book.address, fresh.fetch);
+                    return;
+                }
+                JoinFreshContents(program, book, std::move(fresh.chapters));
+            });
         });
-    });
 }
 
 }  // namespace
@@ -126,6 +134,8 @@ ReaderWindow* OpenReaderWindow(Program& program) {
                  main.show();
                  main.raise();
                  main.activateWindow();
+                 // The place just left shows on the cover view.
+                 RefillCoverView(program);
              },
          .scriptChanged = [&program] { ShowRowsInShownScript(program); },
          .changeSource = program.changeOpenBookSource});

@@ -3,10 +3,12 @@
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
+#include "app/CoverGrid.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/ShelfCovers.h"
 #include "app/SourceChoice.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -21,6 +23,7 @@ namespace {
 // The category pictured by the list flows: "玄幻魔法".
 constexpr std::int32_t kPicturedTab = 2;
 constexpr int kShelfBooks = 3;
+constexpr int kShelfCovers = 8;
 
 bool NoWorkerRunning(const Program& program) { return program.workers.Running() == 0; }
 
@@ -132,6 +135,28 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
                                   LoadBookshelf(program);
                               }});
         flow.steps.push_back({[&program] { return ListFilled(program); }, [] {}});
+        flow.window = mainWindow;
+    } else if (name == "shelf-covers") {
+        // The same shelf as covers, pictured once every cover in view is made.
+        program.showMessage = [](const Text&, bool) {};
+        AddCategorySteps(program, flow.steps);
+        flow.steps.push_back({[&program] { return ListFilled(program); },
+                              [&program] {
+                                  for (int row = 0; row < kShelfCovers &&
+                                                    row < program.mainWindow->controls.resultList->RowCount();
+                                       ++row) {
+                                      program.mainWindow->controls.resultList->SetSelectedRow(row);
+                                      AddToBookshelf(program);
+                                  }
+                                  LoadBookshelf(program);
+                                  if (!program.mainWindow->ShowsCoverGrid()) SwitchShelfView(program);
+                              }});
+        flow.steps.push_back({[&program] {
+                                  const CoverGrid& grid = program.mainWindow->Covers();
+                                  return program.mainWindow->ShowsCoverGrid() && grid.CoversPending() == 0 &&
+                                         grid.CoversMade() > 0;
+                              },
+                              [] {}});
         flow.window = mainWindow;
     } else if (name == "download") {
         // A whole book downloading from the category list, pictured once a

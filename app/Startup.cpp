@@ -14,6 +14,7 @@
 #include "app/Reading.h"
 #include "app/ReadingMemory.h"
 #include "app/Search.h"
+#include "app/ShelfCovers.h"
 #include "app/SourceChoice.h"
 #include "app/StartupTrace.h"
 #include "demo/DemoServer.h"
@@ -149,8 +150,11 @@ MainWindowEvents MainWindowFlows(Program& program) {
                 if (item == kMenuItemCheckUpdates) CheckShelfForUpdates(program);
                 if (item == kMenuItemRemoveFromShelf) RemoveSelectedFromShelf(program);
                 if (item == kMenuItemChangeSource) ChangeSelectedBookSource(program);
+                if (item == kMenuItemShelfGroup) GroupSelectedBook(program);
             },
         .removeSelected = std::bind_front(RemoveSelectedFromShelf, std::ref(program)),
+        .shelfViewClicked = std::bind_front(SwitchShelfView, std::ref(program)),
+        .shelfChoiceChanged = std::bind_front(ChooseShelfOrderAndGroup, std::ref(program)),
         .selectedHasPlace = std::bind_front(SelectedBookHasPlace, std::ref(program)),
     };
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "book/BookContents.h"
+#include "book/BookCover.h"
 #include "store/QueuedPages.h"
 #include "store/SourcePace.h"
 #include "store/StoredReading.h"
@@ -238,6 +239,8 @@ DownloadSummary DownloadBook(HostScheduler& scheduler, ChapterStore& store, cons
         summary.outcome = DownloadOutcome::Done;
     // Downloaded: the book's new chapters are on the disk, the mark goes.
     if (summary.outcome == DownloadOutcome::Done) store.ClearNewChapters(request.book);
+    // The cover the contents page names, asked for once, after the chapters.
+    if (!stopped) FetchCoverOnce(scheduler, store, request.book, summary.facts.cover, request.source, cancel);
     return summary;
 }
 

@@ -33,7 +33,7 @@ const std::vector<CommandEntry>& CommandList() {
         {"updates", {{"--jobs"}, {"--gap"}}},
         {"store stats", {}},
         {"shelf add", {}, K::Text},
-        {"shelf list", {}},
+        {"shelf list", {{"--long", false}, {"--sort"}}},
         {"shelf remove", {}},
         {"source list", {}},
         {"source check", {{"--keyword", true, K::Text}, {"--all", false}}, K::NameOrFile},
@@ -42,6 +42,8 @@ const std::vector<CommandEntry>& CommandList() {
         {"sync", {{"--url"}, {"--user"}, {"--remote-folder"}}},
         {"position", {}},
         {"move", {{"--to", true, K::NameOrFile}, {"--address"}}},
+        {"shelf group", {}, K::Text},
+        {"cover", {{"--out"}}},
     };
     return commands;
 }

@@ -28,6 +28,7 @@ int RunSync(CliContext& context);
 // The reader's place in a book, and a book moved to another source.
 int RunPosition(CliContext& context);
 int RunMove(CliContext& context);
+int RunCover(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

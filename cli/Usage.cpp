@@ -80,6 +80,21 @@ Commands:
       address F2 is already there is not added again: said on standard
       error, exit 0), lists them, or removes the book at ADDRESS (exit 1
       when it is not there).
+  shelf list --long [--sort read|name|author|new]
+      A line per shelf book, TAB-separated: name, address, author, the
+      place's chapter number and title, chapters in the kept contents,
+      progress in percent, new chapters, when last read (ISO 8601, UTC)
+      and its group; with --store, else those are empty. The book read
+      last first, books never read after; --sort orders by name, author or
+      most new chapters instead.
+  shelf group ADDRESS NAME
+      With --store: puts the book in the shelf group NAME; an empty NAME
+      takes it out of its group.
+  cover ADDRESS --out FILE.png
+      With --store: writes the book's cover as PNG: the picture kept for it
+      (asked for once from the address its contents page names, when the
+      book is downloaded or opened), else one drawn from its name and
+      author, as an EPUB's.
   source list
       The installed sources, one a line: name, TAB, the file it came from.
   source check [NAME|FILE] [--keyword WORD]

@@ -114,5 +114,6 @@ int main(int argc, char** argv) {
     if (command == "sync") return RunSync(context);
     if (command == "position") return RunPosition(context);
     if (command == "move") return RunMove(context);
+    if (command == "cover") return RunCover(context);
     return UsageError("unknown command " + command);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "demo/DemoCovers.h"
 #include "demo/DemoText.h"
 
 namespace novel::demo {
@@ -72,6 +73,7 @@ DemoResponse DemoSecondSite::Respond(std::string_view method, std::string_view t
     std::string_view path = target.substr(0, target.find('?'));
     if (path == "/sousuo/") return method == "POST" ? Search(body) : NotFound();
     if (Consume(path, "/shu/")) return Book(path);
+    if (Consume(path, "/fengmian/")) return Cover(path);
     return List(path);
 }
 
@@ -155,6 +157,16 @@ DemoResponse DemoSecondSite::Search(std::string_view body) const {
 // "<id>/" (the book's page: its details and the contents' first page),
 // "<id>/index_<n>.html" (further contents pages), "<id>/<chapter id>.html"
 // and "<id>/<chapter id>_2.html" (a chapter's two halves).
+// "/fengmian/<id>.<ext>": the book's cover picture.
+DemoResponse DemoSecondSite::Cover(std::string_view rest) const {
+    const DemoBook* book = catalog_.FindBook(WholeNumber(rest.substr(0, rest.find('.'))));
+    if (book == nullptr || DemoCoverPath(catalog_, *book) != "/fengmian/" + std::string(rest))
+        return NotFound();
+    const DemoCoverPicture* picture = DemoCoverOf(catalog_, *book);
+    if (picture == nullptr) return NotFound();
+    return {200, std::string(picture->contentType), Text(picture->bytes), {}};
+}
+
 DemoResponse DemoSecondSite::Book(std::string_view rest) const {
     const auto slash = rest.find('/');
     if (slash == std::string_view::npos) return NotFound();
@@ -172,6 +184,9 @@ DemoResponse DemoSecondSite::Book(std::string_view rest) const {
         std::string out = Head(HtmlEscape(Title(*book)));
         out += "<div class=\"info\"><h1 class=\"book-name\">" + HtmlEscape(Title(*book)) + "</h1><p>作者：" +
                HtmlEscape(book->author) + "</p><p>状态：" + Status(*book) + "</p></div>\n";
+        if (page == 1)
+            out += "<div class=\"cover\"><img class=\"cover\" src=\"" + DemoCoverPath(catalog_, *book) +
+                   "\" alt=\"\"></div>\n";
         // The newest chapters again on top, as such pages show them.
         out += "<div class=\"newest\"><h2>最新章节</h2><ul>";
         for (int c = book->chapterCount; c > std::max(0, book->chapterCount - 3); --c)

@@ -16,7 +16,8 @@ namespace novel::demo {
 // links, and a single hit answered with a redirect to the book's page;
 // volume headings between the chapters; chapters split in two pages, their
 // text in <br />-separated lines indented with &emsp; and with ad lines in
-// it; some titles and text with characters GBK lacks (𠮷, 𪚥).
+// it; some titles and text with characters GBK lacks (𠮷, 𪚥); a cover
+// picture on each book's page (DemoCovers.h).
 // Immutable after construction.
 class DemoSecondSite {
 public:
@@ -38,6 +39,7 @@ private:
     DemoResponse List(std::string_view path) const;
     DemoResponse Search(std::string_view body) const;
     DemoResponse Book(std::string_view rest) const;
+    DemoResponse Cover(std::string_view rest) const;
 
     const DemoCatalog& catalog_;
 };

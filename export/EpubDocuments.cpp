@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/CoverDesign.h"
 #include "export/PlainText.h"
 #include "runtime/core/Escape.h"
 
@@ -20,63 +21,32 @@ constexpr std::string_view kXhtmlHead =
     "xml:lang=\"zh\" lang=\"zh\">\n<head>\n<meta charset=\"UTF-8\"/>\n"
     "<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\n<title>";
 
-// The characters of a UTF-8 text, each with its width on a cover line: a
-// wide (CJK) character 2, any other 1.
-std::vector<std::pair<std::string_view, int>> CoverCharacters(std::string_view utf8) {
-    std::vector<std::pair<std::string_view, int>> out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.emplace_back(utf8.substr(i, length), length >= 3 ? 2 : 1);
-        i += length;
-    }
-    return out;
-}
-
-// The text broken into lines of at most `width` (in CoverCharacters' units),
-// at most `most` lines; a text that does not fit ends in "…".
-std::vector<std::string> CoverLines(std::string_view utf8, int width, std::size_t most) {
-    std::vector<std::string> lines(1);
-    int used = 0;
-    for (const auto& [character, wide] : CoverCharacters(utf8)) {
-        if (used + wide > width) {
-            if (lines.size() == most) {
-                lines.back() += "\xE2\x80\xA6";
-                return lines;
-            }
-            lines.emplace_back();
-            used = 0;
-        }
-        lines.back() += character;
-        used += wide;
-    }
-    return lines;
-}
-
-// The cover drawn from the title and the author: dark cloth, a thin frame,
-// the title large in the upper half, the author below.
+// The drawn cover (CoverDesign.h) as SVG.
 std::string DrawnCover(std::string_view title, std::string_view author) {
+    const CoverDesign design = DesignCover(title, author);
+    const auto number = [](int value) { return std::to_string(value); };
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"600\" height=\"800\" "
         "viewBox=\"0 0 600 800\">\n<title>";
     out += XmlEscaped(title);
-    out +=
-        "</title>\n<rect width=\"600\" height=\"800\" fill=\"#2f4858\"/>\n"
-        "<rect x=\"36\" y=\"36\" width=\"528\" height=\"728\" fill=\"none\" stroke=\"#d9c9a3\" "
-        "stroke-width=\"3\"/>\n"
-        "<text x=\"300\" y=\"240\" font-family=\"serif\" font-size=\"52\" fill=\"#f5efe0\" "
-        "text-anchor=\"middle\">";
-    const std::vector<std::string> lines = CoverLines(title, 16, 5);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        out += "<tspan x=\"300\" dy=\"" + std::string(i == 0 ? "0" : "72") + "\">" + XmlEscaped(lines[i]) +
-               "</tspan>";
+    out += "</title>\n<rect width=\"600\" height=\"800\" fill=\"" + HexColour(design.cloth) + "\"/>\n";
+    out += "<rect x=\"" + number(CoverDesign::kFrameInset) + "\" y=\"" + number(CoverDesign::kFrameInset) +
+           "\" width=\"" + number(CoverDesign::kWidth - 2 * CoverDesign::kFrameInset) + "\" height=\"" +
+           number(CoverDesign::kHeight - 2 * CoverDesign::kFrameInset) + "\" fill=\"none\" stroke=\"" +
+           HexColour(design.frame) + "\" stroke-width=\"" + number(CoverDesign::kFrameStroke) + "\"/>\n";
+    out += "<text x=\"300\" y=\"" + number(CoverDesign::kTitleTop) + "\" font-family=\"serif\" font-size=\"" +
+           number(CoverDesign::kTitleSize) + "\" fill=\"" + HexColour(design.titleInk) +
+           "\" text-anchor=\"middle\">";
+    for (std::size_t i = 0; i < design.titleLines.size(); ++i)
+        out += "<tspan x=\"300\" dy=\"" + (i == 0 ? std::string("0") : number(CoverDesign::kTitleStep)) +
+               "\">" + XmlEscaped(design.titleLines[i]) + "</tspan>";
     out += "</text>\n";
-    if (!author.empty()) {
-        out +=
-            "<text x=\"300\" y=\"660\" font-family=\"serif\" font-size=\"30\" fill=\"#d9c9a3\" "
-            "text-anchor=\"middle\">";
-        out += XmlEscaped(CoverLines(author, 28, 1).front());
+    if (!design.authorLine.empty()) {
+        out += "<text x=\"300\" y=\"" + number(CoverDesign::kAuthorTop) +
+               "\" font-family=\"serif\" font-size=\"" + number(CoverDesign::kAuthorSize) + "\" fill=\"" +
+               HexColour(design.authorInk) + "\" text-anchor=\"middle\">";
+        out += XmlEscaped(design.authorLine);
         out += "</text>\n";
     }
     out += "</svg>\n";

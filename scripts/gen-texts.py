@@ -261,6 +261,21 @@ TEXTS = [
     ("kChangeSourceDonePrefix", "已换源到"),
     ("kChangeSourceNoPlace", "新书源中没有找到读到的那一章，请从目录开始。"),
     ("kSourceLastUseFailed", "（上次使用失败）"),
+    # The bookshelf's cover view
+    ("kShelfCoversLink", ">封面"),
+    ("kShelfListLink", ">列表"),
+    ("kShelfReadTo", "读到 第"),
+    ("kShelfReadToTail", "章"),
+    ("kShelfNotRead", "未读"),
+    ("kShelfSortLabel", "排序"),
+    ("kShelfSortRead", "最近阅读"),
+    ("kShelfSortName", "书名"),
+    ("kShelfSortAuthor", "作者"),
+    ("kShelfSortNew", "新章节"),
+    ("kShelfGroupLabel", "分组"),
+    ("kShelfGroupAll", "全部"),
+    ("kMenuShelfGroup", "分组…"),
+    ("kShelfGroupPrompt", "把这本书放进分组（留空则移出分组）："),
 ]
 
 

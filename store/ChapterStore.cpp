@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 
+#include "store/CoverImage.h"
+
 namespace novel {
 namespace {
 
@@ -25,6 +27,10 @@ constexpr std::array<std::string_view, kStoreSchemaVersion> kMigrations = {
     " offset INTEGER NOT NULL, saved_at INTEGER NOT NULL);",
     // 1 -> 2: per book, the new chapters found on the site and not yet seen.
     "ALTER TABLE books ADD COLUMN new_chapters INTEGER NOT NULL DEFAULT 0;",
+    // 2 -> 3: the bookshelf's group of a book, and book covers.
+    "ALTER TABLE books ADD COLUMN shelf_group BLOB NOT NULL DEFAULT x'';"
+    "CREATE TABLE covers(book BLOB PRIMARY KEY, address BLOB NOT NULL, image BLOB NOT NULL,"
+    " fetched_at INTEGER NOT NULL);",
 };
 
 bool WritableByMode(const Path& path) {
@@ -239,7 +245,21 @@ ChapterStore::ChapterStore(Path file, SqliteDb db)
       newAdd_(db_.get(),
               "INSERT INTO books(address, new_chapters) VALUES(?1, ?2) ON CONFLICT(address) DO UPDATE SET"
               " new_chapters = new_chapters + ?2"),
-      newClear_(db_.get(), "UPDATE books SET new_chapters = 0 WHERE address = ?1") {}
+      newClear_(db_.get(), "UPDATE books SET new_chapters = 0 WHERE address = ?1"),
+      factsBook_(db_.get(), "SELECT name, author, shelf_group, new_chapters FROM books WHERE address = ?1"),
+      factsPlace_(
+          db_.get(),
+          "SELECT p.saved_at, c.position, c.title FROM positions p LEFT JOIN contents c"
+          " ON c.book = p.book AND c.address = p.chapter WHERE p.book = ?1 ORDER BY c.position LIMIT 1"),
+      // The contents are numbered 1 to n: the last number is the count, read off the key.
+      factsCount_(db_.get(), "SELECT max(position) FROM contents WHERE book = ?1"),
+      groupSet_(db_.get(),
+                "INSERT INTO books(address, shelf_group) VALUES(?1, ?2) ON CONFLICT(address) DO UPDATE SET"
+                " shelf_group = ?2"),
+      coverGet_(db_.get(), "SELECT address, image, fetched_at FROM covers WHERE book = ?1"),
+      coverPut_(db_.get(),
+                "INSERT INTO covers(book, address, image, fetched_at) VALUES(?1, ?2, ?3, ?4)"
+                " ON CONFLICT(book) DO UPDATE SET address = ?2, image = ?3, fetched_at = ?4") {}
 
 ChapterStore::~ChapterStore() = default;
 
@@ -404,6 +424,56 @@ StoreStatus ChapterStore::ClearNewChapters(std::string_view book) {
     return RunWrite(newClear_);
 }
 
+ShelfFacts ChapterStore::Facts(std::string_view book) {
+    std::lock_guard lock(mutex_);
+    ShelfFacts facts;
+    factsBook_.Bind(1, book);
+    if (factsBook_.Step() == SQLITE_ROW) {
+        facts.name = factsBook_.ColumnText(0);
+        facts.author = factsBook_.ColumnText(1);
+        facts.group = factsBook_.ColumnText(2);
+        facts.newChapters = factsBook_.ColumnInt(3);
+    }
+    factsBook_.Reset();
+    factsPlace_.Bind(1, book);
+    if (factsPlace_.Step() == SQLITE_ROW) {
+        facts.lastRead = factsPlace_.ColumnInt(0);
+        facts.placeNumber = factsPlace_.ColumnInt(1);
+        facts.placeTitle = factsPlace_.ColumnText(2);
+    }
+    factsPlace_.Reset();
+    factsCount_.Bind(1, book);
+    if (factsCount_.Step() == SQLITE_ROW) facts.chapters = factsCount_.ColumnInt(0);
+    factsCount_.Reset();
+    return facts;
+}
+
+StoreStatus ChapterStore::SetGroup(std::string_view book, std::string_view group) {
+    std::lock_guard lock(mutex_);
+    groupSet_.Bind(1, book).Bind(2, group);
+    return RunWrite(groupSet_);
+}
+
+std::optional<StoredCover> ChapterStore::Cover(std::string_view book) {
+    std::lock_guard lock(mutex_);
+    coverGet_.Bind(1, book);
+    std::optional<StoredCover> cover;
+    if (coverGet_.Step() == SQLITE_ROW)
+        cover = StoredCover{coverGet_.ColumnText(0), coverGet_.ColumnText(1), coverGet_.ColumnInt(2)};
+    coverGet_.Reset();
+    return cover;
+}
+
+StoreStatus ChapterStore::PutCover(std::string_view book, const StoredCover& cover) {
+    const bool picture = CoverFormatOf(cover.image) != CoverFormat::None;
+    std::lock_guard lock(mutex_);
+    coverPut_.Bind(1, book)
+        .Bind(2, std::string_view(cover.address))
+        .Bind(3, picture ? std::string_view(cover.image) : std::string_view())
+        .Bind(4, cover.fetchedAt);
+    return RunWrite(coverPut_);
+}
+
 StoreStatus ChapterStore::DeleteBook(std::string_view book) {
     std::lock_guard lock(mutex_);
     if (const int code = ExecuteSql(db_.get(), "BEGIN IMMEDIATE"); code != SQLITE_OK)
@@ -411,7 +481,8 @@ StoreStatus ChapterStore::DeleteBook(std::string_view book) {
     StoreStatus status;
     for (const std::string_view sql :
          {"DELETE FROM chapters WHERE book = ?1", "DELETE FROM contents WHERE book = ?1",
-          "DELETE FROM positions WHERE book = ?1", "DELETE FROM books WHERE address = ?1"}) {
+          "DELETE FROM positions WHERE book = ?1", "DELETE FROM covers WHERE book = ?1",
+          "DELETE FROM books WHERE address = ?1"}) {
         Statement statement(db_.get(), sql);
         if (!statement.Valid()) {
             status = Failure(statement.PrepareCode(), "prepare");

@@ -17,7 +17,7 @@ namespace novel {
 
 // The schema this build writes; a file with a higher user_version came from
 // a newer build and is left alone.
-inline constexpr int kStoreSchemaVersion = 2;
+inline constexpr int kStoreSchemaVersion = 3;
 
 // Why the store cannot be used, or why a write did not happen.
 enum class StoreProblem {
@@ -61,6 +61,30 @@ struct ReadingPosition {
     double fraction = 0.0;     // 0 at the top, 1 at the bottom
     std::int64_t offset = 0;   // the scroll offset in pixels, for the same window size
     std::int64_t savedAt = 0;  // seconds since the epoch; set by the store when it saves
+};
+
+// A book's cover as kept: the picture's address and its bytes (a whole PNG,
+// JPEG, WebP or GIF, CoverImage.h). No bytes: it was asked for and none
+// came, so it is not asked for again.
+struct StoredCover {
+    Text address;
+    std::string image;
+    std::int64_t fetchedAt = 0;  // seconds since the epoch
+};
+
+// What the bookshelf shows of a book, from the store.
+struct ShelfFacts {
+    Text name;  // as stored; empty when the store does not know the book
+    Text author;
+    Text group;                    // the shelf group the reader put it in; empty: none
+    std::int64_t newChapters = 0;  // found by a check for updates, not yet seen
+    std::int64_t chapters = 0;     // in the kept contents
+    // The place: its chapter's number in the kept contents (0 when there is
+    // no place or the contents do not list it) and title.
+    std::int64_t placeNumber = 0;
+    Text placeTitle;
+    // When the place was last saved (seconds since the epoch): the book last read.
+    std::optional<std::int64_t> lastRead;
 };
 
 struct StoreStats {
@@ -135,6 +159,15 @@ public:
     // Adds `count` to the book's mark (the book row is made when missing).
     StoreStatus AddNewChapters(std::string_view book, std::int64_t count);
     StoreStatus ClearNewChapters(std::string_view book);
+    // The book's row for the bookshelf: one look-up of each table.
+    ShelfFacts Facts(std::string_view book);
+    // Puts the book in shelf group `group`; the empty group takes it out.
+    StoreStatus SetGroup(std::string_view book, std::string_view group);
+    std::optional<StoredCover> Cover(std::string_view book);
+    // Keeps the cover; bytes that are not a whole picture of a cover format
+    // (or are too many) are kept as none, so the cover is not asked again.
+    StoreStatus PutCover(std::string_view book, const StoredCover& cover);
+
     // Forgets the book in one transaction: its chapters, its contents, the
     // reader's place in it and the book itself. A book the store lacks is
     // no failure.
@@ -159,7 +192,8 @@ private:
     SqliteDb db_;
     std::mutex mutex_;
     Statement chapterGet_, chapterHas_, chapterPut_, bookGet_, bookPut_, bookEnsure_, contentsGet_,
-        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_, newAdd_, newClear_;
+        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_, newAdd_, newClear_,
+        factsBook_, factsPlace_, factsCount_, groupSet_, coverGet_, coverPut_;
 };
 
 // A person's sentence for a problem with the store at `file`, saying what

@@ -108,6 +108,24 @@ void ReadingStore::ClearNewChapters(Text book) {
     if (writer_) writer_->ClearNewChapters(std::move(book));
 }
 
+ShelfFacts ReadingStore::Facts(std::string_view book) { return reads_ ? reads_->Facts(book) : ShelfFacts(); }
+
+std::optional<StoredCover> ReadingStore::Cover(std::string_view book) {
+    return reads_ ? reads_->Cover(book) : std::nullopt;
+}
+
+void ReadingStore::SetGroup(Text book, Text group) {
+    if (writer_) writer_->SetGroup(std::move(book), std::move(group));
+}
+
+void ReadingStore::SaveCover(Text book, StoredCover cover) {
+    if (writer_) writer_->PutCover(std::move(book), std::move(cover));
+}
+
+void ReadingStore::FlushWrites() {
+    if (writer_) writer_->Flush();
+}
+
 void ReadingStore::Prefetch(std::string_view book, const ChapterRows& contents, std::string_view shownAddress,
                             const Source* source) {
     if (!starts_ || prefetchCount_ <= 0) return;

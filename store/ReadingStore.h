@@ -67,6 +67,9 @@ public:
     std::optional<StoredBook> Book(std::string_view book);
     // New chapters found by a check for updates and not yet seen (0 without a store).
     std::int64_t NewChapters(std::string_view book);
+    // The book's row for the bookshelf (all empty without a store) and its kept cover.
+    ShelfFacts Facts(std::string_view book);
+    std::optional<StoredCover> Cover(std::string_view book);
 
     // Queued writes: they return at once.
     void SaveBook(StoredBook book);
@@ -74,6 +77,10 @@ public:
     void SavePosition(Text book, ReadingPosition position);
     // The book was opened: its new-chapter mark goes.
     void ClearNewChapters(Text book);
+    void SetGroup(Text book, Text group);
+    void SaveCover(Text book, StoredCover cover);
+    // Waits until the writes queued before the call are done.
+    void FlushWrites();
 
     // For whole-book downloads, exports and checks for updates (book/),
     // run on a worker with a store connection of its own

@@ -46,6 +46,18 @@ void StoreWriter::ClearNewChapters(Text book) {
     Enqueue([book = std::move(book)](ChapterStore& store) { return store.ClearNewChapters(book); });
 }
 
+void StoreWriter::SetGroup(Text book, Text group) {
+    Enqueue([book = std::move(book), group = std::move(group)](ChapterStore& store) {
+        return store.SetGroup(book, group);
+    });
+}
+
+void StoreWriter::PutCover(Text book, StoredCover cover) {
+    Enqueue([book = std::move(book), cover = std::move(cover)](ChapterStore& store) {
+        return store.PutCover(book, cover);
+    });
+}
+
 void StoreWriter::Flush() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && !busy_; });

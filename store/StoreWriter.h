@@ -34,6 +34,8 @@ public:
     void PutContents(Text book, ChapterRows chapters);
     void SavePosition(Text book, ReadingPosition position);
     void ClearNewChapters(Text book);
+    void SetGroup(Text book, Text group);
+    void PutCover(Text book, StoredCover cover);
 
     // Waits until every write queued before the call is done.
     void Flush();

@@ -483,6 +483,34 @@ inline constexpr std::string_view kChangeSourceDonePrefix = "\xD2\xD1\xBB\xBB\xD
 inline constexpr std::string_view kChangeSourceNoPlace = "\xD0\xC2\xCA\xE9\xD4\xB4\xD6\xD0\xC3\xBB\xD3\xD0\xD5\xD2\xB5\xBD\xB6\xC1\xB5\xBD\xB5\xC4\xC4\xC7\xD2\xBB\xD5\xC2\xA3\xAC\xC7\xEB\xB4\xD3\xC4\xBF\xC2\xBC\xBF\xAA\xCA\xBC\xA1\xA3";
 // （上次使用失败）
 inline constexpr std::string_view kSourceLastUseFailed = "\xA3\xA8\xC9\xCF\xB4\xCE\xCA\xB9\xD3\xC3\xCA\xA7\xB0\xDC\xA3\xA9";
+// >封面
+inline constexpr std::string_view kShelfCoversLink = ">\xB7\xE2\xC3\xE6";
+// >列表
+inline constexpr std::string_view kShelfListLink = ">\xC1\xD0\xB1\xED";
+// 读到 第
+inline constexpr std::string_view kShelfReadTo = "\xB6\xC1\xB5\xBD \xB5\xDA";
+// 章
+inline constexpr std::string_view kShelfReadToTail = "\xD5\xC2";
+// 未读
+inline constexpr std::string_view kShelfNotRead = "\xCE\xB4\xB6\xC1";
+// 排序
+inline constexpr std::string_view kShelfSortLabel = "\xC5\xC5\xD0\xF2";
+// 最近阅读
+inline constexpr std::string_view kShelfSortRead = "\xD7\xEE\xBD\xFC\xD4\xC4\xB6\xC1";
+// 书名
+inline constexpr std::string_view kShelfSortName = "\xCA\xE9\xC3\xFB";
+// 作者
+inline constexpr std::string_view kShelfSortAuthor = "\xD7\xF7\xD5\xDF";
+// 新章节
+inline constexpr std::string_view kShelfSortNew = "\xD0\xC2\xD5\xC2\xBD\xDA";
+// 分组
+inline constexpr std::string_view kShelfGroupLabel = "\xB7\xD6\xD7\xE9";
+// 全部
+inline constexpr std::string_view kShelfGroupAll = "\xC8\xAB\xB2\xBF";
+// 分组…
+inline constexpr std::string_view kMenuShelfGroup = "\xB7\xD6\xD7\xE9\xA1\xAD";
+// 把这本书放进分组（留空则移出分组）：
+inline constexpr std::string_view kShelfGroupPrompt = "\xB0\xD1\xD5\xE2\xB1\xBE\xCA\xE9\xB7\xC5\xBD\xF8\xB7\xD6\xD7\xE9\xA3\xA8\xC1\xF4\xBF\xD5\xD4\xF2\xD2\xC6\xB3\xF6\xB7\xD6\xD7\xE9\xA3\xA9\xA3\xBA";
 // clang-format on
 
 }  // namespace novel::texts

@@ -106,6 +106,8 @@ TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
               ToDisplay(texts::kMenuRemoveFromShelf));
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemChangeSource)->text(),
               ToDisplay(texts::kMenuChangeSource));
+    EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemShelfGroup)->text(),
+              ToDisplay(texts::kMenuShelfGroup));
     EXPECT_FALSE(c.menu->isVisible());
 
     // Shown, the window shows the search box and none of the hidden controls.
