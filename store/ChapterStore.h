@@ -6,17 +6,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
 #include "store/Sqlite.h"
+#include "store/TextIndex.h"
 
 namespace novel {
 
 // The schema this build writes; a file with a higher user_version came from
 // a newer build and is left alone.
-inline constexpr int kStoreSchemaVersion = 2;
+inline constexpr int kStoreSchemaVersion = 3;
 
 // Why the store cannot be used, or why a write did not happen.
 enum class StoreProblem {
@@ -120,6 +122,14 @@ public:
     // no failure.
     StoreStatus DeleteBook(std::string_view book);
 
+    // The kept chapters that hold the words (see TextQuery); a chapter
+    // stored since the index last caught up is found once it has.
+    std::vector<TextHit> FindText(const TextQuery& query);
+    IndexProgress IndexState();
+    // Indexes up to `count` waiting chapters in one transaction, oldest
+    // first, or only the chapter at `address` when one is given.
+    StoreStatus IndexWaiting(std::size_t count, std::string_view address = {});
+
     StoreStats Stats();
     // "ok" when PRAGMA integrity_check finds nothing wrong.
     std::string IntegrityCheck();
@@ -132,8 +142,9 @@ private:
     Path file_;
     SqliteDb db_;
     std::mutex mutex_;
-    Statement chapterGet_, chapterHas_, chapterPut_, bookGet_, bookPut_, bookEnsure_, contentsGet_,
-        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_, newAdd_, newClear_;
+    Statement chapterGet_, chapterHas_, chapterPut_, chapterWaits_, bookGet_, bookPut_, bookEnsure_,
+        contentsGet_, contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_,
+        newAdd_, newClear_;
 };
 
 // A person's sentence for a problem with the store at `file`, saying what
