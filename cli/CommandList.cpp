@@ -15,7 +15,7 @@ const std::vector<CommandEntry>& CommandList() {
         {"list", {}},
         {"search", {}, K::Text},
         {"toc", {{"--offline", false}}, K::Text},
-        {"chapter", {{"--book"}, {"--convert"}}, K::Text},
+        {"chapter", {{"--book"}, {"--convert"}, {"--refetch", false}}, K::Text},
         {"download",
          {{"--name", true, K::Text},
           {"--author", true, K::Text},
@@ -38,6 +38,8 @@ const std::vector<CommandEntry>& CommandList() {
         {"source list", {}},
         {"source check", {{"--keyword", true, K::Text}}, K::NameOrFile},
         {"demo-site", {{"--port"}, {"--chapters"}, {"--rows"}}},
+        {"find", {{"--book"}, {"--limit"}}, K::Text},
+        {"import", {{"--name", true, K::Text}, {"--author", true, K::Text}, {"--pattern", true, K::Text}}},
     };
     return commands;
 }

@@ -22,6 +22,8 @@ int RunDownload(CliContext& context);
 int RunSource(CliContext& context);
 int RunStoredExport(CliContext& context);
 int RunUpdates(CliContext& context);
+int RunFind(CliContext& context);
+int RunImport(CliContext& context);
 
 // The text of --help.
 const char* UsageText();
