@@ -10,6 +10,7 @@
 #include "app/ReadingMemory.h"
 #include "app/SourceChoice.h"
 #include "book/BookContents.h"
+#include "book/LocalBook.h"
 #include "book/NewChapters.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -89,7 +90,8 @@ void JoinFreshContents(Program& program, const OpenedBook& book, ChapterRows fre
 // answer is told quietly in the status strip: reading goes on from the store.
 void CheckKeptContents(Program& program, const OpenedBook& book, const Source& source) {
     ReadingStore* store = UsableStore(program);
-    if (store == nullptr) return;
+    // An imported book has no site to ask.
+    if (store == nullptr || IsLocalBookAddress(book.address)) return;
     HostScheduler* scheduler = &store->Scheduler();
     program.workers.Start([&program, scheduler, book, source](const std::atomic<bool>& stop) {
         FetchedContents fresh = FetchContentsNow(*scheduler, book.address, &stop, &source);

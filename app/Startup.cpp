@@ -7,6 +7,7 @@
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
+#include "app/KeptTextSearch.h"
 #include "app/MainWindow.h"
 #include "app/NoticeFlow.h"
 #include "app/Reading.h"
@@ -124,7 +125,10 @@ MainWindowEvents MainWindowFlows(Program& program) {
         .cancelJob = std::bind_front(CancelBookJob, std::ref(program)),
         .rowOpened =
             [&program] {
-                OpenSelectedBook(program);
+                if (program.mainWindow && program.mainWindow->ShowsTextHits())
+                    OpenTextHit(program);
+                else
+                    OpenSelectedBook(program);
                 BookOpenedFromList(program);
             },
         .menuItem =
