@@ -28,7 +28,7 @@ struct LocalImportResult {
     Text address;       // the book's local address
     Text name;
     ChapterRows chapters;  // in order: local addresses and titles
-    TxtEncoding encoding = TxtEncoding::Utf8;
+    TxtFileEncoding encoding = TxtFileEncoding::Utf8;
 };
 
 // Imports the TXT book at `file` into `store`: every chapter stored as it is

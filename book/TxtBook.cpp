@@ -186,15 +186,15 @@ TxtReadResult Refused(std::string error) {
 
 }  // namespace
 
-const char* TxtEncodingName(TxtEncoding encoding) {
+const char* TxtFileEncodingName(TxtFileEncoding encoding) {
     switch (encoding) {
-        case TxtEncoding::Utf8:
+        case TxtFileEncoding::Utf8:
             return "utf-8";
-        case TxtEncoding::Utf16Le:
+        case TxtFileEncoding::Utf16Le:
             return "utf-16le";
-        case TxtEncoding::Utf16Be:
+        case TxtFileEncoding::Utf16Be:
             return "utf-16be";
-        case TxtEncoding::Gb18030:
+        case TxtFileEncoding::Gb18030:
             return "gb18030";
     }
     return "";
@@ -225,33 +225,34 @@ TxtReadResult ReadTxtBook(const Path& file, const TxtReadOptions& options,
     TxtReadResult result;
     std::size_t skip = 0;
     if (pending.rfind("\xEF\xBB\xBF", 0) == 0) {
-        result.encoding = TxtEncoding::Utf8;
+        result.encoding = TxtFileEncoding::Utf8;
         skip = 3;
     } else if (pending.rfind("\xFF\xFE", 0) == 0) {
-        result.encoding = TxtEncoding::Utf16Le;
+        result.encoding = TxtFileEncoding::Utf16Le;
         skip = 2;
     } else if (pending.rfind("\xFE\xFF", 0) == 0) {
-        result.encoding = TxtEncoding::Utf16Be;
+        result.encoding = TxtFileEncoding::Utf16Be;
         skip = 2;
     } else {
         if (std::string_view(pending).substr(0, kBinaryProbe).find('\0') != std::string_view::npos)
             return Refused(file + ": not a text file");
-        result.encoding = ValidUtf8(pending, read < size) ? TxtEncoding::Utf8 : TxtEncoding::Gb18030;
+        result.encoding = ValidUtf8(pending, read < size) ? TxtFileEncoding::Utf8 : TxtFileEncoding::Gb18030;
     }
     pending.erase(0, skip);
 
-    const bool wide = result.encoding == TxtEncoding::Utf16Le || result.encoding == TxtEncoding::Utf16Be;
+    const bool wide =
+        result.encoding == TxtFileEncoding::Utf16Le || result.encoding == TxtFileEncoding::Utf16Be;
     const auto decode = [&](std::string_view line) -> std::string {
-        if (wide) return Utf16ToUtf8(line, result.encoding == TxtEncoding::Utf16Be);
-        if (result.encoding == TxtEncoding::Gb18030) return Gb18030ToUtf8(line);
+        if (wide) return Utf16ToUtf8(line, result.encoding == TxtFileEncoding::Utf16Be);
+        if (result.encoding == TxtFileEncoding::Gb18030) return Gb18030ToUtf8(line);
         return std::string(line);
     };
     ChapterSplitter splitter(options, heading, builtIn, onChapter);
     // The end of the next line in `pending` from `from`, or npos.
     const auto lineEnd = [&](std::size_t from) -> std::size_t {
         if (!wide) return pending.find('\n', from);
-        const char lead = result.encoding == TxtEncoding::Utf16Le ? '\n' : '\0';
-        const char trail = result.encoding == TxtEncoding::Utf16Le ? '\0' : '\n';
+        const char lead = result.encoding == TxtFileEncoding::Utf16Le ? '\n' : '\0';
+        const char trail = result.encoding == TxtFileEncoding::Utf16Le ? '\0' : '\n';
         for (std::size_t i = from; i + 1 < pending.size(); i += 2)
             if (pending[i] == lead && pending[i + 1] == trail) return i;
         return std::string::npos;

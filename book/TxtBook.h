@@ -14,9 +14,9 @@ namespace novel {
 // How a TXT file's bytes are read: a byte order mark says UTF-8 or UTF-16;
 // without one, UTF-8 when the file's first 4 MiB are valid UTF-8, else
 // GB18030 (GBK's superset, what Chinese TXT books are mostly written in).
-enum class TxtEncoding { Utf8, Utf16Le, Utf16Be, Gb18030 };
+enum class TxtFileEncoding { Utf8, Utf16Le, Utf16Be, Gb18030 };
 
-const char* TxtEncodingName(TxtEncoding encoding);
+const char* TxtFileEncodingName(TxtFileEncoding encoding);
 
 // One chapter of a TXT book: its title and its paragraphs (UTF-8, without
 // their indent, blank lines dropped).
@@ -43,7 +43,7 @@ struct TxtReadOptions {
 struct TxtReadResult {
     bool ok = false;
     std::string error;  // why the file was refused (English), when not ok
-    TxtEncoding encoding = TxtEncoding::Utf8;
+    TxtFileEncoding encoding = TxtFileEncoding::Utf8;
     std::size_t chapters = 0;
     std::uint64_t bytes = 0;
 };

@@ -1,5 +1,7 @@
 #include "store/StoreWriter.h"
 
+#include <chrono>
+
 namespace novel {
 
 namespace {
@@ -7,6 +9,9 @@ namespace {
 // Chapters indexed in one transaction: a write queued meanwhile waits for
 // about this many chapters' indexing (a few milliseconds each).
 constexpr std::size_t kIndexBatch = 16;
+// How often an idle writer looks for chapters that other connections (a
+// whole-book download) stored and left waiting for the index.
+constexpr std::chrono::seconds kIdleLook{5};
 
 }  // namespace
 
@@ -103,7 +108,14 @@ void StoreWriter::Tell(const StoreStatus& status, std::unique_lock<std::mutex>& 
 void StoreWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty() || indexing_; });
+        const auto ready = [this] { return stopping_ || !queue_.empty() || indexing_; };
+        if (!changed_.wait_for(lock, kIdleLook, ready)) {
+            lock.unlock();
+            const bool waiting = store_->IndexState().waiting > 0;
+            lock.lock();
+            indexing_ = indexing_ || waiting;
+            continue;
+        }
         if (queue_.empty() && stopping_) return;  // everything is written; the index goes on next time
         busy_ = true;
         if (queue_.empty()) {

@@ -25,8 +25,10 @@ public:
 
     // Opens its own connection to `file`; nothing when that cannot be opened
     // (`status` says why). Chapters waiting for the full-text index (stored
-    // since, or by a build before the index) are indexed in small batches
-    // whenever no write is queued, so writes never wait long behind them.
+    // since, or by a build before the index, or by another connection, which
+    // an idle writer looks for every few seconds) are indexed in small
+    // batches whenever no write is queued, so writes never wait long behind
+    // them.
     static std::unique_ptr<StoreWriter> Start(const Path& file, ProblemReport onProblem, StoreStatus& status,
                                               IndexReport onIndex = {});
     // Writes what is still queued, then stops.

@@ -74,38 +74,38 @@ TEST(TxtBookTest, EncodingsAndHeadingShapesSplitIntoChapters) {
     const struct {
         const char* name;
         std::string bytes;
-        TxtEncoding encoding;
+        TxtFileEncoding encoding;
         std::vector<Chapter> chapters;
     } cases[] = {
         {"utf-8 with a preface",
          "书前的话\n\n第一章 开始\n　　他来了。\n\n  第2章 再见  \n　　她走了。\n",
-         TxtEncoding::Utf8,
+         TxtFileEncoding::Utf8,
          {{"前言", {"书前的话"}}, {"第一章 开始", {"他来了。"}}, {"第2章 再见", {"她走了。"}}}},
         {"bom and crlf",
          "\xEF\xBB\xBF第一章 甲\r\n\r\n　　正文\r\n",
-         TxtEncoding::Utf8,
+         TxtFileEncoding::Utf8,
          {{"第一章 甲", {"正文"}}}},
         {"utf-16le",
          Utf16("楔子\n引言文字\n第十二回 起\n内容𠮷\n", false),
-         TxtEncoding::Utf16Le,
+         TxtFileEncoding::Utf16Le,
          {{"楔子", {"引言文字"}}, {"第十二回 起", {"内容𠮷"}}}},
         {"utf-16be",
          Utf16("序章\r\n𠮷在此\r\n尾声\r\n完\r\n", true),
-         TxtEncoding::Utf16Be,
+         TxtFileEncoding::Utf16Be,
          {{"序章", {"𠮷在此"}}, {"尾声", {"完"}}}},
         {"gb18030",
          Utf8ToGb18030("第一章 开端\n　　𠮷字\n番外 一\n外传\n后记\n"),
-         TxtEncoding::Gb18030,
+         TxtFileEncoding::Gb18030,
          {{"第一章 开端", {"𠮷字"}}, {"番外 一", {"外传"}}, {"后记", {}}}},
         {"a volume heading joins its first chapter",
          "第一卷 风起\n第一章 初见\n文字\n",
-         TxtEncoding::Utf8,
+         TxtFileEncoding::Utf8,
          {{"第一卷 风起 第一章 初见", {"文字"}}}},
         {"a sentence is no heading",
          "第一章 甲\n第一回合他就输了。\n第3节课上，他睡着了。\n",
-         TxtEncoding::Utf8,
+         TxtFileEncoding::Utf8,
          {{"第一章 甲", {"第一回合他就输了。", "第3节课上，他睡着了。"}}}},
-        {"no headings", longBook, TxtEncoding::Utf8, {}},
+        {"no headings", longBook, TxtFileEncoding::Utf8, {}},
     };
     for (const auto& c : cases) {
         TestFolder folder;

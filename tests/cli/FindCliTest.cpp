@@ -106,5 +106,39 @@ TEST_F(FindCliTest, ArgumentsThatMakeNoSenseAreRefused) {
     EXPECT_EQ(CliRunner(dir).Run({"--folder", dir, "find", "a"}).exitCode, 2);
 }
 
+// import: the book's chapters and its local address printed, the book on
+// the shelf and in the store (found by find); a refused file exits 2 and
+// changes nothing.
+TEST_F(FindCliTest, ImportKeepsATxtBookAndRefusesWhatIsNoBook) {
+    const std::string book = dir + "/book.txt";
+    WriteFile(book, G("第一章 城门\n　　城门外有一棵老树。\n第二章 远行\n　　他走了。\n"));
+    const CliResult imported = Run({"import", book, "--author", G("某人")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const auto lines = [](const std::string& out) { return std::count(out.begin(), out.end(), '\n'); };
+    ASSERT_EQ(lines(imported.out), 3) << imported.out;
+    const std::string address = imported.out.substr(imported.out.rfind('\n', imported.out.size() - 2) + 1);
+    ASSERT_EQ(address.rfind("local:", 0), 0u) << imported.out;
+    EXPECT_EQ(imported.out.rfind(address.substr(0, address.size() - 1) + "1\t" + G("第一章 城门") + "\n", 0),
+              0u)
+        << imported.out;
+    EXPECT_NE(ReadFile(dir + "/MyBook.xs").find(address.substr(0, address.size() - 1)), std::string::npos);
+    const CliResult found = Run({"find", G("老树")});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_NE(found.out.find(G("book") + "\t" + address.substr(0, address.size() - 1) + "1\t"),
+              std::string::npos)
+        << found.out;
+
+    const std::string shelf = ReadFile(dir + "/MyBook.xs");
+    WriteFile(book, std::string("\x7F"
+                                "ELF\0\0\0\0",
+                                8));
+    const CliResult refused = Run({"import", book});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("not a text file"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(ReadFile(dir + "/MyBook.xs"), shelf);
+    EXPECT_EQ(ChapterStore::Open(dir + "/library.db").store->Stats().chapters, 2);
+}
+
 }  // namespace
 }  // namespace novel::cli::test

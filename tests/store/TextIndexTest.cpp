@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/Gbk.h"
@@ -198,7 +200,7 @@ TEST(TextIndexMigrationTest, AnOlderStoreIsIndexedInTheBackgroundAndStaysUsable)
     auto writer = StoreWriter::Start(file, {}, status, [&](const IndexProgress& progress) {
         std::lock_guard lock(mutex);
         waiting.push_back(progress.waiting);
-        EXPECT_EQ(progress.total, kOldChapters + 1);
+        EXPECT_GE(progress.total, kOldChapters + 1);
     });
     ASSERT_TRUE(writer) << status.message;
     writer->PutChapter({"c/1", "c", G("新"), Fragment({"新存的一章"}), 6});
@@ -210,10 +212,19 @@ TEST(TextIndexMigrationTest, AnOlderStoreIsIndexedInTheBackgroundAndStaysUsable)
     EXPECT_EQ(ChaptersFound(*reads, "第7号").size(), 1u);
     EXPECT_EQ(ChaptersFound(*reads, "号的文字").size(), static_cast<std::size_t>(kOldChapters));
     EXPECT_EQ(ChaptersFound(*reads, "新存的"), std::vector<Text>{"c/1"});
-    std::lock_guard lock(mutex);
-    ASSERT_GE(waiting.size(), 3u);  // batches, each told
-    EXPECT_TRUE(std::is_sorted(waiting.rbegin(), waiting.rend()));
-    EXPECT_EQ(waiting.back(), 0);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_GE(waiting.size(), 3u);  // batches, each told
+        EXPECT_TRUE(std::is_sorted(waiting.rbegin(), waiting.rend()));
+        EXPECT_EQ(waiting.back(), 0);
+    }
+    // A chapter another connection stores (a download) is found by the idle
+    // writer and indexed too.
+    ASSERT_TRUE(reads->PutChapter({"d/1", "d", G("下"), Fragment({"下载来的一章"}), 7}).Ok());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (reads->IndexState().waiting > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ChaptersFound(*reads, "下载来的"), std::vector<Text>{"d/1"});
 }
 
 }  // namespace
