@@ -114,8 +114,10 @@ std::string RandomWords(std::mt19937& random, std::size_t length) {
     const BigStore& big = Store();
     for (;;) {
         const std::string& text = big.plain[random() % big.plain.size()];
-        const std::size_t at = (random() % (text.size() / 3)) * 3;  // every character is 3 bytes
-        const std::string words = text.substr(at, length * 3);
+        std::size_t at = random() % text.size();
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;                                               // a character's start
+        const std::string words = text.substr(at, length * 3);  // every character drawn is 3 bytes
         if (words.size() == length * 3 && words.find('\n') == std::string::npos) return words;
     }
 }
