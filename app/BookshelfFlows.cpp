@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/BookWork.h"
+#include "app/KeptTextSearch.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ShelfCovers.h"
@@ -127,6 +128,7 @@ void LoadBookshelf(Program& program) {
     window.UnselectHomeTab();
     window.EnterListMode();
     window.SetShowsShelf(true);
+    OfferKeptTextSearch(program);
     // No file: the list stays empty and ResultRows keeps its rows.
     std::optional<NovelRows> records = ReadBookshelf(BookshelfFile(program.state));
     if (!records) return;

@@ -271,7 +271,8 @@ std::optional<Text> MainWindow::SearchBoxText() const {
 
 void MainWindow::SearchBoxFocused() {
     gui::EditBox* box = controls.searchBox;
-    if (box == nullptr || box->GetText() != texts::kSearchHint) return;
+    if (box == nullptr || (box->GetText() != texts::kSearchHint && box->GetText() != texts::kShelfSearchHint))
+        return;
     box->SetText({});
     box->SetItalic(false);
     box->SetTextColour(gui::Rgb(0, 0, 0));
@@ -280,7 +281,7 @@ void MainWindow::SearchBoxFocused() {
 void MainWindow::SearchBoxLeft() {
     gui::EditBox* box = controls.searchBox;
     if (box == nullptr || !box->GetText().empty()) return;
-    box->SetText(texts::kSearchHint);
+    box->SetText(shelfSearch_ ? texts::kShelfSearchHint : texts::kSearchHint);
     box->SetItalic(true);
     box->SetTextColour(main_window::kHintColour);
 }

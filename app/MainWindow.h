@@ -14,6 +14,7 @@
 #include "library/RemoteNotice.h"
 #include "runtime/core/BookRows.h"
 #include "runtime/core/Text.h"
+#include "store/TextIndex.h"
 
 class QObject;
 class QPoint;
@@ -141,6 +142,20 @@ public:
     bool ShowsCoverGrid() const { return showsCovers_; }
     CoverGrid& Covers() const { return *coverGrid_; }
 
+    // --- Searching the kept books' text (MainWindowModes.cpp) -----------------
+    // On the bookshelf face: the search box over the list, its hint saying
+    // that it searches the text of the kept books. Any other face puts it
+    // back on the home panel with the site search's hint.
+    void ShowShelfSearch();
+    bool ShelfSearchShown() const { return shelfSearch_; }
+    // A search of the kept text starts: the list emptied, the list request
+    // moved on (as a face change does), the search box staying.
+    void BeginTextSearch();
+    // The list shows `hits`: the book, the chapter's title and the line
+    // around the first hit with the words marked, in columns of their own.
+    void ShowTextHits(const std::vector<TextHit>& hits);
+    bool ShowsTextHits() const { return showsTextHits_; }
+
     // The search button's control index; none while it is not there.
     std::optional<std::int32_t> SearchButtonIndex() const;
     // What the search box holds as typed (the hint, when it shows); none
@@ -172,6 +187,9 @@ private:
     bool showsShelf_ = false;
     bool showsCovers_ = false;
     std::unique_ptr<CoverGrid> coverGrid_;
+    bool shelfSearch_ = false;
+    bool showsTextHits_ = false;
+    void LeaveShelfSearch();
     ShownScript shownScript_ = ShownScript::Off;
     Text statusText_;
     bool statusCut_ = false;

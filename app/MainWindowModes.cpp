@@ -40,6 +40,7 @@ void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
     // The shelf's view goes with the list; showsShelf_ stays as the list left it.
     ShowCoverGrid(false);
     if (skin.shelfViewLink) skin.shelfViewLink->SetVisible(false);
+    LeaveShelfSearch();
     SetShown(controls.resultList, false);
     SetShown(controls.searchBox, true);
     // Before the notice has arrived its slots are empty texts, which are not
@@ -55,6 +56,7 @@ void MainWindow::EnterHomeMode(const RemoteNotice& notice) {
 void MainWindow::EnterListMode() {
     ++listRequest_;
     SetShowsShelf(false);
+    LeaveShelfSearch();
     SetShown(controls.resultList, true);
     SetShown(controls.searchBox, false);
     ForEachAdPane(controls, RemoteNotice(),
@@ -64,6 +66,55 @@ void MainWindow::EnterListMode() {
         controls.resultList->SetRows(0, {});
         controls.resultList->SetEmptyText({});
     }
+}
+
+void MainWindow::ShowShelfSearch() {
+    using namespace main_window;
+    gui::EditBox* box = controls.searchBox;
+    if (box == nullptr || controls.resultList == nullptr) return;
+    shelfSearch_ = true;
+    box->Move(kListLeft, kListTop, kSearchWidth, kSearchHeight);
+    if (box->GetText().empty() || box->GetText() == texts::kSearchHint) {
+        box->SetText(texts::kShelfSearchHint);
+        box->SetItalic(true);
+        box->SetTextColour(kHintColour);
+    }
+    box->SetVisible(true);
+    PlaceList();
+}
+
+void MainWindow::LeaveShelfSearch() {
+    using namespace main_window;
+    if (showsTextHits_ && controls.resultList != nullptr) SetListColumns(*controls.resultList, false);
+    showsTextHits_ = false;
+    if (!shelfSearch_) return;
+    shelfSearch_ = false;
+    if (gui::EditBox* box = controls.searchBox) {
+        box->Move(kSearchLeft, kSearchTop, kSearchWidth, kSearchHeight);
+        if (box->GetText() == texts::kShelfSearchHint) box->SetText(texts::kSearchHint);
+    }
+    PlaceList();
+}
+
+void MainWindow::BeginTextSearch() {
+    ++listRequest_;
+    // The hits take the list's place, also when the shelf showed its covers.
+    SetShowsShelf(false);
+    SetShown(controls.resultList, true);
+    if (controls.resultList != nullptr) {
+        controls.resultList->SetRows(0, {});
+        controls.resultList->SetEmptyText({});
+    }
+}
+
+void MainWindow::ShowTextHits(const std::vector<TextHit>& hits) {
+    if (controls.resultList == nullptr) return;
+    if (!showsTextHits_) SetListColumns(*controls.resultList, true);
+    showsTextHits_ = true;
+    controls.resultList->SetRows(hits.size(), [&hits](std::size_t r) -> std::vector<const Text*> {
+        const TextHit& hit = hits[r - 1];
+        return {nullptr, hit.bookName.empty() ? &hit.book : &hit.bookName, &hit.title, &hit.snippet};
+    });
 }
 
 bool MainWindow::OnHomePage() const { return skin.homePanel != nullptr && skin.homePanel->IsVisible(); }
@@ -135,10 +186,13 @@ void MainWindow::PlaceList() {
     using namespace main_window;
     // The job strip's rows take their height from the list's foot.
     const int rows = static_cast<int>(std::min(jobLines_.size(), skin.jobRows.size()));
+    // The kept text's search box stands over the list on the bookshelf.
+    const int search = shelfSearch_ ? kShelfSearchHeight : 0;
     if (controls.resultList != nullptr)
-        controls.resultList->Move(kListLeft, kListTop, kListWidth, kListHeight - kJobRowHeight * rows);
+        controls.resultList->Move(kListLeft, kListTop + search, kListWidth,
+                                  kListHeight - kJobRowHeight * rows - search);
     if (QWidget* grid = coverGrid_ ? coverGrid_->Widget() : nullptr)
-        grid->setGeometry(kListLeft, kListTop, kListWidth, kListHeight - kJobRowHeight * rows);
+        grid->setGeometry(kListLeft, kListTop + search, kListWidth, kListHeight - kJobRowHeight * rows - search);
 }
 
 void MainWindow::ShowLoading(bool shown) { SetShown(controls.loadingIndicator, shown); }

@@ -29,6 +29,13 @@ constexpr ListColumn kColumns[] = {
     {texts::kColumnStatus, 60},
 };
 
+constexpr ListColumn kHitColumns[] = {
+    {texts::kColumnNumber, 50},
+    {texts::kColumnBook, 130},
+    {texts::kColumnChapter, 170},
+    {texts::kColumnSnippet, 340},
+};
+
 constexpr std::string_view kMenuItems[] = {
     texts::kMenuRead,         texts::kMenuAddToShelf, texts::kMenuContinue,     texts::kMenuDownload,
     texts::kMenuExportEpub,   texts::kMenuExportTxt,  texts::kMenuCheckUpdates, texts::kMenuRemoveFromShelf,
@@ -50,10 +57,10 @@ constexpr ControlResource kControls[] = {
      .columns = kColumns},
     {.kind = ControlKind::EditBox,
      .name = kSearchBox,
-     .left = 144,
-     .top = 268,
-     .width = 328,
-     .height = 24,
+     .left = kSearchLeft,
+     .top = kSearchTop,
+     .width = kSearchWidth,
+     .height = kSearchHeight,
      .visible = true,
      .text = texts::kSearchHint,
      .textColour = kHintColour,
@@ -157,6 +164,13 @@ MainWindowControls CreateMainWindowControls(QWidget& window, const MainWindowPic
         controls.loadingIndicator->SetAnimation(pictures.loadingFrames, pictures.loadingFrameDelayMs);
     controls.menu = made.Get<gui::PopupMenu>(kMenu);
     return controls;
+}
+
+void SetListColumns(gui::ListView& list, bool textHits) {
+    if (textHits)
+        list.SetColumns(kHitColumns);
+    else
+        list.SetColumns(kColumns);
 }
 
 }  // namespace novel::app

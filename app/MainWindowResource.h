@@ -52,7 +52,17 @@ inline constexpr int kJobRowHeight = 22;
 
 // The grey of the search box's hint.
 inline constexpr gui::ColourRef kHintColour = gui::Rgb(128, 128, 128);
+// The search box where it stands on the home panel, and over the list on
+// the bookshelf (searching the kept books' text), where the list gives up
+// kShelfSearchHeight at its top.
+inline constexpr int kSearchLeft = 144, kSearchTop = 268, kSearchWidth = 328, kSearchHeight = 24;
+inline constexpr int kShelfSearchHeight = 30;
 }  // namespace main_window
+
+// The list's columns: a list of books (a category, a search, the
+// bookshelf), or of chapters found in the kept books' text (book, chapter,
+// the line around the first hit).
+void SetListColumns(gui::ListView& list, bool textHits);
 
 // The main window's resource: 714 x 527 at 50, 50, its caption, and its controls.
 const gui::WindowResource& MainWindowResource();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ShownScript.h"
 #include "library/Bookshelf.h"
@@ -14,6 +15,7 @@
 #include "runtime/core/Random.h"
 #include "runtime/core/Settings.h"
 #include "runtime/core/Texts.h"
+#include "store/TextIndex.h"
 
 namespace novel::app {
 
@@ -54,6 +56,10 @@ struct ProgramState {
     // What kind of fetch failed (Problems.h): a later success of that kind
     // clears it; empty when any success does.
     Text problemKind;
+    // The chapters the last search of the kept books' text found, row for
+    // row with ResultRows (which holds their books), and the words searched.
+    std::vector<TextHit> textHits;
+    Text textHitWords;
     // What the status strip shows.
     const Text& StatusText() const { return problem ? *problem : versionStatus; }
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "app/ChapterHits.h"
 #include "app/ContentsBar.h"
 #include "app/FailureLines.h"
 #include "app/ReaderWindowResource.h"
@@ -324,6 +325,7 @@ void ReaderWindow::AddKeys() {
     add(QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ChangeTextSize(-1); });
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ChangeTextSize(0); });
     add(QKeySequence(Qt::Key_F5), [this] { RefetchChapter(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindNextHit(); });
     add(QKeySequence(Qt::Key_F2), [this] { ToggleSettings(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [this] { ToggleSettings(); });
     add(QKeySequence(Qt::Key_F11), [this] { SetFullScreen(!isFullScreen()); });
@@ -333,6 +335,15 @@ void ReaderWindow::AddKeys() {
         else
             SetFullScreen(false);
     });
+}
+
+void ReaderWindow::MarkWordsOnNextChapter(Text words) {
+    hitWords_ = std::move(words);
+    markHitsOnLoad_ = !hitWords_.empty();
+}
+
+void ReaderWindow::FindNextHit() {
+    if (ShowsChapter() && !hitWords_.empty()) pane_->RunScript(NextHitScript());
 }
 
 bool ReaderWindow::ShowsChapter() const {
@@ -349,6 +360,10 @@ void ReaderWindow::PageLoaded() {
     if (ShowsChapter() && restoreFraction_) {
         pane_->ScrollToFraction(*restoreFraction_);
         restoreFraction_.reset();
+    }
+    if (ShowsChapter() && markHitsOnLoad_) {
+        markHitsOnLoad_ = false;
+        pane_->RunScript(MarkHitsScript(hitWords_));
     }
     const bool waiting =
         pane_->Url().fileName() == QLatin1String(kWaitingPageName.data(), kWaitingPageName.size());

@@ -71,7 +71,9 @@ struct ReaderWindowContext {
 // the first and the latest chapter and C to the one being read, ContentsMarks.h);
 // Ctrl + plus / minus / 0 change the text size; F2 and Ctrl+, open
 // the reading settings (ReadingSettingsPanel), F11 full screen (Esc leaves
-// it); F5 fetches the chapter shown again and keeps the place on the page.
+// it); F5 fetches the chapter shown again and keeps the place on the page;
+// Ctrl+F goes to the next occurrence of words searched for in the kept
+// books (MarkWordsOnNextChapter).
 // The reading settings are kept in settings.ini and applied by the pane
 // over every page it shows (ReadingLook.h). The window deletes itself when
 // closed; Program::readerWindow turns null then. It knows no flow: what the
@@ -100,6 +102,12 @@ public:
     // Once the chapter page next loads, the pane scrolls to `fraction` of it
     // (a saved reading position).
     void RestoreScrollOnNextChapter(double fraction) { restoreFraction_ = fraction; }
+    // Once the chapter page next loads, every occurrence of `words` (GBK) on
+    // it is marked and the pane scrolls to the first (ChapterHits.h); Ctrl+F
+    // then moves to the next one.
+    void MarkWordsOnNextChapter(Text words);
+    // The next marked occurrence on the chapter shown (Ctrl+F).
+    void FindNextHit();
     // Whether the pane shows the chapter page (not the waiting, error or
     // contents page).
     bool ShowsChapter() const;
@@ -173,6 +181,8 @@ private:
     QPoint pressedAt_;
     ChapterPresentation presentation_;
     std::optional<double> restoreFraction_;
+    Text hitWords_;  // the words searched for, marked on their chapter
+    bool markHitsOnLoad_ = false;
     // The reader's place laid over the contents page; only with a store.
     std::optional<ContentsPlace> contents_;
     ContentsBar* contentsBar_ = nullptr;

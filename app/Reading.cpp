@@ -12,6 +12,7 @@
 #include "app/SourceChoice.h"
 #include "book/BookContents.h"
 #include "book/BookCover.h"
+#include "book/LocalBook.h"
 #include "book/NewChapters.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -91,7 +92,8 @@ void JoinFreshContents(Program& program, const OpenedBook& book, ChapterRows fre
 // answer is told quietly in the status strip: reading goes on from the store.
 void CheckKeptContents(Program& program, const OpenedBook& book, const Source& source) {
     ReadingStore* store = UsableStore(program);
-    if (store == nullptr) return;
+    // An imported book has no site to ask.
+    if (store == nullptr || IsLocalBookAddress(book.address)) return;
     HostScheduler* scheduler = &store->Scheduler();
     program.workers.Start(
         [&program, scheduler, book, source, storeFile = store->StoreFile()](const std::atomic<bool>& stop) {

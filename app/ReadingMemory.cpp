@@ -1,6 +1,7 @@
 #include "app/ReadingMemory.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/MainWindow.h"
 #include "app/Problems.h"
@@ -22,6 +23,9 @@ ReadingStore* UsableStore(Program& program) {
 }
 
 namespace {
+
+// Chapters waiting for the full-text index from which its progress shows.
+constexpr std::int64_t kIndexBacklogShown = 100;
 
 // Each reason is told once: a failing disk would otherwise ask the reader
 // again with every chapter.
@@ -88,6 +92,20 @@ void StartReadingStore(Program& program) {
     };
     events.hostPaused = [&program](const HostEvent& event) {
         program.workers.ToUi().Post([&program, event] { TellHostPaused(program, event); });
+    };
+    // Indexing a store kept before the full-text index (a backlog, not the
+    // few chapters just stored): its progress in the status strip, which
+    // says what it said before once it is done.
+    events.indexProgress = [&program, shown = std::make_shared<bool>(false)](const IndexProgress& progress) {
+        program.workers.ToUi().Post([&program, shown, progress] {
+            if (!program.mainWindow || (!*shown && progress.waiting < kIndexBacklogShown)) return;
+            *shown = progress.waiting > 0;
+            const Text done = std::to_string(progress.total - progress.waiting);
+            program.mainWindow->ShowStatus(
+                *shown ? Text(texts::kIndexingPrefix) + done + Text(texts::kIndexingOf) +
+                             std::to_string(progress.total) + Text(texts::kIndexingSuffix)
+                       : program.state.StatusText());
+        });
     };
     program.store = std::make_unique<ReadingStore>(settings, options, std::move(events));
 }

@@ -4,18 +4,24 @@
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
 #include "app/CoverGrid.h"
+#include "app/KeptTextSearch.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
 #include "app/ShelfCovers.h"
+#include "app/ReadingMemory.h"
 #include "app/SourceChoice.h"
+#include "library/Bookshelf.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/LocalPages.h"
+#include "store/ChapterStore.h"
+#include "store/ReadingStore.h"
 
 namespace novel::app {
 namespace {
@@ -87,6 +93,36 @@ void AddSecondSiteStep(Program& program, std::vector<ScriptStep>& steps) {
                      }});
 }
 
+// The words the text-search flows look for: four characters from the
+// middle of the kept chapter's second paragraph; empty until it is kept.
+Text KeptWordsOf(Program& program, const Text& chapter) {
+    ReadingStore* store = UsableStore(program);
+    if (store == nullptr) return {};
+    StoreOpenResult opened = ChapterStore::Open(store->StoreFile());
+    const std::optional<StoredChapter> kept = opened.store ? opened.store->Chapter(chapter) : std::nullopt;
+    if (!kept) return {};
+    const std::string text = SearchableText(kept->text);
+    // Characters 6 to 9 of the second line (else of the first).
+    std::size_t at = text.find('\n') + 1 < text.size() ? text.find('\n') + 1 : 0;
+    const auto step = [&](std::size_t from) {
+        do ++from;
+        while (from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80);
+        return from;
+    };
+    for (int n = 0; n < 6; ++n) at = step(at);
+    std::size_t end = at;
+    for (int n = 0; n < 4; ++n) end = step(end);
+    if (end > text.size() || text.substr(at, end - at).find('\n') != std::string::npos) return {};
+    return Utf8ToGb18030(text.substr(at, end - at));
+}
+
+bool IndexCaughtUp(Program& program) {
+    ReadingStore* store = UsableStore(program);
+    if (store == nullptr || program.readerWindow) return false;
+    StoreOpenResult opened = ChapterStore::Open(store->StoreFile());
+    return opened.store && opened.store->IndexState().waiting == 0 && opened.store->IndexState().total > 0;
+}
+
 // The reader window in the night theme; false when it is not open.
 bool TurnNight(Program& program) {
     if (program.readerWindow.isNull()) return false;
@@ -106,6 +142,7 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
     auto readerWindow = [&program]() -> QWidget* { return program.readerWindow.data(); };
     // A book of the second site whose name carries a character GBK lacks.
     static const Text kOutsideGbk = Utf8ToGb18030("\U00020BB7");
+    auto searched = std::make_shared<Text>();
     std::string_view mark;
     if (name.starts_with(kSecondSitePrefix)) {
         name.remove_prefix(kSecondSitePrefix.size());
@@ -190,6 +227,40 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
         flow.steps.back().act = [&program] {
             if (TurnNight(program)) program.readerWindow->ToggleSettings();
         };
+    } else if (name == "text-search" || name == "text-hit") {
+        // The first chapter read (and so kept and indexed), then a few of its
+        // words searched for on the bookshelf; "text-hit" opens the hit.
+        flow = MakeScriptedFlow(program, "chapter");
+        flow.steps.back().act = [&program] {
+            const Text book = program.state.openBook;
+            program.readerWindow->close();
+            NovelRow record;
+            record.name = program.state.ResultRows.Row(1).name;
+            record.address = book;
+            AppendBookRecord(BookshelfFile(program.state), record);
+        };
+        flow.steps.push_back({[&program, searched] {
+                                  if (searched->empty())
+                                      *searched =
+                                          KeptWordsOf(program, program.state.ChapterList.Row(1).address);
+                                  return IndexCaughtUp(program) && !searched->empty();
+                              },
+                              [&program, searched] {
+                                  LoadBookshelf(program);
+                                  program.mainWindow->controls.searchBox->SetText(*searched);
+                                  SearchKeptText(program);
+                              }});
+        flow.steps.push_back(
+            {[&program] { return ListFilled(program) && program.mainWindow->ShowsTextHits(); }, [] {}});
+        flow.window = mainWindow;
+        if (name == "text-hit") {
+            flow.steps.back().act = [&program] {
+                program.mainWindow->controls.resultList->SetSelectedRow(0);
+                OpenTextHit(program);
+            };
+            flow.steps.push_back({[&program] { return ReaderShows(program, kChapterPageName); }, [] {}});
+            flow.window = readerWindow;
+        }
     } else if (name == "night-contents") {
         // Back on the contents in the night theme after the first chapter:
         // with the store on, the place is marked.

@@ -1,6 +1,7 @@
 #include "app/Search.h"
 
 #include "app/Browsing.h"
+#include "app/KeptTextSearch.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "reader/SiteReader.h"
@@ -58,6 +59,7 @@ void RequestSearch(Program& program, std::int32_t index) {
 
 void SearchBoxKey(Program& program, std::int32_t code) {
     if (code != kEnterKey || !program.mainWindow) return;
+    if (SearchesKeptText(program)) return SearchKeptText(program);
     if (const std::optional<std::int32_t> button = program.mainWindow->SearchButtonIndex())
         RequestSearch(program, *button);
 }

@@ -9,6 +9,7 @@
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
 #include "app/ChangeSource.h"
+#include "app/KeptTextSearch.h"
 #include "app/MainWindow.h"
 #include "app/NoticeFlow.h"
 #include "app/Reading.h"
@@ -134,7 +135,10 @@ MainWindowEvents MainWindowFlows(Program& program) {
         .cancelJob = std::bind_front(CancelBookJob, std::ref(program)),
         .rowOpened =
             [&program] {
-                OpenSelectedBook(program);
+                if (program.mainWindow && program.mainWindow->ShowsTextHits())
+                    OpenTextHit(program);
+                else
+                    OpenSelectedBook(program);
                 BookOpenedFromList(program);
             },
         .menuItem =

@@ -1,8 +1,12 @@
 #include "BenchPages.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "demo/DemoCatalog.h"
 #include "demo/DemoPages.h"
 #include "reader/SitePatterns.h"
+#include "reader/SiteReader.h"
 
 namespace novel::bench {
 
@@ -51,6 +55,18 @@ Text Filler(std::size_t megabytes) {
     while (out.size() + line.size() <= (megabytes << 20)) out += line;
     out.append((megabytes << 20) - out.size(), 'x');
     return out;
+}
+
+BenchFolder::BenchFolder() {
+    const char* parent = std::getenv("TMPDIR");
+    std::string name = JoinPath(parent && *parent ? parent : "/tmp", "novel-bench-XXXXXX");
+    path_ = mkdtemp(name.data()) ? name : "/tmp";
+    MakeFolders(HtmlFolder(path_));
+}
+
+BenchFolder::~BenchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
 }
 
 }  // namespace novel::bench

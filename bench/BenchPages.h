@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
 
 namespace novel::bench {
@@ -17,5 +18,19 @@ const Text& ContentsPage10k();
 const Text& ChapterPage50k();
 // `megabytes` MB of page-like text without a zero byte.
 Text Filler(std::size_t megabytes);
+
+// A folder under $TMPDIR (default /tmp) with its html folder, removed at
+// the end of the run.
+class BenchFolder {
+public:
+    BenchFolder();
+    ~BenchFolder();
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const Path& path() const { return path_; }
+
+private:
+    Path path_;
+};
 
 }  // namespace novel::bench

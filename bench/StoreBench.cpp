@@ -27,25 +27,6 @@ constexpr int kStoredChapters = 100000;
 
 Text AddressOf(int n) { return "http://www.example.com/book/1001/" + std::to_string(1000000 + n) + ".html"; }
 
-// A folder under $TMPDIR (default /tmp), removed at the end of the run.
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* parent = std::getenv("TMPDIR");
-        std::string name = JoinPath(parent && *parent ? parent : "/tmp", "novel-store-bench-XXXXXX");
-        path_ = mkdtemp(name.data()) ? name : "/tmp";
-        MakeFolders(HtmlFolder(path_));
-    }
-    ~BenchFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const Path& path() const { return path_; }
-
-private:
-    Path path_;
-};
-
 const Text& ChapterText50k() {
     static const Text text = CutChapterText(ChapterPage50k());
     return text;

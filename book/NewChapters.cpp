@@ -7,6 +7,7 @@
 #include <set>
 
 #include "book/BookContents.h"
+#include "book/LocalBook.h"
 #include "reader/SiteReader.h"
 #include "store/QueuedPages.h"
 #include "store/SourcePace.h"
@@ -114,6 +115,13 @@ std::vector<BookUpdate> CheckForNewChapters(
     bool cancelSent = false;
     while (next < books.size() || queued > 0) {
         while (queued < kBooksCheckedAtOnce && next < books.size() && !cancelled()) {
+            // An imported book has no site: checked, nothing new.
+            if (IsLocalBookAddress(books[next].address)) {
+                updates[next].checked = true;
+                if (onUpdate) onUpdate(next, updates[next]);
+                ++next;
+                continue;
+            }
             QueueContents(scheduler, group, books[next], next, arrivals, cancel);
             ++next;
             ++queued;

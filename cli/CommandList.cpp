@@ -15,7 +15,7 @@ const std::vector<CommandEntry>& CommandList() {
         {"list", {}},
         {"search", {}, K::Text},
         {"toc", {{"--offline", false}}, K::Text},
-        {"chapter", {{"--book"}, {"--convert"}}, K::Text},
+        {"chapter", {{"--book"}, {"--convert"}, {"--refetch", false}}, K::Text},
         {"download",
          {{"--name", true, K::Text},
           {"--author", true, K::Text},
@@ -44,6 +44,8 @@ const std::vector<CommandEntry>& CommandList() {
         {"move", {{"--to", true, K::NameOrFile}, {"--address"}}},
         {"shelf group", {}, K::Text},
         {"cover", {{"--out"}}},
+        {"find", {{"--book"}, {"--limit"}}, K::Text},
+        {"import", {{"--name", true, K::Text}, {"--author", true, K::Text}, {"--pattern", true, K::Text}}},
     };
     return commands;
 }

@@ -29,6 +29,8 @@ int RunSync(CliContext& context);
 int RunPosition(CliContext& context);
 int RunMove(CliContext& context);
 int RunCover(CliContext& context);
+int RunFind(CliContext& context);
+int RunImport(CliContext& context);
 
 // The text of --help.
 const char* UsageText();

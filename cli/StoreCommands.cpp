@@ -50,12 +50,14 @@ PlaceholderRules CliPlaceholderRules(const CliContext& context) {
 
 }  // namespace
 
-// chapter TITLE URL [--book URL] [--convert MODE], reading through the store.
+// chapter TITLE URL [--book URL] [--convert MODE] [--refetch], reading
+// through the store; --refetch fetches a stored chapter again and indexes
+// its new text.
 int RunStoredChapter(CliContext& context) {
     CliArgs args;
     std::string error;
     const ScriptConverter* converter = nullptr;
-    if (!args.Parse(context.args, {{"--book"}, kConvertOption}, error) ||
+    if (!args.Parse(context.args, {{"--book"}, kConvertOption, {"--refetch", false}}, error) ||
         !ConverterFrom(args, converter, error))
         return UsageError("chapter: " + error);
     if (args.Positional().size() != 2) return UsageError("chapter: needs 2 arguments");
@@ -72,6 +74,7 @@ int RunStoredChapter(CliContext& context) {
     showing.store = store.get();
     showing.placeholder = CliPlaceholderRules(context);
     showing.options = context.Fetching();
+    showing.refetch = args.Has("--refetch");
     const ShownChapter shown =
         ShowChapter(showing, book, address, args.Positional()[0], context.settings.programFolder);
     if (!shown.fetch.Succeeded()) return FetchFailed("chapter", shown.fetch);
@@ -81,6 +84,10 @@ int RunStoredChapter(CliContext& context) {
     if (converter != nullptr && !ConvertChapterPage(context.settings.programFolder, *converter, error))
         return Fail("chapter: " + error);
     if (!shown.storeStatus.Ok()) Fail(shown.storeStatus.message, kExitOk);
+    if (store && shown.stored) {
+        if (const StoreStatus indexed = store->IndexWaiting(1, address); !indexed.Ok())
+            Fail(indexed.message, kExitOk);
+    }
     if (shown.placeholder) Fail("chapter: a stand-in page, shown but not stored", kExitOk);
     return kExitOk;
 }

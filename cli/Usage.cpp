@@ -40,10 +40,12 @@ Commands:
       are kept; when the site fails, the kept contents are written and
       printed (exit 0, the failure on standard error). --offline (with
       --store) never asks the site.
-  chapter TITLE URL [--book URL] [--convert MODE]
+  chapter TITLE URL [--book URL] [--convert MODE] [--refetch]
       Writes html/xs_zj.html in the program folder for that chapter. With
       --store the chapter comes from the store when it is there (no request);
-      otherwise it is fetched and stored unless it is a stand-in page. --book
+      otherwise it is fetched and stored unless it is a stand-in page.
+      --refetch (with --store) fetches a stored chapter again, stores it and
+      indexes its new text for find. --book
       names the book (default: the book whose stored contents list the chapter,
       else the chapter's folder). --convert writes the page in other
       characters (the store keeps the site's): s2t, s2tw (Taiwan) or s2hk
@@ -73,6 +75,28 @@ Commands:
       With --store: fetches the contents of every bookshelf book again and
       prints per book its name, a TAB, the number of new chapters (addresses
       the stored contents did not list), a TAB, the first new one's title.
+  find TEXT [--book ADDRESS] [--limit N]
+      With --store: the stored chapters whose text holds TEXT (any
+      substring, as typed: quotes, * or OR are plain characters), in the
+      order they were stored, at most N (default 50), only those of one
+      book with --book. Prints per chapter the book's name (its address
+      when the store has none), the chapter's address, its title and the
+      line around the first hit with TEXT between the marks U+3010 and
+      U+3011, TAB-separated. Chapters stored since the last search are
+      indexed first (progress on standard error). Exit 1 when nothing is
+      found.
+  import FILE.txt [--name NAME] [--author AUTHOR] [--pattern REGEX]
+      With --store: imports a TXT book into the store and onto the
+      bookshelf under an address of its own (local:...). Its encoding is
+      found (a byte order mark, else UTF-8 when valid, else GB18030); its
+      chapters start at heading lines (chapter, volume and part numbers in
+      Chinese or Arabic numerals, prologues, extras, afterwords, or lines
+      REGEX matches from their start), the text before the first kept as a
+      preface; a book without headings is cut every 10,000 characters at
+      a paragraph end. Prints each chapter's local address and title, then
+      the book's address.
+      A file that is empty, not text or over 4 GiB is refused (exit 2) and
+      nothing is kept.
   store stats
       With --store: prints the books, stored chapters and bytes of the store.
   shelf add F1 F2 F3 F4 F5 F6 F7 | shelf list | shelf remove ADDRESS

@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
     if (command == "download") return RunDownload(context);
     if (command == "export") return RunStoredExport(context);
     if (command == "updates") return RunUpdates(context);
+    if (command == "find") return RunFind(context);
+    if (command == "import") return RunImport(context);
     if (command == "shelf") return RunShelf(context);
     if (command == "source") return RunSource(context);
     if (command == "sync") return RunSync(context);

@@ -84,6 +84,15 @@ TEXTS = [
     ("kOpenBookFailedPrefix", "打开书籍失败："),
     ("kPageNotWritten", "无法写入页面"),
     ("kSearchNothingFound", "没有找到相关的小说"),
+    # Searching the kept books' text (the bookshelf's search box)
+    ("kShelfSearchHint", "搜索书库中各书的正文（输入要找的字句后回车）"),
+    ("kTextNothingFound", "书库中保存的章节里没有找到这段文字"),
+    ("kColumnBook", "书名"),
+    ("kColumnChapter", "章节"),
+    ("kColumnSnippet", "摘录"),
+    ("kIndexingPrefix", "正在为书库的正文建立索引："),
+    ("kIndexingOf", " / "),
+    ("kIndexingSuffix", " 章"),
     ("kChapterFailed", "章节载入失败"),
     ("kRetry", "重试"),
     # Skin failure texts

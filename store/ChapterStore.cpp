@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "store/CoverImage.h"
+#include "store/TextIndex.h"
 
 namespace novel {
 namespace {
@@ -31,6 +32,13 @@ constexpr std::array<std::string_view, kStoreSchemaVersion> kMigrations = {
     "ALTER TABLE books ADD COLUMN shelf_group BLOB NOT NULL DEFAULT x'';"
     "CREATE TABLE covers(book BLOB PRIMARY KEY, address BLOB NOT NULL, image BLOB NOT NULL,"
     " fetched_at INTEGER NOT NULL);",
+    // 3 -> 4: the full-text index of the chapters' plain text (any
+    // substring of three characters or more, by its pieces of three), keyed
+    // by the chapter's rowid, and the chapters waiting to be indexed: every
+    // chapter stored before, which the writer indexes in the background.
+    "CREATE VIRTUAL TABLE chapter_text USING fts5(text, tokenize = 'trigram case_sensitive 1');"
+    "CREATE TABLE chapters_unindexed(chapter INTEGER PRIMARY KEY);"
+    "INSERT INTO chapters_unindexed SELECT rowid FROM chapters;",
 };
 
 bool WritableByMode(const Path& path) {
@@ -211,8 +219,8 @@ StoreOpenResult ChapterStore::Open(const Path& file) {
 
     StoreOpenResult result;
     result.store.reset(new ChapterStore(file, std::move(db)));
-    if (!result.store->chapterPut_.Valid() || !result.store->positionPut_.Valid() ||
-        !result.store->newAdd_.Valid()) {
+    if (!result.store->chapterPut_.Valid() || !result.store->chapterWaits_.Valid() ||
+        !result.store->positionPut_.Valid() || !result.store->newAdd_.Valid()) {
         const int code = sqlite3_errcode(result.store->db_.get());
         return Refused(StoreProblem::Corrupt, file, ErrorText(result.store->db_.get(), code));
     }
@@ -227,6 +235,9 @@ ChapterStore::ChapterStore(Path file, SqliteDb db)
       chapterPut_(db_.get(),
                   "INSERT INTO chapters(address, book, title, text, fetched_at) VALUES(?1, ?2, ?3, ?4, ?5)"
                   " ON CONFLICT(address) DO UPDATE SET book = ?2, title = ?3, text = ?4, fetched_at = ?5"),
+      chapterWaits_(
+          db_.get(),
+          "INSERT OR IGNORE INTO chapters_unindexed(chapter) SELECT rowid FROM chapters WHERE address = ?1"),
       bookGet_(db_.get(), "SELECT source, name, author FROM books WHERE address = ?1"),
       bookPut_(db_.get(),
                "INSERT INTO books(address, source, name, author) VALUES(?1, ?2, ?3, ?4)"
@@ -310,6 +321,12 @@ StoreStatus ChapterStore::PutChapter(const StoredChapter& chapter) {
             .Bind(4, std::string_view(chapter.text))
             .Bind(5, chapter.fetchedAt);
         status = RunWrite(chapterPut_);
+    }
+    // Its text is indexed later, in batches (StoreWriter): indexing one
+    // chapter costs many times what storing it does.
+    if (status.Ok()) {
+        chapterWaits_.Bind(1, std::string_view(chapter.address));
+        status = RunWrite(chapterWaits_);
     }
     if (status.Ok()) {
         if (const int code = ExecuteSql(db_.get(), "COMMIT"); code != SQLITE_OK)
@@ -480,7 +497,9 @@ StoreStatus ChapterStore::DeleteBook(std::string_view book) {
         return Failure(code, "begin");
     StoreStatus status;
     for (const std::string_view sql :
-         {"DELETE FROM chapters WHERE book = ?1", "DELETE FROM contents WHERE book = ?1",
+         {"DELETE FROM chapter_text WHERE rowid IN (SELECT rowid FROM chapters WHERE book = ?1)",
+          "DELETE FROM chapters_unindexed WHERE chapter IN (SELECT rowid FROM chapters WHERE book = ?1)",
+          "DELETE FROM chapters WHERE book = ?1", "DELETE FROM contents WHERE book = ?1",
           "DELETE FROM positions WHERE book = ?1", "DELETE FROM covers WHERE book = ?1",
           "DELETE FROM books WHERE address = ?1"}) {
         Statement statement(db_.get(), sql);
@@ -496,6 +515,28 @@ StoreStatus ChapterStore::DeleteBook(std::string_view book) {
             status = Failure(code, "commit");
     }
     if (!status.Ok()) ExecuteSql(db_.get(), "ROLLBACK");
+    return status;
+}
+
+std::vector<TextHit> ChapterStore::FindText(const TextQuery& query) {
+    std::lock_guard lock(mutex_);
+    return novel::FindText(db_.get(), query);
+}
+
+IndexProgress ChapterStore::IndexState() {
+    std::lock_guard lock(mutex_);
+    return novel::IndexState(db_.get());
+}
+
+StoreStatus ChapterStore::IndexWaiting(std::size_t count, std::string_view address) {
+    std::lock_guard lock(mutex_);
+    if (const int code = ExecuteSql(db_.get(), "BEGIN IMMEDIATE"); code != SQLITE_OK)
+        return Failure(code, "begin");
+    int code = IndexWaitingChapters(db_.get(), count, address);
+    if (code == SQLITE_OK) code = ExecuteSql(db_.get(), "COMMIT");
+    if (code == SQLITE_OK) return {};
+    StoreStatus status = Failure(code, "index");
+    ExecuteSql(db_.get(), "ROLLBACK");
     return status;
 }
 

@@ -12,12 +12,13 @@
 #include "runtime/core/Files.h"
 #include "runtime/core/Text.h"
 #include "store/Sqlite.h"
+#include "store/TextIndex.h"
 
 namespace novel {
 
 // The schema this build writes; a file with a higher user_version came from
 // a newer build and is left alone.
-inline constexpr int kStoreSchemaVersion = 3;
+inline constexpr int kStoreSchemaVersion = 4;
 
 // Why the store cannot be used, or why a write did not happen.
 enum class StoreProblem {
@@ -178,6 +179,13 @@ public:
     // See StoredBookMove. A chapter whose new address is stored already stays
     // where it was.
     StoreStatus MoveBook(const StoredBookMove& move);
+    // The kept chapters that hold the words (see TextQuery); a chapter
+    // stored since the index last caught up is found once it has.
+    std::vector<TextHit> FindText(const TextQuery& query);
+    IndexProgress IndexState();
+    // Indexes up to `count` waiting chapters in one transaction, oldest
+    // first, or only the chapter at `address` when one is given.
+    StoreStatus IndexWaiting(std::size_t count, std::string_view address = {});
 
     StoreStats Stats();
     // "ok" when PRAGMA integrity_check finds nothing wrong.
@@ -191,9 +199,9 @@ private:
     Path file_;
     SqliteDb db_;
     std::mutex mutex_;
-    Statement chapterGet_, chapterHas_, chapterPut_, bookGet_, bookPut_, bookEnsure_, contentsGet_,
-        contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_, newAdd_, newClear_,
-        factsBook_, factsPlace_, factsCount_, groupSet_, coverGet_, coverPut_;
+    Statement chapterGet_, chapterHas_, chapterPut_, chapterWaits_, bookGet_, bookPut_, bookEnsure_,
+        contentsGet_, contentsBook_, contentsClear_, contentsPut_, positionGet_, positionPut_, newGet_,
+        newAdd_, newClear_, factsBook_, factsPlace_, factsCount_, groupSet_, coverGet_, coverPut_;
 };
 
 // A person's sentence for a problem with the store at `file`, saying what

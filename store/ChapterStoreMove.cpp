@@ -58,11 +58,15 @@ StoreStatus ChapterStore::MoveBook(const StoredBookMove& move) {
                     .Bind(4, std::string_view(chapter.title));
             });
     if (from != to) {
-        run("UPDATE chapters SET book = ?2 WHERE book = ?1",
-            [&](Statement& s) { s.Bind(1, from).Bind(2, to); });
+        // The book's shelf group and cover go with it: they are the reader's.
+        for (const std::string_view sql : {"UPDATE chapters SET book = ?2 WHERE book = ?1",
+                                           "UPDATE books SET shelf_group = (SELECT shelf_group FROM books "
+                                           "WHERE address = ?1) WHERE address = ?2",
+                                           "UPDATE OR IGNORE covers SET book = ?2 WHERE book = ?1"})
+            run(sql, [&](Statement& s) { s.Bind(1, from).Bind(2, to); });
         for (const std::string_view sql :
              {"DELETE FROM contents WHERE book = ?1", "DELETE FROM positions WHERE book = ?1",
-              "DELETE FROM books WHERE address = ?1"})
+              "DELETE FROM covers WHERE book = ?1", "DELETE FROM books WHERE address = ?1"})
             run(sql, [&](Statement& s) { s.Bind(1, from); });
     }
     run("DELETE FROM positions WHERE book = ?1", [&](Statement& s) { s.Bind(1, to); });

@@ -28,7 +28,10 @@ ReadingStore::ReadingStore(const Settings& settings, FetchOptions options, Readi
             [this](const StoreStatus& problem) {
                 if (events_.storeProblem) events_.storeProblem(problem);
             },
-            status);
+            status,
+            [this](const IndexProgress& progress) {
+                if (events_.indexProgress) events_.indexProgress(progress);
+            });
     if (!status.Ok() || !writer_) {
         writer_.reset();
         if (events_.storeProblem) events_.storeProblem(status);

@@ -27,6 +27,9 @@ struct ReadingStoreEvents {
     std::function<void(const HostEvent&)> hostPaused;
     // A chapter fetched ahead ended (stored, stand-in, failed, cancelled).
     std::function<void(const PrefetchEvent&)> prefetched;
+    // A batch of kept chapters went into the full-text index (the writer's
+    // thread): how many still wait.
+    std::function<void(const IndexProgress&)> indexProgress;
 };
 
 // How a chapter is asked for: `cancel` ends its fetch; `refetch` fetches

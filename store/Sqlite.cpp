@@ -27,6 +27,12 @@ Statement& Statement::Bind(int index, double value) {
     return *this;
 }
 
+Statement& Statement::BindText(int index, std::string_view utf8) {
+    sqlite3_bind_text64(stmt_.get(), index, utf8.empty() ? "" : utf8.data(), utf8.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+    return *this;
+}
+
 int Statement::Step() { return stmt_ ? sqlite3_step(stmt_.get()) : SQLITE_MISUSE; }
 
 void Statement::Reset() {
@@ -40,6 +46,14 @@ Text Statement::ColumnText(int column) const {
     const int size = sqlite3_column_bytes(stmt_.get(), column);
     return bytes == nullptr ? Text() : Text(bytes, static_cast<std::size_t>(size));
 }
+
+std::string_view Statement::ColumnView(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_.get(), column));
+    const int size = sqlite3_column_bytes(stmt_.get(), column);
+    return bytes == nullptr ? std::string_view() : std::string_view(bytes, static_cast<std::size_t>(size));
+}
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL; }
 
 std::int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_.get(), column); }
 

@@ -36,6 +36,9 @@ public:
     Statement& Bind(int index, std::string_view bytes);
     Statement& Bind(int index, std::int64_t value);
     Statement& Bind(int index, double value);
+    // As text, for what SQLite compares or tokenizes as text (the full-text
+    // index and its pieces); a blob never equals a text.
+    Statement& BindText(int index, std::string_view utf8);
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
@@ -45,6 +48,9 @@ public:
     Text ColumnText(int column) const;
     std::int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;
+    // The column's bytes, valid until the next Step or Reset.
+    std::string_view ColumnView(int column) const;
+    bool IsNull(int column) const;
 
 private:
     struct Finalize {

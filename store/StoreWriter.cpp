@@ -1,17 +1,35 @@
 #include "store/StoreWriter.h"
 
+#include <chrono>
+
 namespace novel {
 
+namespace {
+
+// Chapters indexed in one transaction: a write queued meanwhile waits for
+// about this many chapters' indexing (a few milliseconds each).
+constexpr std::size_t kIndexBatch = 16;
+// How often an idle writer looks for chapters that other connections (a
+// whole-book download) stored and left waiting for the index.
+constexpr std::chrono::seconds kIdleLook{5};
+
+}  // namespace
+
 std::unique_ptr<StoreWriter> StoreWriter::Start(const Path& file, ProblemReport onProblem,
-                                                StoreStatus& status) {
+                                                StoreStatus& status, IndexReport onIndex) {
     StoreOpenResult opened = ChapterStore::Open(file);
     status = opened.status;
     if (!opened.store) return nullptr;
-    return std::unique_ptr<StoreWriter>(new StoreWriter(std::move(opened.store), std::move(onProblem)));
+    return std::unique_ptr<StoreWriter>(
+        new StoreWriter(std::move(opened.store), std::move(onProblem), std::move(onIndex)));
 }
 
-StoreWriter::StoreWriter(std::unique_ptr<ChapterStore> store, ProblemReport onProblem)
-    : store_(std::move(store)), onProblem_(std::move(onProblem)), thread_([this] { Run(); }) {}
+StoreWriter::StoreWriter(std::unique_ptr<ChapterStore> store, ProblemReport onProblem, IndexReport onIndex)
+    : store_(std::move(store)),
+      onProblem_(std::move(onProblem)),
+      onIndex_(std::move(onIndex)),
+      indexing_(store_->IndexState().waiting > 0),
+      thread_([this] { Run(); }) {}
 
 StoreWriter::~StoreWriter() {
     {
@@ -23,7 +41,7 @@ StoreWriter::~StoreWriter() {
 }
 
 void StoreWriter::PutChapter(StoredChapter chapter) {
-    Enqueue([chapter = std::move(chapter)](ChapterStore& store) { return store.PutChapter(chapter); });
+    Enqueue([chapter = std::move(chapter)](ChapterStore& store) { return store.PutChapter(chapter); }, true);
 }
 
 void StoreWriter::PutBook(StoredBook book) {
@@ -63,35 +81,72 @@ void StoreWriter::Flush() {
     changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
 }
 
-void StoreWriter::Enqueue(Write write) {
+void StoreWriter::FlushIndex() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && !busy_ && !indexing_; });
+}
+
+void StoreWriter::Enqueue(Write write, bool storesText) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(write));
+        queue_.push_back({std::move(write), storesText});
     }
     changed_.notify_all();
+}
+
+StoreStatus StoreWriter::IndexBatch() {
+    const StoreStatus status = store_->IndexWaiting(kIndexBatch);
+    const IndexProgress progress = store_->IndexState();
+    if (status.Ok() && onIndex_) onIndex_(progress);
+    // A failed batch ends indexing until the next chapter is stored, so a
+    // full disk does not keep the thread busy.
+    std::lock_guard lock(mutex_);
+    indexing_ = status.Ok() && progress.waiting > 0;
+    return status;
+}
+
+void StoreWriter::Tell(const StoreStatus& status, std::unique_lock<std::mutex>& lock) {
+    // Each reason is told once; a write that works again allows the next
+    // failure to be told.
+    const bool tell = !status.Ok() && status.problem != lastReported_;
+    lastReported_ = status.problem;
+    if (tell && onProblem_) {
+        lock.unlock();
+        onProblem_(status);
+        lock.lock();
+    }
 }
 
 void StoreWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopping, and everything is written
-        Write write = std::move(queue_.front());
-        queue_.pop_front();
+        const auto ready = [this] { return stopping_ || !queue_.empty() || indexing_; };
+        if (!changed_.wait_for(lock, kIdleLook, ready)) {
+            lock.unlock();
+            const bool waiting = store_->IndexState().waiting > 0;
+            lock.lock();
+            indexing_ = indexing_ || waiting;
+            continue;
+        }
+        if (queue_.empty() && stopping_) return;  // everything is written; the index goes on next time
         busy_ = true;
+        if (queue_.empty()) {
+            lock.unlock();
+            const StoreStatus status = IndexBatch();
+            lock.lock();
+            busy_ = false;
+            Tell(status, lock);
+            changed_.notify_all();
+            continue;
+        }
+        Queued queued = std::move(queue_.front());
+        queue_.pop_front();
         lock.unlock();
-        const StoreStatus status = write(*store_);
+        const StoreStatus status = queued.write(*store_);
         lock.lock();
         busy_ = false;
-        // Each reason is told once; a write that works again allows the
-        // next failure to be told.
-        const bool tell = !status.Ok() && status.problem != lastReported_;
-        lastReported_ = status.problem;
-        if (tell && onProblem_) {
-            lock.unlock();
-            onProblem_(status);
-            lock.lock();
-        }
+        if (status.Ok() && queued.storesText) indexing_ = true;
+        Tell(status, lock);
         changed_.notify_all();
     }
 }

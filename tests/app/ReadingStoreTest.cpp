@@ -4,8 +4,12 @@
 #include <QKeySequence>
 #include <filesystem>
 
+#include "app/BookshelfFlows.h"
 #include "app/ReadingMemory.h"
+#include "library/Bookshelf.h"
 #include "runtime/core/Texts.h"
+#include "runtime/gui/DisplayText.h"
+#include "runtime/gui/EditBox.h"
 #include "runtime/gui/PopupMenu.h"
 #include "runtime/gui/UiThread.h"
 #include "store/ChapterStore.h"
@@ -594,6 +598,73 @@ TEST_F(ReadingStoreTest, AForbiddenHostIsPausedAndTheReaderIsTold) {
     // The reader's own click still goes through.
     Click("12345678id:5");
     ASSERT_TRUE(ShowsChapter(5));
+}
+
+// The bookshelf's search box searches the kept chapters' text (only with a
+// store); a chapter found opens scrolled to its first hit, every hit marked,
+// and Ctrl+F goes to the next.
+TEST_F(ReadingStoreTest, TheShelfSearchesTheKeptTextAndOpensAHitAtItsWords) {
+    gui::EditBox& box = *program_.mainWindow->controls.searchBox;
+    gui::ListView& list = *program_.mainWindow->controls.resultList;
+    ASSERT_TRUE(
+        WriteWholeFile(JoinPath(folder_, kBookshelfFileName), BookRecordLine({"Long", Book()}) + "\r\n"));
+    LoadBookshelf(program_);
+    EXPECT_FALSE(box.isVisible());  // no store: the shelf is as it was
+    EXPECT_FALSE(program_.mainWindow->ShelfSearchShown());
+
+    StartStore(0);
+    ASSERT_NE(Open(), nullptr);
+    Click("12345678id:3");
+    ASSERT_TRUE(ShowsChapter(3));
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    auto store = OpenStoreFile();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return store->Contents(Book()).Rows() == kChapters && store->IndexState().waiting == 0 &&
+                   store->IndexState().total == 1;
+        },
+        kDeadlineMs));
+
+    program_.mainWindow->Window().show();
+    LoadBookshelf(program_);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.GetText(), texts::kShelfSearchHint);
+    EXPECT_LE(box.geometry().bottom(), list.geometry().top());  // over the list, not on it
+    // "0 of chapter 3." stands in lines 0, 10, ... 140 of chapter 3 only.
+    const Text words = "0 of chapter 3.";
+    box.SetText(words);
+    box.onCharTyped(13);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.RowCount() == 1; }, kDeadlineMs));
+    EXPECT_TRUE(program_.mainWindow->ShowsTextHits());
+    EXPECT_EQ(list.CellText(0, 1), "Long");
+    EXPECT_EQ(list.CellText(0, 2), TestSite::ChapterTitle(3));
+    EXPECT_EQ(list.CellText(0, 3), "Line \xA1\xBE" + words + "\xA1\xBF");
+
+    list.SetSelectedRow(0);
+    list.onItemDoubleClicked(0);
+    reader_ = program_.readerWindow.data();
+    ASSERT_NE(reader_, nullptr);
+    ASSERT_TRUE(ShowsChapter(3));
+    const auto hits = [&] {
+        return AskPage(*reader_->Pane(), "document.querySelectorAll('mark.lanzhou-hit').length");
+    };
+    const auto current = [&] { return AskPage(*reader_->Pane(), "window.lanzhouHit"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hits().toInt() == 15; }, kDeadlineMs));
+    EXPECT_EQ(current().toInt(), 0);
+    reader_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reader_));
+    Key(Qt::Key_F, Qt::ControlModifier);
+    Key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return current().toInt() == 2; }, kDeadlineMs));
+    // Nothing found says so.
+    reader_->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_.readerWindow.isNull(); }, kDeadlineMs));
+    box.SetText("not in any chapter");
+    box.onCharTyped(13);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.EmptyText() == gui::ToDisplay(texts::kTextNothingFound); },
+                                kDeadlineMs));
+    EXPECT_EQ(list.RowCount(), 0);
 }
 
 }  // namespace
