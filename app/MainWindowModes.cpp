@@ -192,7 +192,8 @@ void MainWindow::PlaceList() {
         controls.resultList->Move(kListLeft, kListTop + search, kListWidth,
                                   kListHeight - kJobRowHeight * rows - search);
     if (QWidget* grid = coverGrid_ ? coverGrid_->Widget() : nullptr)
-        grid->setGeometry(kListLeft, kListTop + search, kListWidth, kListHeight - kJobRowHeight * rows - search);
+        grid->setGeometry(kListLeft, kListTop + search, kListWidth,
+                          kListHeight - kJobRowHeight * rows - search);
 }
 
 void MainWindow::ShowLoading(bool shown) { SetShown(controls.loadingIndicator, shown); }
