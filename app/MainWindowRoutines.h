@@ -28,7 +28,8 @@ public:
         kSourceLinkEvent,
         kCancelJob1Event,
         kCancelJob2Event,
-        kCancelJob3Event
+        kCancelJob3Event,
+        kAllSourcesLinkEvent
     };
 
     // `showTab` shows tab `n`'s face before its event is told; `resized`
@@ -54,6 +55,8 @@ public:
     std::int32_t CancelJob1Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     std::int32_t CancelJob2Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     std::int32_t CancelJob3Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
+    // The ">全部书源" link's event hook; 0, as the bookshelf link's.
+    std::int32_t AllSourcesLinkEvent(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);
 
@@ -63,6 +66,7 @@ public:
     platform::CodeAddress windowProcedure = 0;
     platform::CodeAddress sourceHook = 0;
     std::array<platform::CodeAddress, 3> cancelJobHooks{};
+    platform::CodeAddress allSourcesHook = 0;
 
     static std::span<const platform::MethodSlot> Methods();
 

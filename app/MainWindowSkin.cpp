@@ -21,6 +21,7 @@ void MainWindowSkin::Release() {
     qzoneLink.reset();
     bookshelfLink.reset();
     sourceLink.reset();
+    allSourcesLink.reset();
     for (JobRow& row : jobRows) {
         row.band.reset();
         row.line.reset();

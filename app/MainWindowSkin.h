@@ -28,6 +28,7 @@ struct MainWindowSkin {
     std::unique_ptr<skin::LinkLabel> qzoneLink = std::make_unique<skin::LinkLabel>();
     std::unique_ptr<skin::LinkLabel> bookshelfLink = std::make_unique<skin::LinkLabel>();
     std::unique_ptr<skin::LinkLabel> sourceLink = std::make_unique<skin::LinkLabel>();
+    std::unique_ptr<skin::LinkLabel> allSourcesLink = std::make_unique<skin::LinkLabel>();
 
     // A strip row of a whole-book job (MainWindowJobs.cpp), made the first
     // time a job runs: a band over the window, the job's line, a progress

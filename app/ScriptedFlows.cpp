@@ -1,5 +1,6 @@
 #include "app/ScriptedFlows.h"
 
+#include "app/AllSearch.h"
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
@@ -7,11 +8,13 @@
 #include "app/Program.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/Search.h"
 #include "app/SourceChoice.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
 #include "runtime/core/Gbk.h"
 #include "runtime/gui/BrowserPane.h"
+#include "runtime/gui/EditBox.h"
 #include "runtime/gui/ListView.h"
 #include "runtime/gui/LocalPages.h"
 
@@ -132,6 +135,19 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
                                   LoadBookshelf(program);
                               }});
         flow.steps.push_back({[&program] { return ListFilled(program); }, [] {}});
+        flow.window = mainWindow;
+    } else if (name == "all-search") {
+        // A search of every source for "剑", pictured once every source has
+        // answered.
+        flow.steps.push_back({[] { return true; },
+                              [&program] {
+                                  if (!program.state.searchAll) ToggleAllSources(program);
+                                  program.mainWindow->controls.searchBox->SetText(Utf8ToGb18030("剑"));
+                                  if (const auto button = program.mainWindow->SearchButtonIndex())
+                                      RequestSearch(program, *button);
+                              }});
+        flow.steps.push_back(
+            {[&program] { return program.state.listWorkersInFlight == 0 && ListFilled(program); }, [] {}});
         flow.window = mainWindow;
     } else if (name == "download") {
         // A whole book downloading from the category list, pictured once a
