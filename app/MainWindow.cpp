@@ -253,6 +253,11 @@ void MainWindow::BuildSkin(const std::array<Text, 9>& captions, const Text& sour
                                {.normalColour = kWhite, .letters = {.fontSize = 12}});
     skin.shelfViewLink->SetEventHook(routines_->shelfViewHook);
     skin.shelfViewLink->SetVisible(false);
+    // Right of the search button, in the source link's look: whether the
+    // search asks every source.
+    skin.allSourcesLink->Create(panelIndex, texts::kAllSourcesLink, Rect(575, 186, 120, 20),
+                                skin::kGlowingText, skin::kNoAddress, sourceLinkStyle);
+    skin.allSourcesLink->SetEventHook(routines_->allSourcesHook);
     MarkStartupStage("panel, heading, bottom line, links made");
 }
 

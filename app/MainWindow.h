@@ -81,6 +81,8 @@ public:
     // The tabs captioned `captions` and the source link saying
     // `sourceLinkText` (another source was chosen).
     void ShowSourceCaptions(const std::array<Text, 9>& captions, const Text& sourceLinkText);
+    // The link beside the search box says `text` (">全部书源", on or off).
+    void ShowAllSourcesLink(const Text& text);
     // The home tab shown unselected, the others as they are.
     void UnselectHomeTab();
 

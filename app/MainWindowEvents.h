@@ -21,6 +21,8 @@ struct MainWindowEvents {
     // the cancel link of job strip row `row` were clicked.
     std::function<void()> bookshelfClicked;
     std::function<void(QPoint at)> sourceClicked;
+    // The ">全部书源" link beside the search box was clicked.
+    std::function<void()> allSourcesClicked;
     std::function<void(std::size_t row)> cancelJob;
     // A list row was double-clicked.
     std::function<void()> rowOpened;

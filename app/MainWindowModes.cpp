@@ -139,6 +139,10 @@ void MainWindow::ShowSourceCaptions(const std::array<Text, 9>& captions, const T
 
 void MainWindow::UnselectHomeTab() { skin.categoryTabs[0]->SetSelected(0); }
 
+void MainWindow::ShowAllSourcesLink(const Text& text) {
+    if (skin.allSourcesLink) skin.allSourcesLink->SetText(text);
+}
+
 void MainWindow::ShowRows(const NovelRows& rows) {
     if (controls.resultList == nullptr) return;
     const auto show = [this](const NovelRows& shown) {

@@ -16,11 +16,13 @@ using platform::SlotHolds;
 using R = MainWindowRoutines;
 
 constexpr platform::MethodSlot kMethods[] = {
-    MethodOf<R, &R::TabClicked>,      MethodOf<R, &R::SearchClicked>,   MethodOf<R, &R::BookshelfLinkEvent>,
-    MethodOf<R, &R::WindowProcedure>, MethodOf<R, &R::SourceLinkEvent>, MethodOf<R, &R::CancelJob1Event>,
-    MethodOf<R, &R::CancelJob2Event>, MethodOf<R, &R::CancelJob3Event>, MethodOf<R, &R::ShelfViewLinkEvent>,
+    MethodOf<R, &R::TabClicked>,         MethodOf<R, &R::SearchClicked>,
+    MethodOf<R, &R::BookshelfLinkEvent>, MethodOf<R, &R::WindowProcedure>,
+    MethodOf<R, &R::SourceLinkEvent>,    MethodOf<R, &R::CancelJob1Event>,
+    MethodOf<R, &R::CancelJob2Event>,    MethodOf<R, &R::CancelJob3Event>,
+    MethodOf<R, &R::ShelfViewLinkEvent>, MethodOf<R, &R::AllSourcesLinkEvent>,
 };
-static_assert(std::size(kMethods) == R::kShelfViewLinkEvent);
+static_assert(std::size(kMethods) == R::kAllSourcesLinkEvent);
 static_assert(SlotHolds(kMethods, R::kTabClicked, MethodOf<R, &R::TabClicked>));
 static_assert(SlotHolds(kMethods, R::kSearchClicked, MethodOf<R, &R::SearchClicked>));
 static_assert(SlotHolds(kMethods, R::kBookshelfLinkEvent, MethodOf<R, &R::BookshelfLinkEvent>));
@@ -30,6 +32,7 @@ static_assert(SlotHolds(kMethods, R::kCancelJob1Event, MethodOf<R, &R::CancelJob
 static_assert(SlotHolds(kMethods, R::kCancelJob2Event, MethodOf<R, &R::CancelJob2Event>));
 static_assert(SlotHolds(kMethods, R::kCancelJob3Event, MethodOf<R, &R::CancelJob3Event>));
 static_assert(SlotHolds(kMethods, R::kShelfViewLinkEvent, MethodOf<R, &R::ShelfViewLinkEvent>));
+static_assert(SlotHolds(kMethods, R::kAllSourcesLinkEvent, MethodOf<R, &R::AllSourcesLinkEvent>));
 }  // namespace
 
 std::span<const platform::MethodSlot> MainWindowRoutines::Methods() { return kMethods; }
@@ -46,6 +49,7 @@ MainWindowRoutines::MainWindowRoutines(const MainWindowEvents& events, std::func
                       platform::BindMethod(this, kCancelJob2Event, 3),
                       platform::BindMethod(this, kCancelJob3Event, 3)};
     shelfViewHook = platform::BindMethod(this, kShelfViewLinkEvent, 3);
+    allSourcesHook = platform::BindMethod(this, kAllSourcesLinkEvent, 3);
 }
 
 std::int32_t MainWindowRoutines::TabClicked(std::int32_t controlIndex) {
@@ -87,6 +91,11 @@ std::int32_t MainWindowRoutines::CancelJob3Event(skin::ControlEvent event, std::
 
 std::int32_t MainWindowRoutines::ShelfViewLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
     if (event == skin::kEventClick && events_.shelfViewClicked) events_.shelfViewClicked();
+    return 0;
+}
+
+std::int32_t MainWindowRoutines::AllSourcesLinkEvent(skin::ControlEvent event, std::int32_t, std::int32_t) {
+    if (event == skin::kEventClick && events_.allSourcesClicked) events_.allSourcesClicked();
     return 0;
 }
 

@@ -29,7 +29,8 @@ public:
         kCancelJob1Event,
         kCancelJob2Event,
         kCancelJob3Event,
-        kShelfViewLinkEvent
+        kShelfViewLinkEvent,
+        kAllSourcesLinkEvent
     };
 
     // `showTab` shows tab `n`'s face before its event is told; `resized`
@@ -57,6 +58,8 @@ public:
     std::int32_t CancelJob3Event(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     // The bookshelf's ">封面"/">列表" link: a click switches the shelf's view; 0.
     std::int32_t ShelfViewLinkEvent(skin::ControlEvent event, std::int32_t x, std::int32_t y);
+    // The ">全部书源" link's event hook; 0, as the bookshelf link's.
+    std::int32_t AllSourcesLinkEvent(skin::ControlEvent event, std::int32_t x, std::int32_t y);
     platform::LRESULT WindowProcedure(platform::HWND window, platform::MSGID message, platform::WPARAM wParam,
                                       platform::LPARAM lParam);
 
@@ -67,6 +70,7 @@ public:
     platform::CodeAddress sourceHook = 0;
     std::array<platform::CodeAddress, 3> cancelJobHooks{};
     platform::CodeAddress shelfViewHook = 0;
+    platform::CodeAddress allSourcesHook = 0;
 
     static std::span<const platform::MethodSlot> Methods();
 

@@ -22,6 +22,7 @@ void MainWindowSkin::Release() {
     bookshelfLink.reset();
     sourceLink.reset();
     shelfViewLink.reset();
+    allSourcesLink.reset();
     for (JobRow& row : jobRows) {
         row.band.reset();
         row.line.reset();

@@ -30,6 +30,7 @@ struct MainWindowSkin {
     std::unique_ptr<skin::LinkLabel> sourceLink = std::make_unique<skin::LinkLabel>();
     // Over the list's top right while it shows the bookshelf: ">封面" or ">列表".
     std::unique_ptr<skin::LinkLabel> shelfViewLink = std::make_unique<skin::LinkLabel>();
+    std::unique_ptr<skin::LinkLabel> allSourcesLink = std::make_unique<skin::LinkLabel>();
 
     // A strip row of a whole-book job (MainWindowJobs.cpp), made the first
     // time a job runs: a band over the window, the job's line, a progress

@@ -3,8 +3,10 @@
 #include "app/ReaderWindow.h"
 #include "app/SitePauses.h"
 #include "demo/DemoServer.h"
+#include "net/HostScheduler.h"
 #include "platform/PlatformWindow.h"
-#include "runtime/core/Clock.h"
+#include "reader/AllSourceSearch.h"
+#include "reader/SearchTimes.h"
 #include "runtime/gui/MessageBox.h"
 #include "store/ReadingStore.h"
 
@@ -13,9 +15,13 @@ namespace novel::app {
 Program::Program() = default;
 
 Program::~Program() {
+    // Its threads hand answers to the workers' hand-over and ask through a
+    // scheduler: ended first.
+    allSearch.reset();
     workers.StopAll();
     // Its threads hand events to the workers' hand-over: ended while that is there.
     store.reset();
+    searchScheduler.reset();
     // The windows go before the objects their procedures and hooks call.
     delete readerWindow.data();
     mainWindow.reset();
@@ -29,8 +35,8 @@ void Program::Release() {
     state.notice = RemoteNotice();
 }
 
-std::uint32_t CurrentTick(const Program& program) {
-    return program.tickCount ? program.tickCount() : TickCount();
+std::int64_t SearchClockMs(const Program& program) {
+    return program.searchClock ? program.searchClock() : WallClockMs();
 }
 
 void ShowMessage(Program& program, const Text& text, bool informationIcon, std::function<void()> closed) {

@@ -15,8 +15,10 @@
 #include "app/Workers.h"
 
 namespace novel {
+class AllSourceSearch;
+class HostScheduler;
 class ReadingStore;
-}
+}  // namespace novel
 namespace novel::demo {
 class DemoServer;
 }
@@ -76,10 +78,18 @@ struct Program {
     // the main window is shown.
     Text movedDemoSites;
 
-    // Test seams: the tick count the search's 30-second rule reads, and
-    // whether message boxes are shown (tests record them instead; what
-    // waits for a box to be closed then runs right after the record).
-    std::function<std::uint32_t()> tickCount;
+    // The search across every source running (AllSearch.h), its number
+    // (answers of an older one are dropped), and the scheduler it asks
+    // through when there is no store (which has one).
+    std::shared_ptr<AllSourceSearch> allSearch;
+    std::uint64_t allSearchNumber = 0;
+    std::unique_ptr<HostScheduler> searchScheduler;
+
+    // Test seams: the clock (milliseconds since 1970) the sources' search
+    // intervals are read with, and whether message boxes are shown (tests
+    // record them instead; what waits for a box to be closed then runs
+    // right after the record).
+    std::function<std::int64_t()> searchClock;
     std::function<void(const Text& text, bool informationIcon)> showMessage;
     // The file (and a TXT's encoding) an export of the book `name` (GBK)
     // goes to, in place of the file dialog; no file as when it is cancelled.
@@ -118,8 +128,9 @@ void CreateMainWindow(Program& program);
 
 // --- Shared by the flows ---------------------------------------------------------
 
-// The tick count of the search's 30-second rule (the seam, or the clock).
-std::uint32_t CurrentTick(const Program& program);
+// The time the sources' search intervals are read with (the seam, or the
+// wall clock), in milliseconds since 1970.
+std::int64_t SearchClockMs(const Program& program);
 
 // A message box on the UI thread (or the test seam). It returns at once and
 // blocks no window; `closed` runs once the user has closed the box (at once

@@ -9,6 +9,7 @@
 #include "app/ShownScript.h"
 #include "library/Bookshelf.h"
 #include "library/RemoteNotice.h"
+#include "reader/SearchMerge.h"
 #include "reader/SourceCatalog.h"
 #include "runtime/core/BookRows.h"
 #include "runtime/core/Files.h"
@@ -27,7 +28,6 @@ struct ProgramState {
     ChapterRows ChapterList;  // the open book: absolute address, title
     std::array<Text, 9> categoryCaptions;
     RemoteNotice notice;
-    std::optional<std::uint32_t> lastSearchTime;  // tick count when the last search finished
     std::int32_t gdiplusToken = 0;
     std::int32_t currentChapter = 0;
     Text openBook;  // the open book's address as listed: its key in the store
@@ -35,6 +35,11 @@ struct ProgramState {
     Source bookSource = BuiltInSource();
     // The characters the reader reads in (ShownScript.h), from settings.ini.
     ShownScript shownScript = ShownScript::Off;
+    // Whether the search asks every source (">全部书源", searchAll= in
+    // settings.ini), and the books the last such search found, each with
+    // every source's row (AllSearch.h): ResultRows holds their first rows.
+    bool searchAll = false;
+    SearchMerge foundBooks;
 
     // Beyond the state the window flows share: what the program was started
     // with, and its random numbers (contents-page link numbers).

@@ -1,5 +1,6 @@
 #include "app/ScriptedFlows.h"
 
+#include "app/AllSearch.h"
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
@@ -10,6 +11,7 @@
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
 #include "app/ReadingMemory.h"
+#include "app/Search.h"
 #include "app/ShelfCovers.h"
 #include "app/SourceChoice.h"
 #include "library/Bookshelf.h"
@@ -194,6 +196,19 @@ ScriptedFlow MakeScriptedFlow(Program& program, std::string_view name) {
                                          grid.CoversMade() > 0;
                               },
                               [] {}});
+        flow.window = mainWindow;
+    } else if (name == "all-search") {
+        // A search of every source for "剑", pictured once every source has
+        // answered.
+        flow.steps.push_back({[] { return true; },
+                              [&program] {
+                                  if (!program.state.searchAll) ToggleAllSources(program);
+                                  program.mainWindow->controls.searchBox->SetText(Utf8ToGb18030("剑"));
+                                  if (const auto button = program.mainWindow->SearchButtonIndex())
+                                      RequestSearch(program, *button);
+                              }});
+        flow.steps.push_back(
+            {[&program] { return program.state.listWorkersInFlight == 0 && ListFilled(program); }, [] {}});
         flow.window = mainWindow;
     } else if (name == "download") {
         // A whole book downloading from the category list, pictured once a

@@ -29,7 +29,8 @@ struct ScriptedFlow {
 // reading-settings: a chapter in the night theme with the reading settings
 // open; night-contents: back on the contents in the night theme after the
 // first chapter; text-search: the first chapter read, then words of it
-// searched for from the bookshelf; text-hit: that hit opened; and
+// searched for from the bookshelf; text-hit: that hit opened; all-search: a
+// search of every source for "剑"; and
 // second-category, second-contents, second-chapter on the demo library's
 // second site, a book whose name holds a character GBK lacks), performed
 // through the same functions the clicks run; an empty flow (no window) for

@@ -1,43 +1,67 @@
 #include "app/Search.h"
 
+#include "app/AllSearch.h"
 #include "app/Browsing.h"
 #include "app/KeptTextSearch.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "reader/SiteReader.h"
-#include "runtime/core/Clock.h"
+#include "reader/SearchTimes.h"
 #include "runtime/core/Texts.h"
 
 namespace novel::app {
 namespace {
 
 constexpr std::int32_t kEnterKey = 13;
-// Two searches are kept at least this far apart.
-constexpr std::uint32_t kSearchIntervalMs = 30000;
-
-// True when the previous search of this run finished less than 30 seconds
-// ago; the wrap-around of the tick count does not matter.
-bool TooSoon(const Program& program) {
-    const auto& last = program.state.lastSearchTime;
-    return last.has_value() && TicksBetween(*last, CurrentTick(program)) < kSearchIntervalMs;
-}
 
 // The search itself: the window switches to list mode at once, the site is
 // asked on a worker, and the rows come back in one call that stamps the
-// search's end and, unless the reader has moved on, fills the list.
-void StartSearchWorker(Program& program, const Text& keyword) {
+// search's end and, unless the reader has moved on, fills the list. A
+// search by name sends what the search always sent.
+void StartSearchWorker(Program& program, const SearchQuery& query) {
+    CancelAllSourceSearch(program);
     program.mainWindow->UnselectHomeTab();
     program.mainWindow->EnterListMode();
-    StartListWorker(program, {.fetchRows =
-                                  [keyword, source = program.state.source,
-                                   siteBase = program.state.siteBase](const FetchOptions& options) {
-                                      return FetchSearchRows(source, siteBase, keyword, options);
-                                  },
-                              .ended = [&program] { program.state.lastSearchTime = CurrentTick(program); },
-                              .nothingFound = Text(texts::kSearchNothingFound)});
+    StartListWorker(
+        program,
+        {.fetchRows =
+             [query, source = program.state.source,
+              siteBase = program.state.siteBase](const FetchOptions& options) {
+                 if (query.by == SearchBy::Name)
+                     return FetchSearchRows(source, siteBase, query.keyword, options);
+                 return FetchSearchRows(source, siteBase, query, DirectFetch(source, options), options.cancel,
+                                        JoinCaps{.bytes = options.limits.maxBodyBytes});
+             },
+         .ended =
+             [&program, name = program.state.source.name] {
+                 SearchTimes(program.state.settings.programFolder).Record(name, SearchClockMs(program));
+             },
+         .nothingFound = Text(texts::kSearchNothingFound)});
+}
+
+// The chosen source alone, inside its interval or unable to search by
+// author: the reader is told and nothing changes.
+bool RefusedHere(Program& program, const SearchQuery& query) {
+    const Source& source = program.state.source;
+    const SearchTimes times(program.state.settings.programFolder);
+    if (SearchSecondsLeft(source, times, SearchClockMs(program)) > 0) {
+        ShowMessage(program, SearchTooSoonText(source.search.interval), false);
+        return true;
+    }
+    if (query.by == SearchBy::Author && source.search.authorPath.empty()) {
+        ShowMessage(program, source.name + Text(texts::kSearchNoAuthorSearch), false);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
+
+SearchQuery QueryOfTyped(const Text& typed) {
+    for (const std::string_view prefix : {texts::kAuthorPrefix, texts::kAuthorPrefixWide})
+        if (typed.size() > prefix.size() && typed.compare(0, prefix.size(), prefix) == 0)
+            return {typed.substr(prefix.size()), SearchBy::Author};
+    return {typed, SearchBy::Name};
+}
 
 void RequestSearch(Program& program, std::int32_t index) {
     if (!program.mainWindow) return;
@@ -50,11 +74,13 @@ void RequestSearch(Program& program, std::int32_t index) {
         ShowMessage(program, Text(texts::kEmptyKeyword), false);
         return;
     }
-    if (TooSoon(program)) {
-        ShowMessage(program, Text(texts::kSearchTooSoon), false);
+    const SearchQuery query = QueryOfTyped(keyword);
+    if (program.state.searchAll) {
+        StartAllSourceSearch(program, query);
         return;
     }
-    StartSearchWorker(program, keyword);
+    if (RefusedHere(program, query)) return;
+    StartSearchWorker(program, query);
 }
 
 void SearchBoxKey(Program& program, std::int32_t code) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/AllSearch.h"
 #include "app/BookWork.h"
 #include "app/BookshelfFlows.h"
 #include "app/Browsing.h"
@@ -111,6 +112,7 @@ bool PrepareProgram(Program& program, const Settings& settings, std::string& err
     }
     // The pages are shown in the characters the reader chose (ShownScript.h).
     program.state.shownScript = ReadShownScript(settings.programFolder);
+    program.state.searchAll = ReadSearchAll(settings.programFolder);
     ServeShownPages(program.state.shownScript, htmlFolder);
     // Its converter is made on a worker, so that the first page shown does
     // not wait on the UI thread while its tables are built (up to about a
@@ -132,6 +134,7 @@ MainWindowEvents MainWindowFlows(Program& program) {
         .searchBoxKey = std::bind_front(SearchBoxKey, std::ref(program)),
         .bookshelfClicked = std::bind_front(LoadBookshelf, std::ref(program)),
         .sourceClicked = std::bind_front(ShowSourceMenu, std::ref(program)),
+        .allSourcesClicked = std::bind_front(ToggleAllSources, std::ref(program)),
         .cancelJob = std::bind_front(CancelBookJob, std::ref(program)),
         .rowOpened =
             [&program] {
@@ -171,6 +174,7 @@ void CreateMainWindow(Program& program) {
     // worker, then the whole window composed.
     program.state.categoryCaptions = TabCaptions(program.state.source);
     window.BuildSkin(program.state.categoryCaptions, SourceLinkText(program.state.source));
+    window.ShowAllSourcesLink(AllSourcesLinkText(program.state.searchAll));
     StartNoticeWorker(program);
     window.Compose();
     MarkStartupStage("created handler done");

@@ -13,7 +13,7 @@ const std::vector<CommandEntry>& CommandList() {
         {"encode", {}, K::Text},
         {"notice", {{"--url"}, {"--file"}, {"--encipher"}}},
         {"list", {}},
-        {"search", {}, K::Text},
+        {"search", {{"--all", false}, {"--author", false}}, K::Text},
         {"toc", {{"--offline", false}}, K::Text},
         {"chapter", {{"--book"}, {"--convert"}, {"--refetch", false}}, K::Text},
         {"download",

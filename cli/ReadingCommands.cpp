@@ -53,20 +53,6 @@ int RunList(CliContext& context) {
     return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
 }
 
-// search KEYWORD
-int RunSearch(CliContext& context) {
-    std::vector<std::string> positional;
-    int code = kExitOk;
-    if (!TakePositional(context, "search", 1, positional, code)) return code;
-    const std::string base = context.SiteBase();
-    if (base.empty()) return kExitFailed;
-    const RowsResult result =
-        FetchSearchRows(context.ChosenSource(), base, positional[0], context.Fetching());
-    if (!result.fetch.Succeeded()) return FetchFailed("search", result.fetch);
-    WriteRows(result.rows);
-    return result.rows.IsEmpty() ? kExitNothingFound : kExitOk;
-}
-
 // toc NAME URL: a contents page that could not be fetched, or lists no
 // chapter, leaves the page already written. With --store (or --offline) the
 // store's contents stand in.

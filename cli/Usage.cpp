@@ -29,11 +29,19 @@ Commands:
   list N
       The rows of category tab N (2 to 9): name, address, latest chapter,
       author, words, updated, status, escaped as for extract.
-  search KEYWORD
+  search KEYWORD [--all] [--author]
       The rows a search for KEYWORD gives (the result table, or the single
       row built from a novel's own page). A keyword in traditional
       characters is sent in simplified ones to a simplified site (the
-      source's "script"), and the other way round.
+      source's "script"), and the other way round. --author searches by
+      author (the source's search.authorPath). A search within the source's
+      search.interval of its last one (kept in the program folder) is
+      refused with exit 2. With --all every usable source is asked at once
+      (at most 15 s): one row per book and source, the source's name as an
+      eighth field, each book's rows together; a source that fails, is
+      inside its interval or cannot search by author is named on standard
+      error. Exit 0 when any source gave rows, 1 when those that answered
+      gave none, 2 when none answered.
   toc NAME URL [--offline]
       Opens a book: writes html/zebko.html in the program folder and prints
       each chapter's absolute address and title. With --store the contents

@@ -15,12 +15,16 @@ FetchResult CancelledResult(std::string detail) {
     return result;
 }
 
-// A GET with a source's extra request lines, or the plain one without any.
+// A request with a source's extra request lines, or the plain GET without any.
+FetchResult FetchOne(const HostRequest& request, const FetchOptions& options) {
+    if (request.headers.empty() && request.method == "GET") return Fetch(request.url, options);
+    Text method = request.method;
+    Text lines = request.headers;
+    return Fetch(request.url, method, lines, request.body, options);
+}
+
 FetchResult FetchWithHeaders(std::string_view url, std::string_view headers, const FetchOptions& options) {
-    if (headers.empty()) return Fetch(url, options);
-    Text method = "GET";
-    Text lines(headers);
-    return Fetch(url, method, lines, {}, options);
+    return FetchOne(HostRequest{.url = Text(url), .headers = Text(headers)}, options);
 }
 
 bool TransportFailed(const FetchResult& result) {
@@ -90,7 +94,11 @@ FetchResult HostScheduler::FetchNow(std::string_view url, const std::atomic<bool
 
 FetchResult HostScheduler::FetchNow(std::string_view url, std::string_view headers,
                                     const std::atomic<bool>* cancel) {
-    Text at = HostKey(url);
+    return FetchNow(HostRequest{.url = Text(url), .headers = Text(headers)}, cancel);
+}
+
+FetchResult HostScheduler::FetchNow(const HostRequest& request, const std::atomic<bool>* cancel) {
+    Text at = HostKey(request.url);
     {
         std::lock_guard lock(mutex_);
         Host& host = hosts_[at];
@@ -106,7 +114,7 @@ FetchResult HostScheduler::FetchNow(std::string_view url, std::string_view heade
     options.beforeRedirect = [this, &at, cancel](std::string_view next) {
         return MoveToRedirect(at, next, cancel != nullptr ? *cancel : kNeverStopped, true);
     };
-    FetchResult result = FetchWithHeaders(url, headers, options);
+    FetchResult result = FetchOne(request, options);
     HostEvent event;
     bool tell = false;
     {

@@ -21,6 +21,15 @@
 
 namespace novel {
 
+// One request a reader makes now: a GET, or a POST of `body` (a site's
+// search form), with the site's extra request lines (each ending CR LF).
+struct HostRequest {
+    Text url;
+    Text method = "GET";
+    Text headers;
+    Text body;
+};
+
 // How politely the scheduler treats each host.
 struct SchedulerPolicy {
     int perHost = 2;  // requests to one host at once
@@ -102,6 +111,7 @@ public:
     // work again.
     FetchResult FetchNow(std::string_view url, const std::atomic<bool>* cancel = nullptr);
     FetchResult FetchNow(std::string_view url, std::string_view headers, const std::atomic<bool>* cancel);
+    FetchResult FetchNow(const HostRequest& request, const std::atomic<bool>* cancel);
 
     // Ends the group's work: queued requests end as cancelled at once, running
     // ones see their stop flag (a fetch ends within about a second). Returns

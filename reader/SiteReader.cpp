@@ -84,11 +84,18 @@ Text CategoryAddress(const Source& source, std::string_view siteBase, int tab) {
 }
 
 PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::string_view keyword) {
-    const Text key = EncodedKey(source, KeyInScript(source, keyword));
+    return SearchRequest(source, siteBase, SearchQuery{Text(keyword), SearchBy::Name});
+}
+
+PageRequest SearchRequest(const Source& source, std::string_view siteBase, const SearchQuery& query) {
+    const Text key = EncodedKey(source, KeyInScript(source, query.keyword));
+    const bool byAuthor = query.by == SearchBy::Author;
+    const SourceSearch& search = source.search;
     PageRequest request;
-    request.address = OnSite(siteBase, ReplaceAll(source.search.path, "{key}", key));
-    request.method = source.search.method;
-    if (request.method == "POST") request.body = ReplaceAll(source.search.body, "{key}", key);
+    request.address = OnSite(siteBase, ReplaceAll(byAuthor ? search.authorPath : search.path, "{key}", key));
+    request.method = search.method;
+    if (request.method == "POST")
+        request.body = ReplaceAll(byAuthor ? search.authorBody : search.body, "{key}", key);
     return request;
 }
 
@@ -130,9 +137,22 @@ RowsResult FetchCategoryRows(std::string_view siteBase, int tab, const FetchOpti
 
 RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std::string_view keyword,
                            const FetchOptions& options) {
+    JoinCaps caps;
+    caps.bytes = options.limits.maxBodyBytes;
+    return FetchSearchRows(source, siteBase, SearchQuery{Text(keyword), SearchBy::Name},
+                           DirectFetch(source, options), options.cancel, caps);
+}
+
+RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, const SearchQuery& query,
+                           const PageFetch& fetch, const std::atomic<bool>* stop, JoinCaps caps) {
     RowsResult result;
     const SourceSearch& search = source.search;
-    const PageRequest request = SearchRequest(source, siteBase, keyword);
+    if (query.by == SearchBy::Author && search.authorPath.empty()) {
+        result.fetch.outcome = FetchOutcome::BadAddress;
+        result.fetch.detail = "the source cannot search by author";
+        return result;
+    }
+    const PageRequest request = SearchRequest(source, siteBase, query);
     if (std::string why = OversizedRequest(request); !why.empty()) {
         result.fetch.outcome = FetchOutcome::BadAddress;
         result.fetch.finalUrl = Abridged(request.address);
@@ -141,10 +161,12 @@ RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std:
     }
     SitePage firstPage;
     const PagesResult run = FetchJoinedPages(
-        source, request, search.next, options, [&](const SitePage& page, const ScanLimits& limits) {
+        source, request, search.next, fetch, stop,
+        [&](const SitePage& page, const ScanLimits& limits) {
             if (firstPage.fetch.finalUrl.empty()) firstPage = page;
             return CutRows(source, page, search.pattern, search.fields, search.clean, result.rows, limits);
-        });
+        },
+        caps);
     result.fetch = run.fetch;
     result.scan = run.scan;
     // No result table: a site answers a search with one hit by showing (or
@@ -152,7 +174,7 @@ RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, std:
     if (result.fetch.Succeeded() && result.rows.IsEmpty() && run.pages == 1) {
         ScanTime time;
         time.AddPage(firstPage.text.size());
-        result.scan = CutSingleRow(source, firstPage, result.rows, ScanLimits(options.cancel, &time));
+        result.scan = CutSingleRow(source, firstPage, result.rows, ScanLimits(stop, &time));
         FailUnlessComplete(result.fetch, result.scan);
     }
     if (!result.fetch.Succeeded()) result.rows = NovelRows();

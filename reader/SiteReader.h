@@ -96,10 +96,24 @@ ChapterResult WriteChapterPage(const Source& source, std::string_view chapterAdd
                                std::string_view chapterTitle, const Path& programFolder,
                                const FetchOptions& options = {});
 
+// What a search asks for: books by name (as a site's search box does) or
+// by author, on the sources that give `search.authorPath`.
+enum class SearchBy { Name, Author };
+struct SearchQuery {
+    Text keyword;  // a program text, as typed
+    SearchBy by = SearchBy::Name;
+};
+// The search with each page fetched by `fetch` (through the host scheduler);
+// `stop` ends a scan. A search by author on a source without an author path
+// fails as a BadAddress, nothing sent.
+RowsResult FetchSearchRows(const Source& source, std::string_view siteBase, const SearchQuery& query,
+                           const PageFetch& fetch, const std::atomic<bool>* stop, JoinCaps caps = {});
+
 // The pieces of those flows, for a tool that checks a source step by step.
 // The request a search sends: the path (and for a POST the body) with the
 // keyword (a program text) percent-encoded in the source's keyEncoding.
 PageRequest SearchRequest(const Source& source, std::string_view siteBase, std::string_view keyword);
+PageRequest SearchRequest(const Source& source, std::string_view siteBase, const SearchQuery& query);
 // The most bytes of an address, or of a body, a search builds: a keyword
 // put into a path many times over stays a request a site would take.
 inline constexpr std::size_t kMaxBuiltRequestBytes = 8 * 1024;

@@ -71,7 +71,17 @@ struct SourceSearch {
     SourcePattern next;
     bool clean = false;
     SourceSingle single;  // a page that shows one book instead of a result table
+    // The search by author, sent with the same method and read with the
+    // same patterns; an empty path: the site cannot search by author.
+    Text authorPath;  // with {key}
+    Text authorBody;  // with {key} for a POST
+    // The least seconds between two searches of the site, over every run of
+    // the program and the tool (SearchTimes.h); 0 for none.
+    int interval = 0;
 };
+
+// The longest interval a source may ask for between searches: a day.
+inline constexpr int kMaxSearchInterval = 86400;
 
 struct SourceContents {
     SourcePattern pattern;

@@ -80,6 +80,19 @@ public:
         return member->get<bool>();
     }
 
+    // A length of time in whole seconds, up to a day; 0 when missing.
+    int Seconds(const Json& object, const std::string& path, const char* name) {
+        const Json* member = Member(object, path, name, false);
+        if (member == nullptr) return 0;
+        if (!member->is_number_integer() || member->get<long long>() < 0 ||
+            member->get<long long>() > kMaxSearchInterval) {
+            Fail(Join(path, name),
+                 "must be a whole number of seconds from 0 to " + std::to_string(kMaxSearchInterval));
+            return 0;
+        }
+        return member->get<int>();
+    }
+
     // A pattern: compiled as UTF-8 to check it (errors give offsets in the
     // file's text), then in the form the site's pages are matched in. An
     // empty or missing optional pattern stays empty.
@@ -324,27 +337,50 @@ void ReadList(FieldReader& in, const Json& top, Source& source) {
     source.list.clean = in.Flag(*list, "list", "clean");
 }
 
+// The names a search request's two fields are told by in errors.
+struct RequestFields {
+    const char* path;
+    const char* body;
+};
+
+// A search's path (and for a POST its body): a path on the site or an
+// address, {key} in one of them, and not too many times.
+void CheckSearchRequest(FieldReader& in, const Text& path, const Text& method, const Text& body,
+                        RequestFields names) {
+    if (!in.Failed() && !IsSourcePath(path))
+        in.Fail(names.path, "must start with \"/\" or be an http:// or https:// address");
+    const bool post = method == "POST";
+    if (!in.Failed() && KeyUses(path) + (post ? KeyUses(body) : 0) > kMaxKeyUses)
+        in.Fail(post ? names.body : names.path,
+                "holds {key} more than " + std::to_string(kMaxKeyUses) + " times");
+    const bool keyInPath = path.find(kKey) != Text::npos;
+    const bool keyInBody = post && body.find(kKey) != Text::npos;
+    if (!in.Failed() && !keyInPath && !keyInBody)
+        in.Fail(post ? names.body : names.path,
+                post ? "neither the path nor the body holds {key}" : "does not hold {key}");
+}
+
 void ReadSearch(FieldReader& in, const Json& top, Source& source) {
     const Json* search = in.Object(top, "", "search", true);
     if (search == nullptr) return;
     SourceSearch& out = source.search;
     out.path = in.String(*search, "search", "path", true).value_or("");
-    if (!in.Failed() && !IsSourcePath(out.path))
-        in.Fail("search.path", "must start with \"/\" or be an http:// or https:// address");
     if (const auto method = in.String(*search, "search", "method", false)) {
         out.method = ToUpperAscii(*method);
         if (out.method != "GET" && out.method != "POST")
             in.Fail("search.method", "must be GET or POST, not \"" + *method + "\"");
     }
     out.body = in.String(*search, "search", "body", false).value_or("");
-    if (!in.Failed() && KeyUses(out.path) + (out.method == "POST" ? KeyUses(out.body) : 0) > kMaxKeyUses)
-        in.Fail(out.method == "POST" ? "search.body" : "search.path",
-                "holds {key} more than " + std::to_string(kMaxKeyUses) + " times");
-    const bool keyInPath = out.path.find(kKey) != Text::npos;
-    const bool keyInBody = out.method == "POST" && out.body.find(kKey) != Text::npos;
-    if (!in.Failed() && !keyInPath && !keyInBody)
-        in.Fail(out.method == "POST" ? "search.body" : "search.path",
-                out.method == "POST" ? "neither the path nor the body holds {key}" : "does not hold {key}");
+    CheckSearchRequest(in, out.path, out.method, out.body, {"search.path", "search.body"});
+    // The search by author: optional, sent as the search by name is.
+    out.authorPath = in.String(*search, "search", "authorPath", false).value_or("");
+    out.authorBody = in.String(*search, "search", "authorBody", false).value_or("");
+    if (!out.authorPath.empty())
+        CheckSearchRequest(in, out.authorPath, out.method, out.authorBody,
+                           {"search.authorPath", "search.authorBody"});
+    else if (!in.Failed() && !out.authorBody.empty())
+        in.Fail("search.authorBody", "needs search.authorPath");
+    out.interval = in.Seconds(*search, "search", "interval");
     out.keyEncoding = source.encoding == SourceEncoding::Gbk ? SourceEncoding::Gbk : SourceEncoding::Utf8;
     if (source.encoding == SourceEncoding::Gb18030) out.keyEncoding = SourceEncoding::Gb18030;
     if (const auto key = in.String(*search, "search", "keyEncoding", false)) {

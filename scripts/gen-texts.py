@@ -285,8 +285,26 @@ TEXTS = [
     ("kShelfGroupAll", "全部"),
     ("kMenuShelfGroup", "分组…"),
     ("kShelfGroupPrompt", "把这本书放进分组（留空则移出分组）："),
+    # Searching every source, by author, and the interval between searches
+    ("kSearchTooSoonHead", "       对不起，两次搜索的间隔时间不得少于 "),
+    ("kSearchTooSoonTail", " 秒！！！       "),
+    ("kSearchWaitHead", "：两次搜索的间隔时间不得少于 "),
+    ("kSearchWaitMiddle", " 秒，还需等待 "),
+    ("kSearchWaitTail", " 秒"),
+    ("kAllSourcesLink", ">全部书源"),
+    ("kAllSourcesLinkOn", ">全部书源 √"),
+    ("kAuthorPrefix", "作者:"),
+    ("kAuthorPrefixWide", "作者："),
+    ("kSourceCountHead", " 等"),
+    ("kSourceCountTail", "个书源"),
+    ("kSourceRowSeparator", " · "),
+    ("kSearchSourceFailedPrefix", "书源搜索失败："),
+    ("kSearchSourceSeparator", "："),
+    ("kSearchSourcesJoin", "；"),
+    ("kSearchNoAuthorSearch", "：不支持按作者搜索"),
+    ("kSearchSourceTimedOut", "在限定时间内没有回应"),
+    ("kAllSourcesNotSaved", "“全部书源”的选择未能写入 settings.ini"),
 ]
-
 
 def literal(text: str) -> str:
     data = text.encode("gbk")

@@ -527,6 +527,42 @@ inline constexpr std::string_view kShelfGroupAll = "\xC8\xAB\xB2\xBF";
 inline constexpr std::string_view kMenuShelfGroup = "\xB7\xD6\xD7\xE9\xA1\xAD";
 // 把这本书放进分组（留空则移出分组）：
 inline constexpr std::string_view kShelfGroupPrompt = "\xB0\xD1\xD5\xE2\xB1\xBE\xCA\xE9\xB7\xC5\xBD\xF8\xB7\xD6\xD7\xE9\xA3\xA8\xC1\xF4\xBF\xD5\xD4\xF2\xD2\xC6\xB3\xF6\xB7\xD6\xD7\xE9\xA3\xA9\xA3\xBA";
+//        对不起，两次搜索的间隔时间不得少于 
+inline constexpr std::string_view kSearchTooSoonHead = "       \xB6\xD4\xB2\xBB\xC6\xF0\xA3\xAC\xC1\xBD\xB4\xCE\xCB\xD1\xCB\xF7\xB5\xC4\xBC\xE4\xB8\xF4\xCA\xB1\xBC\xE4\xB2\xBB\xB5\xC3\xC9\xD9\xD3\xDA ";
+//  秒！！！       
+inline constexpr std::string_view kSearchTooSoonTail = " \xC3\xEB\xA3\xA1\xA3\xA1\xA3\xA1       ";
+// ：两次搜索的间隔时间不得少于 
+inline constexpr std::string_view kSearchWaitHead = "\xA3\xBA\xC1\xBD\xB4\xCE\xCB\xD1\xCB\xF7\xB5\xC4\xBC\xE4\xB8\xF4\xCA\xB1\xBC\xE4\xB2\xBB\xB5\xC3\xC9\xD9\xD3\xDA ";
+//  秒，还需等待 
+inline constexpr std::string_view kSearchWaitMiddle = " \xC3\xEB\xA3\xAC\xBB\xB9\xD0\xE8\xB5\xC8\xB4\xFD ";
+//  秒
+inline constexpr std::string_view kSearchWaitTail = " \xC3\xEB";
+// >全部书源
+inline constexpr std::string_view kAllSourcesLink = ">\xC8\xAB\xB2\xBF\xCA\xE9\xD4\xB4";
+// >全部书源 √
+inline constexpr std::string_view kAllSourcesLinkOn = ">\xC8\xAB\xB2\xBF\xCA\xE9\xD4\xB4 \xA1\xCC";
+// 作者:
+inline constexpr std::string_view kAuthorPrefix = "\xD7\xF7\xD5\xDF:";
+// 作者：
+inline constexpr std::string_view kAuthorPrefixWide = "\xD7\xF7\xD5\xDF\xA3\xBA";
+//  等
+inline constexpr std::string_view kSourceCountHead = " \xB5\xC8";
+// 个书源
+inline constexpr std::string_view kSourceCountTail = "\xB8\xF6\xCA\xE9\xD4\xB4";
+//  · 
+inline constexpr std::string_view kSourceRowSeparator = " \xA1\xA4 ";
+// 书源搜索失败：
+inline constexpr std::string_view kSearchSourceFailedPrefix = "\xCA\xE9\xD4\xB4\xCB\xD1\xCB\xF7\xCA\xA7\xB0\xDC\xA3\xBA";
+// ：
+inline constexpr std::string_view kSearchSourceSeparator = "\xA3\xBA";
+// ；
+inline constexpr std::string_view kSearchSourcesJoin = "\xA3\xBB";
+// ：不支持按作者搜索
+inline constexpr std::string_view kSearchNoAuthorSearch = "\xA3\xBA\xB2\xBB\xD6\xA7\xB3\xD6\xB0\xB4\xD7\xF7\xD5\xDF\xCB\xD1\xCB\xF7";
+// 在限定时间内没有回应
+inline constexpr std::string_view kSearchSourceTimedOut = "\xD4\xDA\xCF\xDE\xB6\xA8\xCA\xB1\xBC\xE4\xC4\xDA\xC3\xBB\xD3\xD0\xBB\xD8\xD3\xA6";
+// “全部书源”的选择未能写入 settings.ini
+inline constexpr std::string_view kAllSourcesNotSaved = "\xA1\xB0\xC8\xAB\xB2\xBF\xCA\xE9\xD4\xB4\xA1\xB1\xB5\xC4\xD1\xA1\xD4\xF1\xCE\xB4\xC4\xDC\xD0\xB4\xC8\xEB settings.ini";
 // clang-format on
 
 }  // namespace novel::texts

@@ -75,7 +75,7 @@ protected:
         settings.demoPort = ports_[0];
         settings.demoSecondPort = ports_[1];
         program_ = std::make_unique<Program>();
-        program_->tickCount = [this] { return now_.load(); };
+        program_->searchClock = [this] { return std::int64_t{now_.load()}; };
         program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
         std::string error;
         ASSERT_TRUE(PrepareProgram(*program_, settings, error)) << error;

@@ -123,7 +123,7 @@ protected:
         settings.noticeHost = "127.0.0.1";
         settings.noticePort = site_.Port();
         program_ = std::make_unique<Program>();
-        program_->tickCount = [this] { return now_.load(); };
+        program_->searchClock = [this] { return std::int64_t{now_.load()}; };
         if (recordMessages_)
             program_->showMessage = [this](const Text& text, bool icon) { OnMessage(text, icon); };
         std::string error;

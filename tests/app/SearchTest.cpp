@@ -1,6 +1,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "reader/SearchTimes.h"
 #include "runtime/core/Texts.h"
 #include "runtime/gui/DisplayText.h"
 #include "tests/app/MainWindowFixture.h"
@@ -30,6 +31,13 @@ protected:
         site_.Serve(kSearchTarget + "moon" + kSearchType, ResultTablePage("Moon"));
     }
     std::int32_t Button() { return P().mainWindow->skin.searchButton->GetControlIndex(); }
+    // When the chosen source's last search ended, as the program folder keeps it.
+    std::optional<std::int64_t> LastSearch() {
+        return SearchTimes(P().state.settings.programFolder).Last(P().state.source.name);
+    }
+    void SetLastSearch(std::int64_t when) {
+        ASSERT_TRUE(SearchTimes(P().state.settings.programFolder).Record(P().state.source.name, when));
+    }
     int Searches() {
         int count = 0;
         for (const auto& target : site_.Log()) count += target.rfind(kSearchTarget, 0) == 0 ? 1 : 0;
@@ -46,7 +54,7 @@ TEST_F(SearchTest, EnterInTheSearchBoxDoesWhatTheButtonDoes) {
     const NovelRows byButton = P().state.ResultRows;
     ASSERT_EQ(byButton.Rows(), 1u);
     EXPECT_EQ(byButton.Row(1).name, "Moon");
-    EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(now_.load()));
+    EXPECT_EQ(LastSearch(), std::optional<std::int64_t>(now_.load()));
 
     now_ += 30000;
     SelectCategory(P(), 1);
@@ -84,17 +92,17 @@ TEST_F(SearchTest, ASearchWithinThirtySecondsOfTheLastIsRefused) {
         std::uint32_t now;
         bool refused;
     };
-    // Tick counts just below and at 30 s, and across the counter's wrap.
+    // Just below and at 30 s; a last search stamped ahead of the clock (the
+    // clock was set back) holds nothing back.
     const Case cases[] = {
         {1000, 1000, true},
         {1000, 30999, true},
         {1000, 31000, false},
-        {0xFFFFF000u, 0xFFFFF000u + 29999u, true},  // wraps past zero
-        {0xFFFFF000u, 0xFFFFF000u + 30000u, false},
+        {90000, 40000, false},
     };
     for (const Case& c : cases) {
         messages_.clear();
-        P().state.lastSearchTime = c.finished;
+        SetLastSearch(c.finished);
         now_ = c.now;
         SelectCategory(P(), 1);
         SearchBox().SetText("moon");
@@ -104,12 +112,12 @@ TEST_F(SearchTest, ASearchWithinThirtySecondsOfTheLastIsRefused) {
         if (c.refused) {
             EXPECT_EQ(messages_, (std::vector<Message>{{Text(texts::kSearchTooSoon), false}})) << c.now;
             EXPECT_EQ(Searches(), before);
-            EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(c.finished));
+            EXPECT_EQ(LastSearch(), std::optional<std::int64_t>(c.finished));
             EXPECT_FALSE(List().Visible());  // the window stays as it was
         } else {
             EXPECT_TRUE(messages_.empty()) << c.now;
             EXPECT_EQ(Searches(), before + 1);
-            EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(c.now));
+            EXPECT_EQ(LastSearch(), std::optional<std::int64_t>(c.now));
         }
     }
 }
@@ -119,7 +127,7 @@ TEST_F(SearchTest, ASearchWithinThirtySecondsOfTheLastIsRefused) {
 TEST_F(SearchTest, TheTooSoonBoxBlocksNoWindow) {
     recordMessages_ = false;
     StartSearching();
-    P().state.lastSearchTime = now_.load();
+    SetLastSearch(now_.load());
     SearchBox().SetText("moon");
     QMessageBox* box = OpenMessageBox([this] { RequestSearch(P(), Button()); });
     ASSERT_NE(box, nullptr);
@@ -153,7 +161,7 @@ TEST_F(SearchTest, ANovelPageGivesOneRowAndNeitherShapeAnEmptyList) {
     ASSERT_TRUE(WaitForWorkers());
     EXPECT_EQ(List().RowCount(), 0);
     EXPECT_TRUE(P().state.ResultRows.IsEmpty());
-    EXPECT_EQ(P().state.lastSearchTime, std::optional<std::uint32_t>(now_.load()));
+    EXPECT_EQ(LastSearch(), std::optional<std::int64_t>(now_.load()));
     EXPECT_EQ(List().EmptyText(), gui::ToDisplay(texts::kSearchNothingFound));
     EXPECT_TRUE(messages_.empty());
 }

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -63,5 +64,7 @@ pid_t CliRunner::Start(const std::vector<std::string>& args) const {
     WriteFile(workDir_ + "/in", "");
     return Spawn(args);
 }
+
+void ForgetSearches(const std::string& folder) { std::remove((folder + "/search-times.txt").c_str()); }
 
 }  // namespace novel::cli::test

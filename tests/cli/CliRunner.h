@@ -39,6 +39,9 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+// Removes the record of the sources' last searches from the program folder
+// `folder`: the next search is not held back by a source's interval.
+void ForgetSearches(const std::string& folder);
 void WriteFile(const std::string& path, std::string_view bytes);
 
 }  // namespace novel::cli::test

@@ -255,6 +255,7 @@ TEST_F(CliTest, CommandsThatCouldNotDoTheirWorkSayWhyAndExitTwo) {
     for (const Case& c : cases) {
         WriteFile(Path("html/zebko.html"), "good contents");
         WriteFile(Path("html/xs_zj.html"), "good chapter");
+        ForgetSearches(dir);
         std::vector<std::string> args = {"--folder", dir};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliResult r = Run(args);
@@ -396,7 +397,10 @@ namespace {
 // the test's own directory.
 class CliReadingTest : public CliWithServerTest {
 protected:
+    // Each run as the first search in a while: the built-in source's
+    // interval is not what these tests look at.
     CliResult RunOnSite(std::vector<std::string> args) const {
+        ForgetSearches(dir);
         args.insert(args.begin(), {"--site", server.BaseAddress(), "--folder", dir});
         return Run(args);
     }
@@ -533,6 +537,7 @@ TEST_F(CliReadingTest, TextsFollowTheLocalesEncodingOrTheOption) {
         const auto in = [&](const std::string& utf8) { return c.utf8 ? utf8 : G(utf8); };
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"--site", server.BaseAddress(), "--folder", dir, "search", in(title)});
+        ForgetSearches(dir);
         const CliResult found = CliRunner(dir, c.environment).Run(args);
         EXPECT_EQ(found.exitCode, 0) << said << found.err;
         EXPECT_EQ(Cells(Lines(found.out).at(0)).at(0), in(title)) << said;

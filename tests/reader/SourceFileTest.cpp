@@ -88,5 +88,27 @@ TEST(SearchKeyword, IsSentInTheSourcesScript) {
               "https://t.example/s?q=%E5%8A%8D%E4%BE%86%F0%A0%AE%B7");
 }
 
+TEST(SearchKeyword, AnAuthorSearchGoesToTheAuthorPathWithTheSameMethod) {
+    const Source& builtIn = BuiltInSource();
+    EXPECT_EQ(builtIn.search.interval, 30);
+    const PageRequest byName = SearchRequest(builtIn, "http://s.example", Utf8ToGbk("烽火"));
+    const PageRequest byAuthor =
+        SearchRequest(builtIn, "http://s.example", SearchQuery{Utf8ToGbk("烽火"), SearchBy::Author});
+    EXPECT_EQ(byAuthor.address, Replace(byName.address, "searchtype=articlename", "searchtype=author"));
+
+    const SourceLoad post =
+        ParseSource(Replace(GoodSource(), "\"path\": \"/s?q={key}\",",
+                            "\"path\": \"/s\", \"method\": \"post\", \"body\": "
+                            "\"q={key}\", \"authorPath\": \"/a\", \"authorBody\": \"w={key}\","),
+                    "p.json");
+    ASSERT_TRUE(post.Ok()) << post.error.Message();
+    EXPECT_EQ(post.source->search.interval, 0);
+    const PageRequest request =
+        SearchRequest(*post.source, "https://t.example", SearchQuery{"ab", SearchBy::Author});
+    EXPECT_EQ(request.address, "https://t.example/a");
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "w=ab");
+}
+
 }  // namespace
 }  // namespace novel
