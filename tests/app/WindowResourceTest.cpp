@@ -90,7 +90,7 @@ TEST(WindowResourceTest, MainWindowControlsAsLaidOut) {
     EXPECT_EQ(c.loadingIndicator->FrameCount(), 2);
 
     ASSERT_NE(c.menu, nullptr);
-    ASSERT_EQ(c.menu->ItemCount(), 9);
+    ASSERT_EQ(c.menu->ItemCount(), 10);
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemRead)->text(), ToDisplay(texts::kMenuRead));
     EXPECT_EQ(c.menu->actions().at(main_window::kMenuItemAddToShelf)->text(),
               ToDisplay(texts::kMenuAddToShelf));
