@@ -32,10 +32,12 @@ TEST(ShelfStoreTest, ASecondVersionStoreGainsGroupsAndCoversAndTellsTheShelfWher
         opened.store.reset();
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
-        // Back to the second schema, as a build before groups and covers left it.
+        // Back to the second schema, as a build before groups, covers and the
+        // text index left it.
         ASSERT_EQ(
             sqlite3_exec(
                 db,
+                "DROP TABLE chapter_text; DROP TABLE chapters_unindexed;"
                 "DROP TABLE covers; ALTER TABLE books DROP COLUMN shelf_group;"
                 "INSERT INTO books(address, name, author, new_chapters)"
                 " VALUES(CAST('b' AS BLOB), CAST('Name' AS BLOB), CAST('Au' AS BLOB), 4);"
