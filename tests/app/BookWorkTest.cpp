@@ -85,12 +85,7 @@ protected:
     }
 
     void StartStore() {
-        Settings& settings = program_.state.settings;
-        settings.storeEnabled = true;
-        settings.storeFile = storeFile_;
-        settings.requestGapLowMs = 0;
-        settings.requestGapHighMs = 0;
-        StartReadingStore(program_);
+        StartStoreIn(storeFile_);
         ASSERT_TRUE(program_.store->HasStore());
     }
     void Menu(int item) { program_.mainWindow->controls.menu->onItemClicked(item); }

@@ -35,12 +35,7 @@ protected:
         ASSERT_TRUE(MakeFolders(sources));
         ASSERT_TRUE(WriteWholeFile(JoinPath(sources, "third.json"), third_->Source("第三书站")));
         program_.state.sources = LoadSourceCatalog({sources});
-        Settings& settings = program_.state.settings;
-        settings.storeEnabled = true;
-        settings.storeFile = JoinPath(folder_, kStoreFileName);
-        settings.requestGapLowMs = 0;
-        settings.requestGapHighMs = 0;
-        StartReadingStore(program_);
+        StartStoreIn(JoinPath(folder_, kStoreFileName));
         program_.changeOpenBookSource = [this] { ChangeOpenBookSource(program_); };
     }
     void TearDown() override {

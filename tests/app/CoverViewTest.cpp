@@ -31,12 +31,7 @@ protected:
         ReaderTest::SetUp();
         if (HasFatalFailure()) return;
         storeFile_ = JoinPath(folder_, kStoreFileName);
-        Settings& settings = program_.state.settings;
-        settings.storeEnabled = true;
-        settings.storeFile = storeFile_;
-        settings.requestGapLowMs = 0;
-        settings.requestGapHighMs = 0;
-        StartReadingStore(program_);
+        StartStoreIn(storeFile_);
         ASSERT_TRUE(program_.store->HasStore());
     }
     std::string Book(int chapters) const {

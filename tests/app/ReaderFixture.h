@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/ReaderWindow.h"
 #include "app/Reading.h"
+#include "app/ReadingMemory.h"
 #include "app/Startup.h"
 #include "platform/PlatformWindow.h"
 #include "reader/PageBuilders.h"
@@ -140,6 +141,18 @@ protected:
     void TearDown() override {
         delete program_.readerWindow.data();
         program_.workers.StopAll();
+    }
+
+    // The chapter store on in `file`, as the program makes it at start, with
+    // no gap between requests.
+    void StartStoreIn(const Path& file, int prefetch = 0) {
+        Settings& settings = program_.state.settings;
+        settings.storeEnabled = true;
+        settings.storeFile = file;
+        settings.prefetch = prefetch;
+        settings.requestGapLowMs = 0;
+        settings.requestGapHighMs = 0;
+        StartReadingStore(program_);
     }
 
     // Puts one book row into the list (as a list flow leaves it) and selects it.

@@ -61,15 +61,7 @@ protected:
     }
 
     // The store on, as the program makes it at start.
-    void StartStore(int prefetch) {
-        Settings& settings = program_.state.settings;
-        settings.storeEnabled = true;
-        settings.storeFile = storeFile_;
-        settings.prefetch = prefetch;
-        settings.requestGapLowMs = 0;
-        settings.requestGapHighMs = 0;
-        StartReadingStore(program_);
-    }
+    void StartStore(int prefetch) { StartStoreIn(storeFile_, prefetch); }
 
     ReaderWindow* Open(const std::string& book = "/long/") {
         reader_ = OpenBook("Long", Book(book));
