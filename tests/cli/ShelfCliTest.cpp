@@ -8,6 +8,7 @@
 #include "demo/DemoCovers.h"
 #include "demo/DemoSecondSite.h"
 #include "demo/DemoServer.h"
+#include "runtime/core/Files.h"
 #include "store/ChapterStore.h"
 #include "tests/support/TestFolder.h"
 
@@ -183,6 +184,14 @@ TEST_F(ShelfCliTest, CoversAreKeptOnceAndWrittenAsPngElseDrawn) {
     EXPECT_EQ(Store()->Cover(Address(pictured))->address, "x");
 
     const std::string kept = dir + "/kept.png", drawn = dir + "/drawn.png";
+#ifndef NOVEL_CLI_DRAWS_COVERS
+    // A tool built without the GUI libraries says so and writes nothing.
+    const CliResult refused = Run({"cover", Address(pictured), "--out", kept});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("draws no pictures"), std::string::npos) << refused.err;
+    EXPECT_FALSE(FileExists(kept));
+    return;
+#endif
     CliResult r = Run({"cover", Address(pictured), "--out", kept});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(PngSize(ReadFile(kept)), PngSize(picture->bytes));
