@@ -8,6 +8,7 @@
 #include "runtime/core/Files.h"
 #include "store/ChapterStore.h"
 #include "store/StoreWriter.h"
+#include "tests/store/OldSchemas.h"
 #include "tests/support/FillDisk.h"
 #include "tests/support/TestFolder.h"
 
@@ -319,22 +320,13 @@ TEST(ChapterStoreMigrationTest, AFirstVersionStoreGainsNewChapterMarksAndKeepsIt
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         // The first schema, exactly as it was written.
-        const char* v1 =
-            "CREATE TABLE books(address BLOB PRIMARY KEY, source BLOB NOT NULL DEFAULT x'',"
-            " name BLOB NOT NULL DEFAULT x'', author BLOB NOT NULL DEFAULT x'');"
-            "CREATE TABLE contents(book BLOB NOT NULL, position INTEGER NOT NULL, address BLOB NOT NULL,"
-            " title BLOB NOT NULL, PRIMARY KEY(book, position)) WITHOUT ROWID;"
-            "CREATE TABLE chapters(address BLOB PRIMARY KEY, book BLOB NOT NULL, title BLOB NOT NULL,"
-            " text BLOB NOT NULL, fetched_at INTEGER NOT NULL);"
-            "CREATE INDEX chapters_by_book ON chapters(book);"
-            "CREATE INDEX contents_by_address ON contents(address);"
-            "CREATE TABLE positions(book BLOB PRIMARY KEY, chapter BLOB NOT NULL, fraction REAL NOT NULL,"
-            " offset INTEGER NOT NULL, saved_at INTEGER NOT NULL);"
+        const std::string v1 =
+            test::kFirstStoreSchema +
             "INSERT INTO books(address, name) VALUES(CAST('b' AS BLOB), CAST('Name' AS BLOB));"
             "INSERT INTO chapters VALUES(CAST('b/1' AS BLOB), CAST('b' AS BLOB), CAST('T' AS BLOB),"
             " CAST('text' AS BLOB), 5);"
             "PRAGMA user_version = 1;";
-        ASSERT_EQ(sqlite3_exec(db, v1, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, v1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
     StoreOpenResult opened = ChapterStore::Open(file);

@@ -10,6 +10,7 @@
 #include "runtime/core/Utf8.h"
 #include "store/ChapterStore.h"
 #include "store/StoreWriter.h"
+#include "tests/store/OldSchemas.h"
 #include "tests/support/TestFolder.h"
 
 namespace novel {
@@ -162,20 +163,8 @@ TEST(TextIndexMigrationTest, AnOlderStoreIsIndexedInTheBackgroundAndStaysUsable)
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         // The second schema, exactly as it was written.
-        const char* v2 =
-            "CREATE TABLE books(address BLOB PRIMARY KEY, source BLOB NOT NULL DEFAULT x'',"
-            " name BLOB NOT NULL DEFAULT x'', author BLOB NOT NULL DEFAULT x'');"
-            "CREATE TABLE contents(book BLOB NOT NULL, position INTEGER NOT NULL, address BLOB NOT NULL,"
-            " title BLOB NOT NULL, PRIMARY KEY(book, position)) WITHOUT ROWID;"
-            "CREATE TABLE chapters(address BLOB PRIMARY KEY, book BLOB NOT NULL, title BLOB NOT NULL,"
-            " text BLOB NOT NULL, fetched_at INTEGER NOT NULL);"
-            "CREATE INDEX chapters_by_book ON chapters(book);"
-            "CREATE INDEX contents_by_address ON contents(address);"
-            "CREATE TABLE positions(book BLOB PRIMARY KEY, chapter BLOB NOT NULL, fraction REAL NOT NULL,"
-            " offset INTEGER NOT NULL, saved_at INTEGER NOT NULL);"
-            "ALTER TABLE books ADD COLUMN new_chapters INTEGER NOT NULL DEFAULT 0;"
-            "PRAGMA user_version = 2;";
-        ASSERT_EQ(sqlite3_exec(db, v2, nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::string v2 = test::kSecondStoreSchema + "PRAGMA user_version = 2;";
+        ASSERT_EQ(sqlite3_exec(db, v2.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_stmt* put = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO chapters VALUES(?1, 'b', 'T', ?2, 5)", -1, &put, nullptr);
         for (int n = 0; n < kOldChapters; ++n) {
